@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs every Debian package the station, its tools and its tests need.
+# Idempotent: packages already present are left alone, and the package lists
+# are refreshed at most once per run.
+set -euo pipefail
+
+BUILD_PKGS=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  portaudio19-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev
+  libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+RUN_PKGS=(
+  pulseaudio pulseaudio-utils alsa-utils libasound2-plugins
+  fonts-liberation
+)
+TEST_PKGS=(
+  xvfb xauth
+)
+
+want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
+if [ "${1:-}" = "--test" ]; then
+  want+=("${TEST_PKGS[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
