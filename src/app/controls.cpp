@@ -1,0 +1,94 @@
+#include "app/controls.h"
+
+namespace tavolk {
+
+Controls::Controls() {
+    // Buttons as designed on the form.
+    button(Button::Record) = {"Record", "Records received signal. ( F2 ) ", true, true, false};
+    button(Button::Decode) = {"Decode", "Decodes the recorded signal. ( F3 )  ", false, true, false};
+    button(Button::Suspend) = {"Suspend", "Allows to use  sound card and Com port by other program. ( F4 )  ",
+                               true, true, false};
+    button(Button::TxMode) = {"Z12", "RDFT TX mode", true, true, false};
+    button(Button::Mmk) = {"MMK", "MapMaker : Allows file repair repeating the whole file. ( F5 )  ", true,
+                           true, false};
+    button(Button::Bbr) = {"BBR",
+                           "Bad blocks report : allows file repair. Request to send only the required blocks. ( F6 )  ",
+                           false, true, false};
+    button(Button::Transmit) = {"Transmit", "Transmits selected file. ( F12 ) ", false, true, false};
+    button(Button::Tuning) = {"Tuning", "Transmits tuning tones. (12 sec. max)  ( F11 ) ", true, true, false};
+    button(Button::Tone1750) = {"1750 Hz", "Transmits 1750 Hz tone for repeater. (6 sec. max)  ( F10 ) ", true,
+                                true, false};
+    button(Button::Call) = {"Call", "", true, true, false};
+    button(Button::LevelOk) = {"OK", "", true, false, false};
+
+    for (auto& l : m_labels) l = LabelState{};
+    label(Label::RecordCaption).text = " Recorded:";
+    label(Label::TuningError).text = "---";
+    label(Label::FreqShift).text = "---";
+    label(Label::Imd).text = "---";
+    label(Label::TxStatus).background = Colour::SkyBlue;
+    label(Label::TxLevel) = {" TX wave out level ", Colour::SkyBlue, Colour::Black, true, true,
+                             "Adjustable only while TX "};
+    label(Label::TxInfo).background = Colour::SkyBlue;
+    label(Label::TxFile).background = Colour::SkyBlue;
+    label(Label::RxFile).hint = "Click to view.";
+    label(Label::TxFile).hint = "Click to view.";
+    label(Label::RxLevelDb).hint = "0 dB = sound card input clipping level";
+
+    struct Item { Menu m; const char* caption; bool checked; };
+    static const Item items[] = {
+        {Menu::File, "File", false}, {Menu::Replay, "Replay", false},
+        {Menu::ComPort, "Com Port for PTT / Mute", false}, {Menu::Tools, "Tools", false},
+        {Menu::Thumbnails, "Thumbn.", false}, {Menu::Jp2, "Jp2", false},
+        {Menu::ReplayLastRecorded, "Replay last recorded audio file", false},
+        {Menu::SaveLastRecorded, "Save last recorded audio file", false},
+        {Menu::Limit10, "10 mn", true}, {Menu::Limit5, "5 mn", false},
+        {Menu::Limit3, "3 mn", false}, {Menu::Limit1, "1 mn", false},
+        {Menu::DeviceDefault, "Default (-1)", true}, {Menu::DeviceFirst, "First (0)", false},
+        {Menu::DeviceSecond, "Second (1)", false},
+        {Menu::DeleteRxSplit, "rx-split", false}, {Menu::DeleteTxSplit, "tx-split", false},
+        {Menu::DeleteCorrupt1, "corrupt-#1", false}, {Menu::DeleteCorrupt2, "corrupt-#2", false},
+        {Menu::DeleteFixed, "fixed", false},
+        {Menu::AutoRx, "RX (auto record and auto decod)", true},
+        {Menu::RecordOnly, "Record only   ( manual decod )  ", false},
+        {Menu::DecodeOnly, "Decod only   ( manual record )", false},
+        {Menu::RxOnWhileDecoding, "RX ON while decod", true},
+        {Menu::ShowDosWindows, "Show DOS windows", false},
+        {Menu::AcceptBadBlocks, "Accept bad blocks !", true},
+        {Menu::AbortRecordOnSquelch, "Abort Record on RX squelch", false},
+        {Menu::SaveTxAsPrecoded, "Save TX file as precoded", false},
+        {Menu::OverwriteRepeatedRx, "Overwrite repeated RX file", true},
+        {Menu::OpenRxFile, "Open RX file", false}, {Menu::SaveRxFile, "Save RX file", true},
+        {Menu::SaveWithTimeStamp, "Save RX file with time stamp", false},
+        {Menu::SaveWithBadBlocks, "Save RX file with bad blocks", false},
+        {Menu::UseWaterfallId, "Use waterfall ID", false},
+        {Menu::CodifyBbr, "Codify \"Bad Block Report\" for TX", false},
+        {Menu::Squelch20, "-20 dB (high)", false}, {Menu::Squelch30, "-30 dB (low)", false},
+        {Menu::Squelch40, "-40 dB (very low)", true},
+        {Menu::WaterfallAgc, "Waterfall  AGC", true}, {Menu::WaterfallOn, "Waterfall ON", true},
+        {Menu::Smoothing, "Smoothing", false}, {Menu::BlackAndWhite, "Black and white", false},
+        {Menu::Colour, "Color", true}, {Menu::Tessaro, "Tessaro", false}, {Menu::ChirpPix, "ChirpPix", true},
+        {Menu::Program1, "Program 1", false}, {Menu::Program2, "Program 2", false},
+        {Menu::Program3, "Program 3", false}, {Menu::Program4, "Program 4", false},
+        {Menu::PttRts, "RTS", true}, {Menu::PttDtr, "DTR", false}, {Menu::PttRtsDtr, "RTS+DTR", false},
+        {Menu::PttNone, "NONE", false},
+    };
+    for (const auto& it : items) {
+        menu(it.m).caption = it.caption;
+        menu(it.m).checked = it.checked;
+    }
+    menu(Menu::CodifyBbr).enabled = false;
+    menu(Menu::DeviceFirst).enabled = false;
+    menu(Menu::DeviceSecond).enabled = false;
+    for (Menu m : {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4}) menu(m).enabled = false;
+
+    progress(ProgressBar::Recording).maximum = 6460;
+    progress(ProgressBar::Coding).visible = false;
+    panel(Panel::TxLevel).visible = false;
+}
+
+void Controls::selectRadio(std::initializer_list<Menu> group, Menu chosen) {
+    for (Menu m : group) menu(m).checked = (m == chosen);
+}
+
+}  // namespace tavolk

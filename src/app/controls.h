@@ -1,0 +1,175 @@
+#pragma once
+// The visible state of every main-window control the core changes. The shell
+// binds each entry to its widget once and repaints from these tables; tests read
+// them the way the operator would. Comments keep the component names the
+// station's documents use.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/colour.h"
+
+namespace tavolk {
+
+enum class Button : std::uint8_t {
+    Record,     // SpeedButton1 "Record" / "Stop rec." / "Wait..."
+    Decode,     // SpeedButton8
+    Suspend,    // SpeedButton2 "Suspend" / "Restore"
+    TxMode,     // SpeedButton11, "Z11".."Z14"
+    Mmk,        // SpeedButton9, MapMaker
+    Bbr,        // SpeedButton10, Bad Block Report
+    Transmit,   // SpeedButton4
+    Tuning,     // SpeedButton5
+    Tone1750,   // SpeedButton3 "1750 Hz"
+    Call,       // SpeedButton6 call-sign button
+    LevelOk,    // "OK" of the level preset in Panel10
+    Count
+};
+
+enum class Label : std::uint8_t {
+    RxStatus,        // Label13
+    RxFile,          // Label12
+    TxStatus,        // Label14
+    TxFile,          // Label6
+    TxInfo,          // Label7
+    RecordCaption,   // texto1 " Recorded:"
+    RecordedSeconds, // Label5, before "sec."
+    RecordedKbytes,  // HzLabel, before "Kbytes."
+    RecTimeLimit,    // Label25 " Rec.time limit: 10 mn"
+    AutoMode,        // Label19
+    TxLevel,         // Label3 " TX wave out level "
+    TuningError,     // Label9
+    FreqShift,       // Label11
+    Imd,             // under "I M D :"
+    SignalStatus,    // "RX signal OK" / "Low RX signal" / ...
+    CursorFreq,      // under "Cursor Freq.:"
+    RxLevelDb,       // readout after "RX: "
+    Count
+};
+
+enum class Menu : std::uint8_t {
+    // top-level menus
+    File, Replay, ComPort, Tools, Thumbnails, Jp2,
+    // "Replay"
+    ReplayLastRecorded,       // repau
+    SaveLastRecorded,
+    // "Recording time limit"
+    Limit10, Limit5, Limit3, Limit1,
+    // "Sound card device"
+    DeviceDefault, DeviceFirst, DeviceSecond,
+    // "DELETE ALL files in folder..."
+    DeleteRxSplit, DeleteTxSplit, DeleteCorrupt1, DeleteCorrupt2, DeleteFixed,
+    // "AUTO ..."
+    AutoRx,          // autrx
+    RecordOnly,      // Reconly
+    DecodeOnly,      // Deconly
+    RxOnWhileDecoding,
+    ShowDosWindows,
+    AcceptBadBlocks,
+    AbortRecordOnSquelch,
+    SaveTxAsPrecoded,
+    OverwriteRepeatedRx,
+    OpenRxFile,
+    SaveRxFile,
+    SaveWithTimeStamp,
+    SaveWithBadBlocks,
+    UseWaterfallId,   // UseID1
+    CodifyBbr,        // codrpt1
+    // squelch
+    Squelch20, Squelch30, Squelch40,
+    // waterfall
+    WaterfallAgc, WaterfallOn, Smoothing, BlackAndWhite, Colour, Tessaro, ChirpPix,
+    // launchers "Program 1".."Program 4"
+    Program1, Program2, Program3, Program4,
+    // PTT
+    PttRts, PttDtr, PttRtsDtr, PttNone,
+    Count
+};
+
+enum class ProgressBar : std::uint8_t {
+    Recording,  // ProgressBar2
+    Transmit,   // ProgressBar1
+    Coding,     // ProgressBar3
+    Count
+};
+
+enum class Panel : std::uint8_t {
+    SuspendAndMode,  // Panel11
+    MmkAndBbr,       // Panel7
+    TxLevel,         // Panel10
+    Waterfall,
+    Spectrum,
+    Oscilloscope,
+    Count
+};
+
+enum class Tab : std::uint8_t { Rx, ScopeStatus, Tx };
+
+struct ButtonState {
+    std::string caption;
+    std::string hint;
+    bool enabled = true;
+    bool visible = true;
+    bool down = false;
+};
+
+struct LabelState {
+    std::string text;
+    ColourValue background = Colour::MoneyGreen;
+    ColourValue foreground = Colour::Black;
+    bool visible = true;
+    bool enabled = true;
+    std::string hint;
+    void show(std::string t, ColourValue bg) { text = std::move(t); background = bg; }
+};
+
+struct MenuState {
+    std::string caption;
+    bool enabled = true;
+    bool checked = false;
+    bool visible = true;
+};
+
+struct ProgressState {
+    int position = 0;
+    int maximum = 100;
+    bool visible = true;
+};
+
+struct PanelState {
+    bool visible = true;
+    std::string caption;  // shown when the content is hidden ("SUSPENDED")
+};
+
+class Controls {
+public:
+    Controls();
+
+    ButtonState& button(Button b) { return m_buttons[std::size_t(b)]; }
+    LabelState& label(Label l) { return m_labels[std::size_t(l)]; }
+    MenuState& menu(Menu m) { return m_menus[std::size_t(m)]; }
+    ProgressState& progress(ProgressBar p) { return m_progress[std::size_t(p)]; }
+    PanelState& panel(Panel p) { return m_panels[std::size_t(p)]; }
+    const ButtonState& button(Button b) const { return m_buttons[std::size_t(b)]; }
+    const LabelState& label(Label l) const { return m_labels[std::size_t(l)]; }
+    const MenuState& menu(Menu m) const { return m_menus[std::size_t(m)]; }
+    const ProgressState& progress(ProgressBar p) const { return m_progress[std::size_t(p)]; }
+    const PanelState& panel(Panel p) const { return m_panels[std::size_t(p)]; }
+
+    // Ticks one item of a radio group and unticks the others.
+    void selectRadio(std::initializer_list<Menu> group, Menu chosen);
+
+    std::string caption;        // window caption
+    Tab tab = Tab::ScopeStatus;  // TabControl1
+    bool busyCursor = false;     // hourglass
+
+private:
+    std::array<ButtonState, std::size_t(Button::Count)> m_buttons;
+    std::array<LabelState, std::size_t(Label::Count)> m_labels;
+    std::array<MenuState, std::size_t(Menu::Count)> m_menus;
+    std::array<ProgressState, std::size_t(ProgressBar::Count)> m_progress;
+    std::array<PanelState, std::size_t(Panel::Count)> m_panels;
+};
+
+}  // namespace tavolk

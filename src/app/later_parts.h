@@ -1,0 +1,40 @@
+#pragma once
+// The operations of subsystems that plug into the station's lifecycle and
+// buttons: the receive and transmit chains, repair, detection, the CPU speed
+// measurement. Each is named for what it does; a subsystem overrides the ones
+// it provides. Until then the station runs without them: the default of each
+// does nothing, and nothing reports such an operation as done.
+namespace tavolk {
+
+class LaterParts {
+public:
+    virtual ~LaterParts() = default;
+    // start-up
+    virtual void initImagePlugins() {}
+    virtual void buildWaterfallPalette() {}
+    virtual void loadDetectionTemplates() {}
+    virtual void initSpectrumTrace() {}
+    virtual void createWaterfallBitmap() {}
+    virtual void freeWaterfallBitmap() {}
+    virtual double measureCpuSpeed() { return 0.0; }
+    // receive chain
+    virtual void SpeedButton1Click() {}  // Record
+    virtual void SpeedButton8Click() {}  // Decode
+    virtual void desligamute() {}        // end-of-recording release
+    // repair
+    virtual void MapMaker1Click() {}     // MMK
+    virtual void codrpt1Click() {}       // BBR
+    // transmit chain
+    virtual void SpeedButton4Click() {}  // Transmit
+    virtual void SpeedButton5Click() {}  // Tuning
+    virtual void SpeedButton3Click() {}  // 1750 Hz
+    virtual void CallbutClick() {}       // Call
+    virtual void SpeedButton11Click() {} // TX mode window
+    virtual void SpeedButton6Click() {}  // OK of the level preset
+    // waterfall display
+    virtual void waterfallPaletteChanged(bool /*colour*/) {}
+    // serial PTT lines
+    virtual void pttLampsOff() {}
+};
+
+}  // namespace tavolk

@@ -1,0 +1,27 @@
+#pragma once
+// Reads and writes the positional settings file. Reading applies every read
+// rule and validation line by line, so what is in memory afterwards is what the
+// next close writes back.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+
+namespace tavolk {
+
+// The read rules over the lines of a file (missing trailing lines read as empty).
+Settings parseSettings(const std::vector<std::string>& lines);
+
+// The 84 lines written from the current settings, without line ends.
+std::vector<std::string> formatSettings(const Settings& s);
+
+// Reads the file when it exists; nullopt when it does not (defaults apply).
+std::optional<Settings> readSettingsFile(const std::filesystem::path& file);
+
+// Writes the file beside the old one and renames it into place, so a crash or a
+// full disk never leaves a truncated settings file. Returns false on failure.
+bool writeSettingsFile(const std::filesystem::path& file, const Settings& s);
+
+}  // namespace tavolk

@@ -1,0 +1,451 @@
+#include "app/station.h"
+
+#include <system_error>
+
+#include "app/settings_file.h"
+#include "app/working_folders.h"
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* txModeCaption(const std::string& mode) {
+    if (mode == "10") return "Z11";
+    if (mode == "40") return "Z13";
+    if (mode == "70") return "Z14";
+    return "Z12";
+}
+
+struct OptionBinding {
+    Menu menu;
+    bool Settings::*flag;
+};
+
+// Ticked options that are nothing but a setting.
+constexpr OptionBinding kOptions[] = {
+    {Menu::RxOnWhileDecoding, &Settings::RxOnWhileDecoding},
+    {Menu::ShowDosWindows, &Settings::ShowDosWindows},
+    {Menu::AcceptBadBlocks, &Settings::AcceptBadBlocks},
+    {Menu::AbortRecordOnSquelch, &Settings::AbortRecordOnSquelch},
+    {Menu::SaveTxAsPrecoded, &Settings::SaveTxAsPrecoded},
+    {Menu::OverwriteRepeatedRx, &Settings::OverwriteRepeatedRx},
+    {Menu::OpenRxFile, &Settings::OpenRxFile},
+    {Menu::SaveWithTimeStamp, &Settings::SaveWithTimeStamp},
+    {Menu::SaveWithBadBlocks, &Settings::SaveWithBadBlocks},
+    {Menu::UseWaterfallId, &Settings::UseWaterfallId},
+};
+
+constexpr std::initializer_list<Menu> kLimitItems = {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1};
+constexpr std::initializer_list<Menu> kDeviceItems = {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond};
+constexpr std::initializer_list<Menu> kAutoItems = {Menu::AutoRx, Menu::RecordOnly, Menu::DecodeOnly};
+constexpr std::initializer_list<Menu> kSquelchItems = {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40};
+constexpr std::initializer_list<Menu> kPttItems = {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr, Menu::PttNone};
+
+Menu limitItem(int blocks) {
+    switch (blocks) {
+    case 646: return Menu::Limit1;
+    case 1938: return Menu::Limit3;
+    case 3230: return Menu::Limit5;
+    default: return Menu::Limit10;
+    }
+}
+
+}  // namespace
+
+std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.57     " + callSign; }
+
+Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
+    : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_later, m_platform.op),
+      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags) {}
+
+Station::~Station() { FormDestroy(); }
+
+void Station::FormCreate() {
+    // 1-2
+    m_flags.FirstActivationDone = false;
+    m_later.initImagePlugins();
+    m_capture.StopRecording();
+    // 3
+    const int outputs = m_platform.soundOut.outputDeviceCount();
+    m_controls.menu(Menu::DeviceFirst).enabled = outputs >= 1;
+    m_controls.menu(Menu::DeviceSecond).enabled = outputs > 1;
+    // 4
+    m_flags.WaterfallAgc = true;
+    m_flags.WaterfallOn = true;
+    m_flags.decodePending = false;
+    m_flags.decodeFinished = false;
+    m_flags.captureStopped = false;
+    m_controls.label(Label::TuningError).text = "---";
+    m_flags.RxLevel = 100.0f;
+    // 5
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    deleteIfExists(m_install / "xkqv.txt");
+    // 6
+    createWorkingFolders(m_install);
+    // 7
+    m_flags.recording = false;
+    m_flags.decoding = false;
+    m_flags.detection = false;
+    m_flags.SweepFactor = 2;
+    m_later.buildWaterfallPalette();
+    // 8
+    m_settings = Settings{};
+    if (auto read = readSettingsFile(m_install / kSettingsFileName)) m_settings = *read;
+    // 9
+    m_later.loadDetectionTemplates();
+    // 10-11
+    applySettings();
+    m_flags.normalOutputVolume = m_platform.soundOut.volume(m_settings.SoundDevice);
+    // 12
+    m_flags.codedFileReady = false;
+    m_recording.stopRequested = false;
+    m_flags.processingPaused = false;
+    m_flags.captureStopped = false;
+    m_later.initSpectrumTrace();
+    m_later.createWaterfallBitmap();
+    // 13
+    m_controls.button(Button::Call).caption = m_settings.CallSign;
+    TabControl1Change(Tab::ScopeStatus);
+    m_controls.caption = windowCaption(m_settings.CallSign);
+    // 14
+    m_controls.menu(Menu::ReplayLastRecorded).enabled = false;
+    m_controls.menu(Menu::SaveLastRecorded).enabled = false;
+    // 15
+    m_flags.CpuMhz = m_later.measureCpuSpeed();
+    // 16: never leave the transmitter keyed from an earlier run
+    if (m_platform.serial.isOpen()) {
+        m_platform.serial.setRts(false);
+        m_platform.serial.setDtr(false);
+        m_later.pttLampsOff();
+    }
+}
+
+void Station::applySettings() {
+    Settings& s = m_settings;
+    // Steps applied after the whole file (or on the defaults).
+    m_controls.button(Button::Bbr).enabled = s.OpenMapMakerOrBbr;
+    m_controls.menu(Menu::CodifyBbr).enabled = s.OpenMapMakerOrBbr;
+    m_controls.selectRadio(kLimitItems, limitItem(s.RecordTimeLimit));
+    m_controls.label(Label::RecTimeLimit).text =
+        " Rec.time limit: " + std::to_string(s.RecordTimeLimit / 646) + " mn";
+    m_controls.progress(ProgressBar::Recording).maximum = s.RecordTimeLimit;
+    m_controls.selectRadio(kSquelchItems, s.SquelchLevel == "-20dB"   ? Menu::Squelch20
+                                          : s.SquelchLevel == "-30dB" ? Menu::Squelch30
+                                                                      : Menu::Squelch40);
+    // launchers
+    const Menu programs[] = {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4};
+    for (std::size_t i = 0; i < 4; ++i) {
+        MenuState& m = m_controls.menu(programs[i]);
+        if (!s.ProgramCaption[i].empty()) m.caption = s.ProgramCaption[i];
+        m.enabled = s.ProgramPath[i].size() > 3;
+    }
+    // sound device, call sign, AUTO mode, RX file options
+    m_controls.selectRadio(kDeviceItems, s.SoundDevice == 0   ? Menu::DeviceFirst
+                                         : s.SoundDevice == 1 ? Menu::DeviceSecond
+                                                              : Menu::DeviceDefault);
+    m_controls.menu(Menu::UseWaterfallId).enabled = s.CallSign.size() > 1;
+    applyAutoMode(s.autoMode);
+    m_controls.menu(Menu::SaveWithTimeStamp).enabled = s.SaveRxFile;
+    m_controls.menu(Menu::SaveRxFile).checked = s.SaveRxFile;
+    syncOptionMenus();
+    // waterfall
+    setSmoothing(s.WaterfallSmoothing);
+    setWaterfallPalette(s.WaterfallColour);
+    m_controls.menu(Menu::Tessaro).checked = s.TessaroMode;
+    m_controls.menu(Menu::ChirpPix).checked = !s.TessaroMode;
+    m_controls.button(Button::TxMode).caption = txModeCaption(s.TxMode);
+    // PTT line and the serial port
+    m_controls.selectRadio(kPttItems, s.pttLine == PttLine::Dtr      ? Menu::PttDtr
+                                      : s.pttLine == PttLine::RtsDtr ? Menu::PttRtsDtr
+                                      : s.pttLine == PttLine::None   ? Menu::PttNone
+                                                                     : Menu::PttRts);
+    openSerialPortIfEnabled();
+}
+
+void Station::syncOptionMenus() {
+    for (const auto& o : kOptions) m_controls.menu(o.menu).checked = m_settings.*(o.flag);
+}
+
+void Station::toggleOption(Menu item) {
+    if (item == Menu::SaveRxFile) {
+        m_settings.SaveRxFile = !m_settings.SaveRxFile;
+        if (!m_settings.SaveRxFile) m_settings.SaveWithTimeStamp = false;
+        m_controls.menu(Menu::SaveRxFile).checked = m_settings.SaveRxFile;
+        m_controls.menu(Menu::SaveWithTimeStamp).enabled = m_settings.SaveRxFile;
+        syncOptionMenus();
+        return;
+    }
+    for (const auto& o : kOptions) {
+        if (o.menu == item && m_controls.menu(item).enabled) {
+            m_settings.*(o.flag) = !(m_settings.*(o.flag));
+            syncOptionMenus();
+            return;
+        }
+    }
+}
+
+void Station::applyAutoMode(AutoMode mode) {
+    m_settings.autoMode = mode;
+    LabelState& box = m_controls.label(Label::AutoMode);
+    switch (mode) {
+    case AutoMode::AutoRx:
+        m_controls.selectRadio(kAutoItems, Menu::AutoRx);
+        box.show("Auto RX is ON", Colour::MoneyGreen);
+        break;
+    case AutoMode::RecordOnly:
+        m_controls.selectRadio(kAutoItems, Menu::RecordOnly);
+        box.show("Auto-Decode is OFF !", Colour::Yellow);
+        break;
+    case AutoMode::DecodeOnly:
+        m_controls.selectRadio(kAutoItems, Menu::DecodeOnly);
+        box.show("Auto-Record is OFF !", Colour::Yellow);
+        break;
+    }
+    m_controls.button(Button::Decode).enabled = false;
+}
+
+void Station::autrxClick() { applyAutoMode(AutoMode::AutoRx); }
+void Station::ReconlyClick() { applyAutoMode(AutoMode::RecordOnly); }
+void Station::DeconlyClick() { applyAutoMode(AutoMode::DecodeOnly); }
+
+void Station::setWaterfallPalette(bool colour) {
+    m_settings.WaterfallColour = colour;
+    m_controls.menu(Menu::Colour).checked = colour;
+    m_controls.menu(Menu::BlackAndWhite).checked = !colour;
+    m_later.waterfallPaletteChanged(colour);
+}
+
+void Station::setSmoothing(bool on) {
+    m_settings.WaterfallSmoothing = on;
+    m_controls.menu(Menu::Smoothing).checked = on;
+}
+
+void Station::openSerialPortIfEnabled() {
+    SerialLines& port = m_platform.serial;
+    if (port.isOpen()) port.close();
+    if (!m_settings.ComPortEnabled) return;
+    if (!port.open(m_settings.ComPortName)) {
+        // The station goes on with the port closed.
+        m_platform.op.error(port.lastError());
+    }
+}
+
+bool Station::startCapture() {
+    if (m_capture.StartRecording(m_settings.SoundDevice)) return true;
+    requestClose();
+    return false;
+}
+
+void Station::requestClose() {
+    m_closeRequested = true;
+    if (onCloseRequested) onCloseRequested();
+}
+
+void Station::FormActivate() {
+    m_windows.about = false;
+    if (!m_flags.FirstActivationDone) {
+        m_windows.waterfallId = false;
+        m_windows.pictureText = false;
+        if (m_windows.viewerPictureHeight < 2) m_windows.viewer = false;
+        m_flags.processingPaused = true;
+        m_flags.captureStopped = true;
+        const bool started = startCapture();
+        m_flags.processingPaused = false;
+        m_flags.captureStopped = !started;
+    }
+    m_flags.FirstActivationDone = true;
+}
+
+void Station::SpeedButton2Click() {
+    if (m_controls.button(Button::Suspend).down) {
+        ButtonState& record = m_controls.button(Button::Record);
+        if (record.down) {
+            record.down = false;
+            m_later.SpeedButton1Click();
+            record.down = false;
+        }
+        suspend();
+        return;
+    }
+    // Restore
+    m_flags.processingPaused = true;
+    m_flags.captureStopped = true;
+    for (Panel p : {Panel::Waterfall, Panel::Spectrum, Panel::Oscilloscope}) {
+        m_controls.panel(p).visible = true;
+        m_controls.panel(p).caption.clear();
+    }
+    const bool started = startCapture();
+    m_controls.button(Button::Suspend).caption = "Suspend";
+    m_flags.processingPaused = false;
+    m_flags.captureStopped = !started;
+    if (!started) return;
+    openSerialPortIfEnabled();
+    m_controls.button(Button::Record).enabled = !(m_flags.decoding && !m_settings.RxOnWhileDecoding);
+    for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) m_controls.button(b).enabled = true;
+    for (Menu m : {Menu::File, Menu::Replay, Menu::ComPort}) m_controls.menu(m).enabled = true;
+    m_controls.button(Button::Transmit).enabled = m_flags.codedFileReady && !m_flags.captureStopped;
+}
+
+void Station::suspend() {
+    m_flags.captureStopped = true;
+    m_capture.StopRecording();
+    ButtonState& button = m_controls.button(Button::Suspend);
+    button.down = true;
+    if (m_platform.serial.isOpen()) m_platform.serial.close();
+    for (Button b : {Button::Record, Button::Transmit, Button::Tuning, Button::Call, Button::Tone1750})
+        m_controls.button(b).enabled = false;
+    for (Menu m : {Menu::File, Menu::Replay, Menu::ComPort}) m_controls.menu(m).enabled = false;
+    button.caption = "Restore";
+    for (Panel p : {Panel::Waterfall, Panel::Spectrum, Panel::Oscilloscope}) {
+        m_controls.panel(p).visible = false;
+        m_controls.panel(p).caption = "SUSPENDED";
+    }
+}
+
+void Station::deleteIfExists(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(file, ec)) || fs::is_symlink(fs::symlink_status(file, ec)))
+        fs::remove(file, ec);
+}
+
+void Station::FormClose() {
+    if (m_closed) return;
+    m_closed = true;
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    m_flags.captureStopped = true;
+
+    // Scratch names may have come from the air: only ever a bare name here.
+    auto bare = [](const std::string& name) -> std::string {
+        const fs::path p = fs::path(name).filename();
+        const std::string n = p.string();
+        return (n.empty() || n == "." || n == "..") ? std::string() : n;
+    };
+    auto deleteScratch = [&](const fs::path& folder, const std::string& name) {
+        const std::string n = bare(name);
+        if (!n.empty()) deleteIfExists(folder / n);
+    };
+    deleteScratch(m_install, m_scratch.rxFile);
+    deleteScratch(m_install, m_scratch.capturedPicture);
+    deleteScratch(m_install, m_scratch.bbrBlockFile);
+    deleteIfExists(m_install / "corrupt-#1" / "bbreport.rpt");
+    deleteIfExists(m_install / "woutkqv.wav");
+
+    m_platform.soundOut.setVolume(m_settings.SoundDevice, m_flags.normalOutputVolume);
+    writeSettingsFile(m_install / kSettingsFileName, m_settings);
+
+    deleteScratch(m_install / "tavtemp", m_scratch.tavtempRxCopy);
+    deleteScratch(m_install / "tavtemp", m_scratch.tavtempTextFile);
+    deleteIfExists(m_install / "tmpwfkqv.bmp");
+    deleteIfExists(m_install / "tmpwfchp.bmp");
+    deleteIfExists(m_install / "xkqv.txt");
+    if (!m_settings.AutoSaveJp2) deleteScratch(m_install / "jp2temp", m_scratch.convertedPicture);
+    fs::remove(m_install / "tavtemp", ec);  // only when empty
+
+    if (m_platform.serial.isOpen()) m_platform.serial.close();
+    FormDestroy();
+}
+
+void Station::FormDestroy() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    m_flags.captureStopped = true;
+    m_later.freeWaterfallBitmap();
+    m_capture.StopRecording();
+    m_recording.close();
+}
+
+void Station::TabControl1Change(Tab tab) { m_controls.tab = tab; }
+
+void Station::recordingTimeLimitClick(Menu item) {
+    int blocks = 6460;
+    int minutes = 10;
+    switch (item) {
+    case Menu::Limit5: blocks = 3230; minutes = 5; break;
+    case Menu::Limit3: blocks = 1938; minutes = 3; break;
+    case Menu::Limit1: blocks = 646; minutes = 1; break;
+    default: break;
+    }
+    m_settings.RecordTimeLimit = blocks;
+    m_controls.selectRadio(kLimitItems, limitItem(blocks));
+    m_controls.label(Label::RecTimeLimit).text = " Rec.time limit: " + std::to_string(minutes) + " mn";
+    m_controls.progress(ProgressBar::Recording).maximum = blocks;
+}
+
+void Station::soundDeviceClick(Menu item) {
+    m_controls.selectRadio(kDeviceItems, item);
+    m_settings.SoundDevice = item == Menu::DeviceFirst ? 0 : item == Menu::DeviceSecond ? 1 : -1;
+    m_platform.op.warn(" To accept this new setting, \r\r please close and restart TAVOLK !");
+}
+
+void Station::deleteAllFilesClick(Menu item) {
+    const char* name = item == Menu::DeleteRxSplit    ? "rx-split"
+                       : item == Menu::DeleteTxSplit  ? "tx-split"
+                       : item == Menu::DeleteCorrupt1 ? "corrupt-#1"
+                       : item == Menu::DeleteCorrupt2 ? "corrupt-#2"
+                                                      : "fixed";
+    const fs::path folder = m_install / name;
+    const std::string text =
+        "DELETE ALL the files in the folder:\r\r" + folder.string() + "\r\rAre you sure ?";
+    if (m_platform.op.confirm(text)) {
+        emptyFolder(folder);
+    } else {
+        std::error_code ec;
+        fs::create_directory(folder, ec);
+    }
+}
+
+void Station::toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)()) {
+    ButtonState& button = m_controls.button(b);
+    if (onlyWhenEnabled && !button.enabled) return;
+    button.down = !button.down;
+    (this->*click)();
+}
+
+void Station::buttonClick(Button b) {
+    switch (b) {
+    case Button::Record: clickRecord(); break;
+    case Button::Decode: clickDecode(); break;
+    case Button::Suspend: SpeedButton2Click(); break;
+    case Button::TxMode: m_later.SpeedButton11Click(); break;
+    case Button::Mmk: clickMmk(); break;
+    case Button::Bbr: clickBbr(); break;
+    case Button::Transmit: clickTransmit(); break;
+    case Button::Tuning: clickTuning(); break;
+    case Button::Tone1750: click1750(); break;
+    case Button::Call: m_later.CallbutClick(); break;
+    case Button::LevelOk: m_later.SpeedButton6Click(); break;
+    case Button::Count: break;
+    }
+}
+
+void Station::shortcut(Shortcut key) {
+    switch (key) {
+    case Shortcut::F2: toggleButtonAndClick(Button::Record, true, &Station::clickRecord); break;
+    case Shortcut::F3: toggleButtonAndClick(Button::Decode, true, &Station::clickDecode); break;
+    case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::SpeedButton2Click); break;
+    case Shortcut::F5: toggleButtonAndClick(Button::Mmk, true, &Station::clickMmk); break;
+    case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
+    case Shortcut::F7:
+        m_flags.WaterfallAgc = !m_flags.WaterfallAgc;
+        m_controls.menu(Menu::WaterfallAgc).checked = m_flags.WaterfallAgc;
+        break;
+    case Shortcut::F8:
+        m_flags.WaterfallOn = !m_flags.WaterfallOn;
+        m_controls.menu(Menu::WaterfallOn).checked = m_flags.WaterfallOn;
+        break;
+    case Shortcut::F9: m_later.CallbutClick(); break;
+    case Shortcut::F10: toggleButtonAndClick(Button::Tone1750, false, &Station::click1750); break;
+    case Shortcut::F11: toggleButtonAndClick(Button::Tuning, false, &Station::clickTuning); break;
+    case Shortcut::F12: toggleButtonAndClick(Button::Transmit, true, &Station::clickTransmit); break;
+    case Shortcut::CtrlS: setSmoothing(!m_settings.WaterfallSmoothing); break;
+    case Shortcut::CtrlB: setWaterfallPalette(false); break;
+    case Shortcut::CtrlC: setWaterfallPalette(true); break;
+    }
+}
+
+}  // namespace tavolk

@@ -1,0 +1,115 @@
+#pragma once
+// The station: owns all station state for the whole run (settings, flags,
+// the control model, the capture) and carries out the main window's
+// lifecycle: creation, first activation, suspend and restore, close.
+// The shell forwards the operator's actions here and draws `controls()`.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/controls.h"
+#include "app/later_parts.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "capture/block_processor.h"
+#include "capture/capture_engine.h"
+#include "platform/operator.h"
+#include "platform/serial_lines.h"
+#include "platform/sound_input.h"
+#include "platform/sound_output.h"
+#include "rx/recording_file.h"
+
+namespace tavolk {
+
+struct Platform {
+    Operator& op;
+    SoundInput& soundIn;
+    SoundOutput& soundOut;
+    SerialLines& serial;
+};
+
+enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
+
+class Station {
+public:
+    Station(Platform platform, std::filesystem::path installFolder, LaterParts& later);
+    ~Station();
+
+    // Lifecycle
+    void FormCreate();
+    void FormActivate();
+    void SpeedButton2Click();  // Suspend / Restore; the button's down state is already toggled
+    void suspend();
+    void FormClose();
+    void FormDestroy();
+
+    // Operator actions of the main window
+    void shortcut(Shortcut key);
+    // A click on a main-window button; a toggle button's down state is already set.
+    void buttonClick(Button b);
+    void TabControl1Change(Tab tab);
+    void recordingTimeLimitClick(Menu item);
+    void soundDeviceClick(Menu item);
+    void deleteAllFilesClick(Menu item);
+    void autrxClick();
+    void ReconlyClick();
+    void DeconlyClick();
+    void toggleOption(Menu item);  // a plain ticked option kept in the settings
+    void setWaterfallPalette(bool colour);
+    void setSmoothing(bool on);
+
+    // Drains the captured blocks into the per-block processing.
+    std::size_t pumpCapture() { return m_capture.pump(); }
+
+    Controls& controls() { return m_controls; }
+    Settings& settings() { return m_settings; }
+    StationFlags& flags() { return m_flags; }
+    ScratchFiles& scratch() { return m_scratch; }
+    SecondaryWindows& windows() { return m_windows; }
+    RecordingFile& recording() { return m_recording; }
+    CaptureEngine& capture() { return m_capture; }
+    const std::filesystem::path& installFolder() const { return m_install; }
+
+    // The station asks to be closed (the shell closes the window, which runs
+    // FormClose). Set after a failed capture start.
+    bool closeRequested() const { return m_closeRequested; }
+    std::function<void()> onCloseRequested;
+    bool closed() const { return m_closed; }
+
+private:
+    void applySettings();
+    void applyAutoMode(AutoMode mode);
+    void openSerialPortIfEnabled();
+    bool startCapture();
+    void requestClose();
+    void syncOptionMenus();
+    void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
+    void deleteIfExists(const std::filesystem::path& file);
+    void clickRecord() { m_later.SpeedButton1Click(); }
+    void clickDecode() { m_later.SpeedButton8Click(); }
+    void clickMmk() { m_later.MapMaker1Click(); }
+    void clickBbr() { m_later.codrpt1Click(); }
+    void clickTransmit() { m_later.SpeedButton4Click(); }
+    void clickTuning() { m_later.SpeedButton5Click(); }
+    void click1750() { m_later.SpeedButton3Click(); }
+
+    Platform m_platform;
+    std::filesystem::path m_install;
+    LaterParts& m_later;
+    Controls m_controls;
+    Settings m_settings;
+    StationFlags m_flags;
+    ScratchFiles m_scratch;
+    SecondaryWindows m_windows;
+    RecordingFile m_recording;
+    BlockProcessor m_processor;
+    CaptureEngine m_capture;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+    bool m_destroyed = false;
+};
+
+std::string windowCaption(const std::string& callSign);
+
+}  // namespace tavolk

@@ -1,0 +1,72 @@
+#include "capture/block_processor.h"
+
+#include <cmath>
+#include <string>
+
+namespace tavolk {
+
+namespace {
+constexpr double kBlocksPerSecond = 10.7666;
+}
+
+BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags,
+                               RecordingFile& recording, LaterParts& later, Operator& op)
+    : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_later(later),
+      m_op(op) {}
+
+void BlockProcessor::process(std::span<const std::int16_t> block) {
+    appendToRecording(block);
+    sampleOscilloscope(block);
+    drawOscilloscope();
+    updateLevelMeter();
+    squelchAndAbortStops();
+    computeSpectrum(block);
+    spectrumAveragesAndTuning();
+    waterfallAgcAndTrace();
+    correlatePatterns();
+    autoRecordAndDecode();
+    waterfallLine();
+    statusLabels();
+}
+
+void BlockProcessor::appendToRecording(std::span<const std::int16_t> block) {
+    if (!m_recording.isOpen()) return;
+    LabelState& caption = m_controls.label(Label::RecordCaption);
+    if (m_recording.stopRequested) {
+        m_recording.close();
+        m_recording.stopRequested = false;
+        caption.background = Colour::MoneyGreen;
+        return;
+    }
+    if (!m_recording.append(block)) {
+        // A full disk or a lost file: say so once and end the recording
+        // rather than keep failing on every block.
+        m_op.error(m_recording.lastError);
+        m_recording.close();
+        caption.background = Colour::MoneyGreen;
+        return;
+    }
+    const unsigned count = ++m_recording.recordedBlocks;
+    m_controls.progress(ProgressBar::Recording).position = int(count);
+    caption.background = (count % 10 < 5) ? Colour::Yellow : Colour::MoneyGreen;
+    if (count > unsigned(m_settings.RecordTimeLimit)) {
+        m_recording.stopRequested = true;
+        ButtonState& record = m_controls.button(Button::Record);
+        record.down = false;
+        record.caption = "Record";
+        record.hint = "Records the received signal. ( F2 )";
+        m_controls.label(Label::RxFile).text =
+            "  Recording time limit reached ! Recording aborted. File too large !";
+        m_flags.recording = false;
+        m_later.desligamute();
+    }
+}
+
+void BlockProcessor::statusLabels() {
+    const unsigned count = m_recording.recordedBlocks;
+    m_controls.label(Label::RecordedKbytes).text = std::to_string(count * 2);
+    m_controls.label(Label::RecordedSeconds).text =
+        std::to_string(static_cast<long>(std::floor(count / kBlocksPerSecond + 0.5)));
+}
+
+}  // namespace tavolk

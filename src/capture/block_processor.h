@@ -1,0 +1,52 @@
+#pragma once
+// The per-block processing of the receiver, in its fixed order: recording,
+// oscilloscope, level, squelch, spectrum, tuning, trace, correlation,
+// automatic recording and decoding, waterfall, status labels. Each step is a
+// named place; the receive subsystems fill theirs.
+#include <cstdint>
+#include <span>
+
+#include "app/controls.h"
+#include "app/later_parts.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "platform/operator.h"
+#include "rx/recording_file.h"
+
+namespace tavolk {
+
+class BlockProcessor {
+public:
+    BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
+                   LaterParts& later, Operator& op);
+
+    // Steps 2 to 13 for one block.
+    void process(std::span<const std::int16_t> block);
+
+    // Called by the capture engine before processing starts and after it stops.
+    void captureStarted() {}
+    void captureStopped() {}
+
+private:
+    void appendToRecording(std::span<const std::int16_t> block);  // 2
+    void sampleOscilloscope(std::span<const std::int16_t>) {}     // 3
+    void drawOscilloscope() {}                                     // 4
+    void updateLevelMeter() {}                                     // 5
+    void squelchAndAbortStops() {}                                 // 6
+    void computeSpectrum(std::span<const std::int16_t>) {}        // 7
+    void spectrumAveragesAndTuning() {}                            // 8
+    void waterfallAgcAndTrace() {}                                 // 9
+    void correlatePatterns() {}                                    // 10
+    void autoRecordAndDecode() {}                                  // 11
+    void waterfallLine() {}                                        // 12
+    void statusLabels();                                           // 13
+
+    Controls& m_controls;
+    Settings& m_settings;
+    StationFlags& m_flags;
+    RecordingFile& m_recording;
+    LaterParts& m_later;
+    Operator& m_op;
+};
+
+}  // namespace tavolk

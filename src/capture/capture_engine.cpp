@@ -1,0 +1,47 @@
+#include "capture/capture_engine.h"
+
+#include <string>
+
+namespace tavolk {
+
+CaptureEngine::CaptureEngine(SoundInput& input, Operator& op, BlockProcessor& processor, StationFlags& flags)
+    : m_input(input), m_op(op), m_processor(processor), m_flags(flags), m_ring(std::make_unique<BlockRing>()) {}
+
+bool CaptureEngine::StartRecording(int device) {
+    m_input.close();
+    m_ring->clear();
+    const int result = m_input.open(device, *m_ring);
+    if (result != 0) {
+        m_op.error(std::string("Error opening wave input device (") + soundErrorText(result) + ")");
+        return false;
+    }
+    m_processor.captureStarted();
+    m_input.start();
+    return true;
+}
+
+void CaptureEngine::StopRecording() {
+    m_input.close();
+    m_ring->clear();
+    m_processor.captureStopped();
+}
+
+void CaptureEngine::pause() { m_input.pause(); }
+void CaptureEngine::resume() { m_input.resume(); }
+
+std::size_t CaptureEngine::pump() {
+    m_ring->acknowledgeWake();
+    std::size_t n = 0;
+    while (m_ring->pop(m_current)) {
+        CaptureCallback(m_current);
+        ++n;
+    }
+    return n;
+}
+
+void CaptureEngine::CaptureCallback(const Block& block) {
+    if (!m_flags.captureStopped && !m_flags.processingPaused) m_processor.process(block);
+    if (++BlockCounter > 9) BlockCounter = 0;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,46 @@
+#pragma once
+// The capture engine: opens the sound input, owns the ring the driver fills,
+// and drains it on the main thread into the per-block processing. The
+// capture-stopped flag drops blocks, the processing-paused flag skips them.
+#include <cstdint>
+#include <memory>
+
+#include "app/station_state.h"
+#include "capture/block_processor.h"
+#include "platform/block_ring.h"
+#include "platform/operator.h"
+#include "platform/sound_input.h"
+
+namespace tavolk {
+
+class CaptureEngine {
+public:
+    CaptureEngine(SoundInput& input, Operator& op, BlockProcessor& processor, StationFlags& flags);
+
+    // Opens and starts the capture on `device`. On failure shows the error
+    // box and returns false; the caller closes the station.
+    bool StartRecording(int device);
+    // Stops the capture and releases the device and the ring's contents.
+    void StopRecording();
+    void pause();
+    void resume();
+    bool running() const { return m_input.isOpen(); }
+
+    // Drains every block waiting in the ring (main thread).
+    std::size_t pump();
+    // The processing of one delivered block.
+    void CaptureCallback(const Block& block);
+
+    BlockRing& ring() { return *m_ring; }
+    std::uint32_t BlockCounter = 0;
+
+private:
+    SoundInput& m_input;
+    Operator& m_op;
+    BlockProcessor& m_processor;
+    StationFlags& m_flags;
+    std::unique_ptr<BlockRing> m_ring;
+    Block m_current{};
+};
+
+}  // namespace tavolk

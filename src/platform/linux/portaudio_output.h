@@ -1,0 +1,23 @@
+#pragma once
+// Sound output through PortAudio: counts the output devices and keeps the
+// output volume of each, which the player applies as a gain to its samples.
+#include <map>
+
+#include "platform/sound_output.h"
+
+namespace tavolk {
+
+class PortAudioOutput final : public SoundOutput {
+public:
+    PortAudioOutput();
+    ~PortAudioOutput() override;
+    int outputDeviceCount() override;
+    std::uint32_t volume(int device) override;
+    void setVolume(int device, std::uint32_t volume) override;
+
+private:
+    bool m_initialised = false;
+    std::map<int, std::uint32_t> m_volumes;
+};
+
+}  // namespace tavolk

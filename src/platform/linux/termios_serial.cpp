@@ -1,0 +1,109 @@
+#include "platform/linux/termios_serial.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tavolk {
+
+std::string TermiosSerial::devicePath(const std::string& name) {
+    if (name.size() > 3 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "com") == 0)) {
+        const std::string digits = name.substr(3);
+        if (std::all_of(digits.begin(), digits.end(), ::isdigit)) {
+            const int n = std::stoi(digits);
+            if (n >= 1 && n <= 256) return "/dev/ttyS" + std::to_string(n - 1);
+        }
+    }
+    return name;
+}
+
+bool TermiosSerial::open(const std::string& name) {
+    close();
+    const std::string path = devicePath(name);
+    m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = "Cannot open " + name + " (" + path + "): " + std::strerror(errno);
+        return false;
+    }
+    // The lines go down before anything else, so opening never keys the radio.
+    const int both = TIOCM_RTS | TIOCM_DTR;
+    if (::ioctl(m_fd, TIOCMBIC, &both) != 0) {
+        m_error = "Cannot control the lines of " + name + " (" + path + "): " + std::strerror(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    termios t{};
+    if (::tcgetattr(m_fd, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::cfsetispeed(&t, B9600);
+        ::cfsetospeed(&t, B9600);
+        t.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS | HUPCL);
+        t.c_cflag |= CS8 | CLOCAL | CREAD;
+        t.c_iflag &= ~(IXON | IXOFF | IXANY);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+    }
+    m_name = name;
+    m_error.clear();
+    return true;
+}
+
+void TermiosSerial::close() {
+    if (m_fd < 0) return;
+    const int both = TIOCM_RTS | TIOCM_DTR;
+    ::ioctl(m_fd, TIOCMBIC, &both);
+    ::ioctl(m_fd, TIOCCBRK);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+bool TermiosSerial::setLine(int bit, bool on, const char* what) {
+    if (m_fd < 0) return false;
+    if (::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bit) != 0) {
+        m_error = std::string("Cannot set ") + what + " on " + m_name + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool TermiosSerial::setRts(bool on) { return setLine(TIOCM_RTS, on, "RTS"); }
+bool TermiosSerial::setDtr(bool on) { return setLine(TIOCM_DTR, on, "DTR"); }
+
+bool TermiosSerial::setBreak(bool on) {
+    if (m_fd < 0) return false;
+    if (::ioctl(m_fd, on ? TIOCSBRK : TIOCCBRK) != 0) {
+        m_error = "Cannot set the break state on " + m_name + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TermiosSerial::listPorts() {
+    namespace fs = std::filesystem;
+    std::vector<std::string> ports;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev", ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("ttyUSB", 0) == 0 || n.rfind("ttyACM", 0) == 0) {
+            ports.push_back(e.path().string());
+        } else if (n.rfind("ttyS", 0) == 0) {
+            // Only the ttyS devices with a UART behind them. The port is not
+            // opened to find out: opening raises RTS and DTR.
+            std::ifstream type("/sys/class/tty/" + n + "/type");
+            int uart = 0;
+            if (type >> uart && uart != 0) ports.push_back(e.path().string());
+        }
+    }
+    for (const auto& e : fs::directory_iterator("/dev/serial/by-id", ec)) ports.push_back(e.path().string());
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+}  // namespace tavolk

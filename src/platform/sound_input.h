@@ -1,0 +1,32 @@
+#pragma once
+// Sound input service: 11025 Hz, 16-bit mono, delivered as 1024-sample blocks
+// into a BlockRing from the driver's thread.
+#include <cstdint>
+
+#include "platform/block_ring.h"
+
+namespace tavolk {
+
+constexpr int kSampleRate = 11025;
+
+class SoundInput {
+public:
+    virtual ~SoundInput() = default;
+    // Opens device -1 (system default), 0 or 1 for capture into `ring`.
+    // Returns 0 on success, otherwise the station's error code (1..20, or
+    // anything else for "unknown error").
+    virtual int open(int device, BlockRing& ring) = 0;
+    virtual void start() = 0;
+    // Stops the input without closing it. The block being filled is delivered
+    // at once, whole, with the older samples still in its unfilled part.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    // Stops, drops what is queued and closes. Safe when not open.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+};
+
+// The texts for the error codes of a failed open.
+const char* soundErrorText(int code);
+
+}  // namespace tavolk

@@ -1,0 +1,77 @@
+// TAVOLK: starts the station in the current folder, its install folder.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/station.h"
+#include "platform/linux/portaudio_input.h"
+#include "platform/linux/portaudio_output.h"
+#include "platform/linux/termios_serial.h"
+#include "ui/main_window.h"
+#include "ui/qt_operator.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int sig) {
+    const char c = char(sig);
+    [[maybe_unused]] ssize_t r = ::write(g_signalPipe[1], &c, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVOLK"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TAVOLK"));
+
+    tavolk::QtOperator op;
+    tavolk::PortAudioInput soundIn;
+    tavolk::PortAudioOutput soundOut;
+    tavolk::TermiosSerial serial;
+    tavolk::LaterParts later;
+    tavolk::Station station({op, soundIn, soundOut, serial}, std::filesystem::current_path(), later);
+    station.FormCreate();
+
+    tavolk::MainWindow window(station);
+    op.setParent(&window);
+
+    // SIGTERM and SIGINT close the station the way the window's close does.
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa{};
+        sa.sa_handler = onTerminate;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
+        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+            char c;
+            while (::read(g_signalPipe[0], &c, 1) > 0) {}
+            // Leave any open dialog first, then close the main window.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != &window && w->isModal()) w->close();
+            window.close();
+            QApplication::quit();
+        });
+    }
+
+    window.show();
+    // Some window systems (or none, offscreen) never activate the window:
+    // the first activation then comes from here.
+    QTimer::singleShot(0, &window, [&] {
+        station.FormActivate();
+        window.sync();
+    });
+    const int rc = app.exec();
+    station.FormClose();
+    return rc;
+}

@@ -1,0 +1,334 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSlider>
+#include <QSocketNotifier>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ui/display_view.h"
+#include "ui/qt_operator.h"
+
+namespace tavolk {
+
+namespace {
+
+QColor qcolour(ColourValue v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+
+QString q(const std::string& s) { return QtOperator::toQt(s); }
+
+}  // namespace
+
+MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent), m_station(station) {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    QFont small = font();
+    small.setPointSize(8);
+    central->setFont(small);
+
+    // Left: spectrum above waterfall, and the RX level at the bottom.
+    auto* spectrum = new DisplayView(Qt::black, central);
+    spectrum->setGeometry(4, 4, 233, 110);
+    auto* waterfall = new DisplayView(Qt::black, central);
+    waterfall->setGeometry(4, 118, 233, 270);
+    m_displays[Panel::Spectrum] = spectrum;
+    m_displays[Panel::Waterfall] = waterfall;
+    auto* rx = new QLabel(QStringLiteral("RX: "), central);
+    rx->setGeometry(4, 394, 24, 16);
+    makeLabel(Label::RxLevelDb, central, QRect(28, 394, 52, 16));
+    auto* level = new DisplayView(Qt::gray, central);
+    level->setGeometry(4, 414, 171, 13);
+    level->setToolTip(QStringLiteral("0 dB = sound card input clipping level"));
+
+    // Right: the button groups.
+    makeButton(Button::Record, central, QRect(245, 4, 70, 24));
+    makeButton(Button::Decode, central, QRect(318, 4, 70, 24));
+    auto* panel11 = new QWidget(central);
+    panel11->setGeometry(392, 4, 116, 24);
+    makeButton(Button::Suspend, panel11, QRect(0, 0, 72, 24));
+    makeButton(Button::TxMode, panel11, QRect(74, 0, 42, 24));
+    auto* panel7 = new QWidget(central);
+    panel7->setGeometry(512, 4, 114, 24);
+    makeButton(Button::Mmk, panel7, QRect(0, 0, 56, 24));
+    makeButton(Button::Bbr, panel7, QRect(58, 0, 56, 24));
+    auto* panel10 = new QWidget(central);
+    panel10->setGeometry(392, 4, 234, 24);
+    makeLabel(Label::TxLevel, panel10, QRect(0, 4, 100, 16));
+    auto* track = new QSlider(Qt::Horizontal, panel10);
+    track->setRange(0, 100);
+    track->setGeometry(102, 2, 92, 20);
+    track->setEnabled(false);
+    makeButton(Button::LevelOk, panel10, QRect(196, 0, 38, 24));
+    m_panels[Panel::SuspendAndMode] = panel11;
+    m_panels[Panel::MmkAndBbr] = panel7;
+    m_panels[Panel::TxLevel] = panel10;
+
+    makeButton(Button::Transmit, central, QRect(245, 32, 90, 24));
+    makeButton(Button::Tuning, central, QRect(338, 32, 70, 24));
+    makeButton(Button::Tone1750, central, QRect(411, 32, 70, 24));
+    makeButton(Button::Call, central, QRect(484, 32, 142, 24));
+    for (Button b : {Button::Record, Button::Suspend, Button::Transmit, Button::Tuning, Button::Tone1750})
+        m_buttons[b]->setCheckable(true);
+
+    // Two status lines.
+    makeLabel(Label::RxStatus, central, QRect(245, 60, 381, 17));
+    makeLabel(Label::TxStatus, central, QRect(245, 79, 381, 17));
+
+    // The tabs.
+    m_tabBar = new QTabBar(central);
+    m_tabBar->addTab(QStringLiteral("RX"));
+    m_tabBar->addTab(QStringLiteral("Scope / Status"));
+    m_tabBar->addTab(QStringLiteral("TX"));
+    m_tabBar->setGeometry(245, 98, 381, 22);
+    m_pages = new QStackedWidget(central);
+    m_pages->setGeometry(245, 120, 381, 240);
+    auto* rxPage = new DisplayView(qcolour(8421504), m_pages);
+    auto* scopePage = new QWidget(m_pages);
+    auto* txPage = new DisplayView(qcolour(8421504), m_pages);
+    m_pages->addWidget(rxPage);
+    m_pages->addWidget(scopePage);
+    m_pages->addWidget(txPage);
+    auto* scope = new DisplayView(qcolour(17408), scopePage);
+    scope->setGeometry(0, 3, 298, 234);
+    m_displays[Panel::Oscilloscope] = scope;
+    int y = 2;
+    auto caption = [&](const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), scopePage);
+        l->setGeometry(302, y, 79, 13);
+        y += 13;
+    };
+    auto value = [&](Label id) {
+        makeLabel(id, scopePage, QRect(302, y, 79, 14));
+        y += 16;
+    };
+    value(Label::SignalStatus);
+    caption("Tuning error:");
+    value(Label::TuningError);
+    caption("Freq. shift :");
+    value(Label::FreqShift);
+    caption("I M D :");
+    value(Label::Imd);
+    caption("Cursor Freq.:");
+    value(Label::CursorFreq);
+    value(Label::RecordCaption);
+    value(Label::RecordedKbytes);
+    value(Label::RecordedSeconds);
+    value(Label::RecTimeLimit);
+    value(Label::AutoMode);
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
+        m_station.TabControl1Change(Tab(i));
+        sync();
+    });
+
+    // File lines and progress.
+    makeLabel(Label::RxFile, central, QRect(245, 362, 381, 16));
+    makeLabel(Label::TxFile, central, QRect(245, 380, 381, 16));
+    makeLabel(Label::TxInfo, central, QRect(245, 398, 381, 16));
+    auto bar = [&](ProgressBar id, QRect where) {
+        auto* p = new QProgressBar(central);
+        p->setGeometry(where);
+        p->setTextVisible(false);
+        m_progress[id] = p;
+    };
+    bar(ProgressBar::Recording, QRect(180, 414, 60, 13));
+    bar(ProgressBar::Transmit, QRect(245, 416, 250, 12));
+    bar(ProgressBar::Coding, QRect(500, 416, 126, 12));
+
+    buildMenus();
+    buildShortcuts();
+    setFixedSize(630, 433 + menuBar()->sizeHint().height());
+
+    // Captured blocks wake the main thread through the ring's eventfd.
+    const int fd = m_station.capture().ring().wakeFd();
+    if (fd >= 0) {
+        m_wake = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(m_wake, &QSocketNotifier::activated, this, [this] { pumpCapture(); });
+    }
+    m_station.onCloseRequested = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    sync();
+}
+
+QToolButton* MainWindow::makeButton(Button id, QWidget* parent, QRect where) {
+    auto* b = new QToolButton(parent);
+    b->setGeometry(where);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(b, &QToolButton::clicked, this, [this, id] { buttonClicked(id); });
+    m_buttons[id] = b;
+    return b;
+}
+
+QLabel* MainWindow::makeLabel(Label id, QWidget* parent, QRect where) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(where);
+    l->setAutoFillBackground(true);
+    m_labels[id] = l;
+    return l;
+}
+
+QAction* MainWindow::makeAction(Menu id, QMenu* menu, std::function<void()> run, bool checkable) {
+    QAction* a = menu->addAction(q(m_station.controls().menu(id).caption));
+    a->setCheckable(checkable);
+    connect(a, &QAction::triggered, this, [this, run] {
+        run();
+        sync();
+    });
+    m_actions[id] = a;
+    return a;
+}
+
+void MainWindow::buildMenus() {
+    Station& s = m_station;
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    m_actions[Menu::File] = file->menuAction();
+    QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
+    m_actions[Menu::Replay] = replay->menuAction();
+    makeAction(Menu::ReplayLastRecorded, replay, [] {}, false);
+    makeAction(Menu::SaveLastRecorded, replay, [] {}, false);
+
+    QMenu* setup = bar->addMenu(QStringLiteral("Setup"));
+    QMenu* limit = setup->addMenu(QStringLiteral("Recording time limit"));
+    for (Menu m : {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1})
+        makeAction(m, limit, [&s, m] { s.recordingTimeLimitClick(m); });
+    QMenu* device = setup->addMenu(QStringLiteral("Sound card device"));
+    for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
+        makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
+    QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
+    makeAction(Menu::AutoRx, autoMenu, [&s] { s.autrxClick(); });
+    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.ReconlyClick(); });
+    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.DeconlyClick(); });
+    autoMenu->addSeparator();
+    for (Menu m : {Menu::RxOnWhileDecoding, Menu::AcceptBadBlocks, Menu::AbortRecordOnSquelch, Menu::OpenRxFile,
+                   Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx})
+        makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+    makeAction(Menu::ShowDosWindows, setup, [&s] { s.toggleOption(Menu::ShowDosWindows); });
+    makeAction(Menu::SaveTxAsPrecoded, setup, [&s] { s.toggleOption(Menu::SaveTxAsPrecoded); });
+    makeAction(Menu::UseWaterfallId, setup, [&s] { s.toggleOption(Menu::UseWaterfallId); });
+    QMenu* com = setup->addMenu(QStringLiteral("Com Port for PTT / Mute"));
+    m_actions[Menu::ComPort] = com->menuAction();
+    for (Menu m : {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr, Menu::PttNone}) makeAction(m, com, [] {});
+
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    m_actions[Menu::Tools] = tools->menuAction();
+    QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
+    for (Menu m : {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2,
+                   Menu::DeleteFixed})
+        makeAction(m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
+    QMenu* programs = tools->addMenu(QStringLiteral("Programs"));
+    for (Menu m : {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4})
+        makeAction(m, programs, [] {}, false);
+    QMenu* thumbs = bar->addMenu(QStringLiteral("Thumbn."));
+    m_actions[Menu::Thumbnails] = thumbs->menuAction();
+    QMenu* jp2 = bar->addMenu(QStringLiteral("Jp2"));
+    m_actions[Menu::Jp2] = jp2->menuAction();
+
+    // The waterfall's popup menu.
+    QMenu* wf = new QMenu(QStringLiteral("Waterfall :"), this);
+    makeAction(Menu::WaterfallAgc, wf, [&s] { s.shortcut(Shortcut::F7); });
+    makeAction(Menu::WaterfallOn, wf, [&s] { s.shortcut(Shortcut::F8); });
+    makeAction(Menu::Smoothing, wf, [&s] { s.shortcut(Shortcut::CtrlS); });
+    makeAction(Menu::BlackAndWhite, wf, [&s] { s.setWaterfallPalette(false); });
+    makeAction(Menu::Colour, wf, [&s] { s.setWaterfallPalette(true); });
+    connect(m_displays[Panel::Waterfall], &DisplayView::clicked, this, [this, wf](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton) wf->popup(QCursor::pos());
+    });
+}
+
+void MainWindow::buildShortcuts() {
+    const std::pair<QKeySequence, Shortcut> keys[] = {
+        {Qt::Key_F2, Shortcut::F2},   {Qt::Key_F3, Shortcut::F3},   {Qt::Key_F4, Shortcut::F4},
+        {Qt::Key_F5, Shortcut::F5},   {Qt::Key_F6, Shortcut::F6},   {Qt::Key_F7, Shortcut::F7},
+        {Qt::Key_F8, Shortcut::F8},   {Qt::Key_F9, Shortcut::F9},   {Qt::Key_F10, Shortcut::F10},
+        {Qt::Key_F11, Shortcut::F11}, {Qt::Key_F12, Shortcut::F12},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), Shortcut::CtrlS},
+        {QKeySequence(Qt::CTRL | Qt::Key_B), Shortcut::CtrlB},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), Shortcut::CtrlC},
+    };
+    // Invisible items whose only purpose is their shortcut.
+    for (const auto& [seq, key] : keys) {
+        auto* a = new QAction(this);
+        a->setShortcut(seq);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, key = key] {
+            m_station.shortcut(key);
+            sync();
+        });
+        addAction(a);
+    }
+}
+
+void MainWindow::buttonClicked(Button id) {
+    ButtonState& state = m_station.controls().button(id);
+    QToolButton* b = m_buttons[id];
+    if (b->isCheckable()) state.down = b->isChecked();
+    m_station.buttonClick(id);
+    sync();
+}
+
+void MainWindow::pumpCapture() {
+    if (m_station.pumpCapture() > 0) sync();
+}
+
+void MainWindow::sync() {
+    Controls& c = m_station.controls();
+    const QString caption = q(c.caption);
+    if (windowTitle() != caption) setWindowTitle(caption);
+    for (auto& [id, b] : m_buttons) {
+        const ButtonState& s = c.button(id);
+        b->setText(q(s.caption));
+        b->setToolTip(q(s.hint));
+        b->setEnabled(s.enabled);
+        b->setVisible(s.visible);
+        if (b->isCheckable() && b->isChecked() != s.down) b->setChecked(s.down);
+    }
+    for (auto& [id, l] : m_labels) {
+        const LabelState& s = c.label(id);
+        l->setText(q(s.text));
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::Window, qcolour(s.background));
+        pal.setColor(QPalette::WindowText, qcolour(s.foreground));
+        l->setPalette(pal);
+        l->setToolTip(q(s.hint));
+        l->setEnabled(s.enabled);
+    }
+    for (auto& [id, a] : m_actions) {
+        const MenuState& s = c.menu(id);
+        a->setEnabled(s.enabled);
+        if (a->isCheckable()) a->setChecked(s.checked);
+        a->setVisible(s.visible);
+    }
+    for (auto& [id, p] : m_progress) {
+        const ProgressState& s = c.progress(id);
+        p->setMaximum(std::max(1, s.maximum));
+        p->setValue(std::clamp(s.position, 0, std::max(1, s.maximum)));
+        p->setVisible(s.visible);
+    }
+    for (auto& [id, p] : m_panels) p->setVisible(c.panel(id).visible);
+    for (auto& [id, d] : m_displays) d->setHiddenCaption(c.panel(id).visible ? QString() : q(c.panel(id).caption));
+    if (m_tabBar->currentIndex() != int(c.tab)) {
+        const QSignalBlocker block(m_tabBar);
+        m_tabBar->setCurrentIndex(int(c.tab));
+    }
+    m_pages->setCurrentIndex(int(c.tab));
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        m_station.FormActivate();
+        sync();
+    }
+    return QMainWindow::event(e);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    m_station.FormClose();
+    e->accept();
+}
+
+}  // namespace tavolk
