@@ -1,0 +1,202 @@
+#include "frame_code.h"
+
+#include "reed_solomon.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace tavolk::modem {
+
+namespace {
+
+// Least parity per block, as a share of the block, that a mode promises even
+// when its air time would allow less.
+double minimumParityShare(Mode mode)
+{
+    static constexpr double shares[] = {0.10, 0.20, 0.40, 0.70};
+    return shares[static_cast<int>(mode)];
+}
+
+const ReedSolomon& codeWithParity(int parity)
+{
+    static std::map<int, std::unique_ptr<ReedSolomon>> codes;
+    auto& slot = codes[parity];
+    if (!slot)
+        slot = std::make_unique<ReedSolomon>(parity);
+    return *slot;
+}
+
+} // namespace
+
+void FrameHeader::write(std::span<uint8_t> payload) const
+{
+    payload[0] = kFrameMagic;
+    payload[1] = static_cast<uint8_t>(mode);
+    payload[2] = static_cast<uint8_t>(fileId);
+    payload[3] = static_cast<uint8_t>(fileId >> 8);
+    payload[4] = static_cast<uint8_t>(index);
+    payload[5] = static_cast<uint8_t>(index >> 8);
+    payload[6] = static_cast<uint8_t>(count);
+    payload[7] = static_cast<uint8_t>(count >> 8);
+    payload[8] = static_cast<uint8_t>(streamLength);
+    payload[9] = static_cast<uint8_t>(streamLength >> 8);
+    payload[10] = static_cast<uint8_t>(streamLength >> 16);
+}
+
+std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload)
+{
+    if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount)
+        return std::nullopt;
+    FrameHeader h;
+    h.mode = static_cast<Mode>(payload[1]);
+    h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
+    h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
+    h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
+    h.streamLength = payload[8] | payload[9] << 8 | payload[10] << 16;
+    if (h.count == 0 || h.index >= h.count || h.streamLength < 6)
+        return std::nullopt;
+    return h;
+}
+
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
+    : m_frames(frames)
+{
+    m_block = blockSize(mode);
+    m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
+    if (frames < minimumFrames(mode, streamLength))
+        throw std::invalid_argument("too few frames for this stream");
+    m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * kFrameSymbols / m_blocks);
+    m_codewords = (m_symbolsPerBlock + 254) / 255;
+}
+
+int CodeLayout::minimumFrames(Mode mode, int64_t streamLength)
+{
+    const int block = blockSize(mode);
+    const int64_t blocks = (streamLength + block - 1) / block;
+    const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
+    return static_cast<int>((blocks * perBlock + kFrameSymbols - 1) / kFrameSymbols);
+}
+
+int CodeLayout::codewordData(int c) const
+{
+    return m_block / m_codewords + (c < m_block % m_codewords ? 1 : 0);
+}
+
+int CodeLayout::codewordParity(int c) const
+{
+    const int parity = m_symbolsPerBlock - m_block;
+    return parity / m_codewords + (c < parity % m_codewords ? 1 : 0);
+}
+
+int CodeLayout::codewordStart(int c) const
+{
+    int start = 0;
+    for (int i = 0; i < c; ++i)
+        start += codewordData(i) + codewordParity(i);
+    return start;
+}
+
+uint16_t fileIdentity(const std::vector<uint8_t>& stream)
+{
+    uint32_t h = 2166136261u;
+    for (uint8_t b : stream) {
+        h ^= b;
+        h *= 16777619u;
+    }
+    return static_cast<uint16_t>(h ^ (h >> 16));
+}
+
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames)
+{
+    const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames);
+    std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(kFramePayload, 0));
+    FrameHeader header;
+    header.mode = mode;
+    header.fileId = fileIdentity(stream);
+    header.count = static_cast<uint16_t>(frames);
+    header.streamLength = static_cast<uint32_t>(stream.size());
+    for (int f = 0; f < frames; ++f) {
+        header.index = static_cast<uint16_t>(f);
+        header.write(out[f]);
+    }
+
+    std::vector<uint8_t> run(layout.symbolsPerBlock());
+    for (int k = 0; k < layout.blocks(); ++k) {
+        std::vector<uint8_t> block(layout.blockBytes(), 0);
+        const size_t from = static_cast<size_t>(k) * layout.blockBytes();
+        const size_t len = std::min(block.size(), stream.size() - from);
+        std::copy_n(stream.begin() + from, len, block.begin());
+        int dataPos = 0;
+        for (int c = 0; c < layout.codewordsPerBlock(); ++c) {
+            const int start = layout.codewordStart(c);
+            const int d = layout.codewordData(c);
+            const int p = layout.codewordParity(c);
+            std::copy_n(block.begin() + dataPos, d, run.begin() + start);
+            codeWithParity(p).encode(std::span<const uint8_t>(run.data() + start, d),
+                                     std::span<uint8_t>(run.data() + start + d, p));
+            dataPos += d;
+        }
+        for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
+            const int64_t i = static_cast<int64_t>(k) * layout.symbolsPerBlock() + s;
+            out[layout.frameOf(i)][kFrameHeaderSize + layout.slotOf(i)] = run[s];
+        }
+    }
+    return out;
+}
+
+StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info)
+{
+    const CodeLayout layout(info.mode, info.streamLength, info.count);
+    StreamDecode result;
+    result.stream.assign(info.streamLength, 0);
+    result.blocks.resize(layout.blocks());
+
+    std::vector<uint8_t> run(layout.symbolsPerBlock());
+    std::vector<bool> present(layout.symbolsPerBlock());
+    for (int k = 0; k < layout.blocks(); ++k) {
+        int received = 0;
+        for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
+            const int64_t i = static_cast<int64_t>(k) * layout.symbolsPerBlock() + s;
+            const auto it = frames.find(layout.frameOf(i));
+            present[s] = it != frames.end();
+            run[s] = present[s] ? it->second[kFrameHeaderSize + layout.slotOf(i)] : 0;
+            received += present[s] ? 1 : 0;
+        }
+        BlockReport& report = result.blocks[k];
+        report.erasures = layout.symbolsPerBlock() - received;
+        bool good = received > 0;
+        for (int c = 0; c < layout.codewordsPerBlock(); ++c) {
+            const int start = layout.codewordStart(c);
+            const int n = layout.codewordData(c) + layout.codewordParity(c);
+            std::vector<int> erasures;
+            for (int s = 0; s < n; ++s)
+                if (!present[start + s])
+                    erasures.push_back(s);
+            const int fixedCount = codeWithParity(layout.codewordParity(c))
+                                       .decode(std::span<uint8_t>(run.data() + start, n), erasures);
+            if (fixedCount < 0)
+                good = false;
+            else
+                report.corrected += fixedCount;
+        }
+        report.state = received == 0 ? BlockState::Missing : (good ? BlockState::Good : BlockState::Bad);
+
+        // Data symbols go back into the stream even for a bad block: what did
+        // arrive came through a frame check and is worth keeping.
+        const size_t from = static_cast<size_t>(k) * layout.blockBytes();
+        int dataPos = 0;
+        for (int c = 0; c < layout.codewordsPerBlock(); ++c) {
+            const int start = layout.codewordStart(c);
+            for (int s = 0; s < layout.codewordData(c); ++s) {
+                const size_t at = from + dataPos + s;
+                if (at < result.stream.size())
+                    result.stream[at] = run[start + s];
+            }
+            dataPos += layout.codewordData(c);
+        }
+    }
+    return result;
+}
+
+} // namespace tavolk::modem

@@ -1,0 +1,84 @@
+// Puts the coded stream on air frames and takes it back off: each block gets
+// Reed-Solomon parity, and the symbols of every codeword are dealt round-robin
+// over all frames, so a frame lost to a fade costs each codeword only an
+// erasure or two. Each frame starts with a small header (mode, file identity,
+// frame number, frame count, stream length).
+#pragma once
+
+#include "coded_stream.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tavolk::modem {
+
+constexpr int kFramePayload = 510;  // user bytes of one DATAC1 frame (CRC excluded)
+constexpr int kFrameHeaderSize = 11;
+constexpr int kFrameSymbols = kFramePayload - kFrameHeaderSize;
+constexpr uint8_t kFrameMagic = 0x5A;
+
+struct FrameHeader {
+    Mode mode = Mode::R20;
+    uint16_t fileId = 0;
+    uint16_t index = 0;
+    uint16_t count = 0;
+    uint32_t streamLength = 0;
+
+    void write(std::span<uint8_t> payload) const;
+    static std::optional<FrameHeader> read(std::span<const uint8_t> payload);
+};
+
+// Where each codeword of each block sits; the same arithmetic on both sides.
+class CodeLayout {
+public:
+    CodeLayout(Mode mode, int64_t streamLength, int frames);
+
+    // Fewest frames that still give every block the mode's minimum parity.
+    static int minimumFrames(Mode mode, int64_t streamLength);
+
+    int frames() const { return m_frames; }
+    int blocks() const { return m_blocks; }
+    int blockBytes() const { return m_block; }
+    int symbolsPerBlock() const { return m_symbolsPerBlock; }
+    int codewordsPerBlock() const { return m_codewords; }
+    int codewordData(int c) const;
+    int codewordParity(int c) const;
+    // Offset of codeword c within its block's run of symbols.
+    int codewordStart(int c) const;
+    // Where global symbol i (block-major) travels.
+    int frameOf(int64_t i) const { return static_cast<int>(i % m_frames); }
+    int slotOf(int64_t i) const { return static_cast<int>(i / m_frames); }
+
+private:
+    int m_frames;
+    int m_blocks;
+    int m_block;
+    int m_symbolsPerBlock;
+    int m_codewords;
+};
+
+uint16_t fileIdentity(const std::vector<uint8_t>& stream);
+
+// Builds the frame payloads (kFramePayload bytes each) for a stream.
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames);
+
+enum class BlockState { Good, Bad, Missing };
+
+struct BlockReport {
+    BlockState state = BlockState::Missing;
+    int erasures = 0;
+    int corrected = 0;
+};
+
+struct StreamDecode {
+    std::vector<uint8_t> stream;        // streamLength bytes; unknown bytes are zero
+    std::vector<BlockReport> blocks;
+};
+
+// frames: payloads by frame number, all from one transmission.
+StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info);
+
+} // namespace tavolk::modem

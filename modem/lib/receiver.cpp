@@ -1,0 +1,228 @@
+#include "receiver.h"
+
+#include "datac1_modem.h"
+#include "signals.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+namespace tavolk::modem {
+
+int Reception::badBlocks() const
+{
+    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
+                                          [](const BlockReport& b) { return b.state != BlockState::Good; }));
+}
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct Candidate {
+    std::map<int, std::vector<uint8_t>> frames; // by frame number
+    FrameHeader info;
+};
+
+// Frames grouped by transmission (file identity and shape); the group with
+// the most frames wins.
+void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candidate>& groups)
+{
+    for (const auto& f : frames) {
+        const auto h = FrameHeader::read(f.payload);
+        if (!h)
+            continue;
+        const uint64_t key = uint64_t(h->fileId) << 40 | uint64_t(h->count) << 24 | h->streamLength;
+        auto& g = groups[key];
+        g.info = *h;
+        g.frames.emplace(h->index, f.payload);
+    }
+}
+
+} // namespace
+
+bool isReservedName(const std::string& bareName)
+{
+    static const char* reserved[] = {
+        "txkqv.bat", "rxkqv.bat", "rxkqvf.bat", "bin2sym", "modpm", "flt2wav", "wav2bin",
+        "rxkqv.wav", "woutkqv.wav", "rxkqvtmp.wav", "wkqv.txt", "w2bkqv.txt", "xkqv.txt", "f2wkqv.txt",
+        "kqvsym.bin", "kqvmod.flt", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt", "tavolkcf.cfg",
+        "tavolk", "2tone-12.wav", "t1750d6.wav", "zerodccp.wav", "aborttx.wav", "tavkqvid.wav"};
+    const std::string n = lower(bareName);
+    for (const char* r : reserved)
+        if (n == r)
+            return true;
+    return false;
+}
+
+std::string safeOutputName(const std::string& transmittedName)
+{
+    std::string name = bareFileName(transmittedName);
+    if (name.empty())
+        return {};
+    if (isReservedName(name))
+        name = "rx_" + name;
+    return name;
+}
+
+Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options)
+{
+    Reception r;
+    r.haveAudio = samples.size() > static_cast<size_t>(rate) / 10;
+    r.audioSeconds = samples.size() / double(rate);
+    if (!r.haveAudio)
+        return r;
+
+    const auto audio = rate == kAudioRate ? samples : resample(samples, double(kAudioRate) / rate);
+    double offset = 0;
+    r.offsetFromMarker = estimateMarkerOffset(audio, offset);
+    r.offsetHz = offset;
+    const auto modemAudio = resample(audio, double(kModemRate) / kAudioRate);
+
+    // Tunings to try: the measured one; without a marker, a spread that with
+    // the modem's own pull-in covers the whole capture range.
+    std::vector<double> shifts{offset};
+    if (!r.offsetFromMarker && options.deepSearch)
+        shifts = {0, -90, 90, -150, 150};
+    std::map<uint64_t, Candidate> groups;
+    for (double s : shifts) {
+        ++r.tuningsTried;
+        collect(demodulateFrames(modemAudio, s), groups);
+        // Stop searching once a tuning has given a whole transmission's worth.
+        bool enough = false;
+        for (const auto& [key, g] : groups)
+            enough = enough || static_cast<int>(g.frames.size()) == g.info.count;
+        if (enough)
+            break;
+        if (!groups.empty() && s == shifts.front() && r.offsetFromMarker)
+            break;
+    }
+    if (groups.empty())
+        return r;
+
+    const auto best = std::max_element(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+        return a.second.frames.size() < b.second.frames.size();
+    });
+    const Candidate& chosen = best->second;
+    r.haveTransmission = true;
+    r.info = chosen.info;
+    r.framesDecoded = static_cast<int>(chosen.frames.size());
+    r.framesExpected = chosen.info.count;
+    // Every frame names its mode; the score is the share of frames that agree.
+    for (const auto& [key, g] : groups)
+        if (g.info.fileId == chosen.info.fileId)
+            r.modeScores[static_cast<int>(g.info.mode)] += double(g.frames.size());
+    double total = 0;
+    for (double s : r.modeScores)
+        total += s;
+    for (double& s : r.modeScores)
+        s = total > 0 ? s / total : 0;
+
+    const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count);
+    r.codewordsPerBlock = layout.codewordsPerBlock();
+    r.symbolsPerBlock = layout.symbolsPerBlock();
+    auto decoded = decodeFrames(chosen.frames, chosen.info);
+    r.blocks = std::move(decoded.blocks);
+
+    // The header lives in block 0; even a bad block 0 may still carry it intact,
+    // which the length check below confirms.
+    const auto header = parseStreamHeader(decoded.stream, chosen.info.streamLength);
+    if (header) {
+        r.transmittedName = header->name;
+        r.outputName = safeOutputName(header->name);
+        r.nameRecovered = !r.outputName.empty() && r.blocks[0].state == BlockState::Good;
+        const size_t from = header->name.size() + 5;
+        r.fileBytes.assign(decoded.stream.begin() + from, decoded.stream.end());
+    } else {
+        r.fileBytes = std::move(decoded.stream);
+    }
+    if (!r.nameRecovered)
+        r.outputName = kDefaultOutputName;
+    return r;
+}
+
+std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast)
+{
+    std::vector<std::string> lines;
+    char buf[256];
+    auto add = [&](const std::string& s) { lines.push_back(s); };
+
+    add("TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks");
+    add(std::string("Search: ") + (fast ? "fast (measured tuning only)" : "deep (several tunings when needed)"));
+    std::snprintf(buf, sizeof buf, "Input file: %s, %.1f s of audio", inputName.c_str(), r.audioSeconds);
+    add(buf);
+    if (r.offsetFromMarker)
+        std::snprintf(buf, sizeof buf, "Tuning offset: %+.0f Hz, measured on leader or trailer", r.offsetHz);
+    else
+        std::snprintf(buf, sizeof buf, "Tuning offset: no leader or trailer heard, %d tunings tried", r.tuningsTried);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "Frames received: %d of %d", r.framesDecoded, r.framesExpected);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "File identity: %04X", r.haveTransmission ? r.info.fileId : 0);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "Stream length: %u bytes", r.haveTransmission ? r.info.streamLength : 0u);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "Block size: %d bytes",
+                  r.haveTransmission ? blockSize(r.info.mode) : 0);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "Symbols per block: %d in %d codewords", r.symbolsPerBlock, r.codewordsPerBlock);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "Transmitted name length: %d", static_cast<int>(r.transmittedName.size()));
+    add(buf);
+    std::snprintf(buf, sizeof buf, "File size: %zu bytes", r.fileBytes.size());
+    add(buf);
+    add("");
+    add("Mode Index");
+    for (int m = 0; m < kModeCount; ++m) {
+        std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", redundancyPercent(static_cast<Mode>(m)),
+                      r.modeScores[m]);
+        add(buf);
+    }
+    add("");
+    add("Block lines: number, first stream byte, length, erasures, corrections, state");
+    add("State: good when the block checks, bad when it does not, never when nothing came");
+    add("");
+    while (lines.size() < 21)
+        add("");
+
+    auto blockLine = [&](int k, long long at, int len, const BlockReport& b) {
+        const char* state = b.state == BlockState::Good ? "good " : (b.state == BlockState::Bad ? "bad  " : "never");
+        std::snprintf(buf, sizeof buf, "%3d  at %6lld  len %3d  erasures %3d  corrected %3d  %s", k, at, len,
+                      b.erasures, b.corrected, state);
+        std::string s = buf;
+        s.resize(64, ' ');
+        s += "||     ";
+        s += b.state == BlockState::Good ? '+' : (b.state == BlockState::Bad ? '-' : '*');
+        add(s);
+    };
+    int blocks = 0;
+    int bad = 0;
+    if (r.haveTransmission) {
+        const auto g = StreamGeometry::of(0, r.info.streamLength - 5, r.info.mode);
+        blocks = static_cast<int>(r.blocks.size());
+        for (int k = 0; k < blocks; ++k) {
+            blockLine(k, static_cast<long long>(k) * g.block, g.blockLength(k), r.blocks[k]);
+            bad += r.blocks[k].state != BlockState::Good;
+        }
+    } else {
+        // Nothing heard: report one block never received, so that the log reads
+        // as a failed reception everywhere it is looked at.
+        blocks = 1;
+        bad = 1;
+        blockLine(0, 0, 0, BlockReport{});
+    }
+    add("Decoded output is file: " + r.outputName);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks detected", bad);
+    add(buf);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks, total of blocks:%3d", bad, blocks);
+    add(buf);
+    return lines;
+}
+
+} // namespace tavolk::modem

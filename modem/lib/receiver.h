@@ -1,0 +1,53 @@
+// The decoder's side: from a recording to the decoded file and the decoder
+// log the station reads. Works on whatever the air and the station hand it:
+// with or without a WAV header, started late, mistuned, at any level.
+#pragma once
+
+#include "coded_stream.h"
+#include "frame_code.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavolk::modem {
+
+inline constexpr const char* kDefaultOutputName = "Fenzo1x-decode-default.out";
+
+struct ReceiveOptions {
+    bool deepSearch = true; // try several tunings when no leader or trailer is heard
+};
+
+struct Reception {
+    bool haveAudio = false;
+    double audioSeconds = 0;
+    bool offsetFromMarker = false;
+    double offsetHz = 0;
+    int tuningsTried = 0;
+    int framesDecoded = 0;      // of the chosen transmission
+    int framesExpected = 0;
+    std::array<double, kModeCount> modeScores{};
+    bool haveTransmission = false;
+    FrameHeader info;
+    int codewordsPerBlock = 0;
+    int symbolsPerBlock = 0;
+    std::vector<BlockReport> blocks;
+    bool nameRecovered = false;
+    std::string transmittedName;  // as sent
+    std::string outputName;       // as written to disk
+    std::vector<uint8_t> fileBytes;
+    int badBlocks() const;
+};
+
+// samples at any rate; rate given.
+Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options);
+
+// The station's names that a received file must never overwrite.
+bool isReservedName(const std::string& bareName);
+// bareFileName plus protection of the station's own files; empty when unusable.
+std::string safeOutputName(const std::string& transmittedName);
+
+// The decoder log, line by line (no line ends).
+std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast);
+
+} // namespace tavolk::modem

@@ -1,0 +1,56 @@
+#include "transmitter.h"
+
+#include "datac1_modem.h"
+#include "frame_code.h"
+#include "signals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavolk::modem {
+
+namespace {
+constexpr double kGapSeconds = 0.05; // between leader and data, and data and trailer
+}
+
+double transmissionSeconds(int frames)
+{
+    static const double perFrame = datac1Timing().secondsPerFrame();
+    return kLeaderSeconds + 2 * kGapSeconds + frames * perFrame + kTrailerSeconds;
+}
+
+CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize)
+{
+    CodingPlan plan;
+    plan.estimateSeconds = estimatedAirSeconds(fileSize, mode);
+    const double perFrame = transmissionSeconds(1) - transmissionSeconds(0);
+    const double room = plan.estimateSeconds - transmissionSeconds(0);
+    const int byTime = static_cast<int>(std::lround(room / perFrame));
+    plan.frames = std::max({1, byTime, CodeLayout::minimumFrames(mode, streamLength)});
+    const CodeLayout layout(mode, streamLength, plan.frames);
+    plan.blocks = layout.blocks();
+    plan.symbolsPerBlock = layout.symbolsPerBlock();
+    plan.codewordsPerBlock = layout.codewordsPerBlock();
+    plan.airSeconds = transmissionSeconds(plan.frames);
+    return plan;
+}
+
+std::vector<float> assembleTransmission(const std::vector<float>& modem8000)
+{
+    const auto data = resample(modem8000, double(kAudioRate) / kModemRate);
+    const auto leader = markerSignal(Marker::Leader, kLeaderSeconds);
+    const auto trailer = markerSignal(Marker::Trailer, kTrailerSeconds);
+    const size_t gap = static_cast<size_t>(std::lround(kGapSeconds * kAudioRate));
+    std::vector<float> out;
+    out.reserve(leader.size() + data.size() + trailer.size() + 2 * gap);
+    out.insert(out.end(), leader.begin(), leader.end());
+    out.insert(out.end(), gap, 0.0f);
+    // codec2 peaks near half scale; bring the data up to sit with the leader.
+    for (float s : data)
+        out.push_back(std::clamp(s * 1.2f, -1.0f, 1.0f));
+    out.insert(out.end(), gap, 0.0f);
+    out.insert(out.end(), trailer.begin(), trailer.end());
+    return out;
+}
+
+} // namespace tavolk::modem
