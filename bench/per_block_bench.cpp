@@ -1,0 +1,146 @@
+// Cost of the receive front end per captured block: oscilloscope, level meter, spectrum, averages,
+// AGC, spectrum trace and waterfall line, run in the station's per-block order on blocks of the two
+// tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
+// that period one block's processing takes (the goal is well under 1).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "display/level_meter.h"
+#include "display/oscilloscope.h"
+#include "display/spectrum_trace.h"
+#include "display/squelch.h"
+#include "display/waterfall.h"
+#include "display/waterfall_agc.h"
+#include "dsp/spectrum_analyser.h"
+#include "dsp/spectrum_averages.h"
+
+namespace {
+
+using namespace tavolk;
+
+constexpr double kBlockSeconds = 1024.0 / 11025.0;
+constexpr int kBlockCount = 64;
+
+// 64 consecutive blocks (about 6 s) of 1180 Hz and 1520 Hz with a slow fade, in band noise.
+std::vector<std::vector<std::int16_t>> realisticBlocks()
+{
+    std::mt19937 generator(2026);
+    std::normal_distribution<double> noise(0.0, 900.0);
+    std::vector<std::vector<std::int16_t>> blocks(kBlockCount, std::vector<std::int16_t>(1024));
+    std::size_t n = 0;
+    for (auto& block : blocks) {
+        for (auto& sample : block) {
+            const double t = static_cast<double>(n++) / 11025.0;
+            const double fade = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 0.3 * t);
+            const double v = fade * (7000.0 * std::sin(2.0 * std::numbers::pi * 1180.0 * t)
+                                        + 7000.0 * std::sin(2.0 * std::numbers::pi * 1520.0 * t + 0.7))
+                + noise(generator);
+            sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+        }
+    }
+    return blocks;
+}
+
+// Everything the front end owns, wired as the capture engine does.
+struct FrontEnd {
+    display::Oscilloscope oscilloscope;
+    display::LevelMeter levelMeter;
+    dsp::SpectrumAnalyser analyser;
+    dsp::SpectrumAverages averages;
+    display::WaterfallAgc agc;
+    display::SpectrumTrace trace;
+    display::Waterfall waterfall;
+    int squelchThreshold = display::squelchThresholdFor("-40dB");
+
+    void processBlock(std::span<const std::int16_t> block)
+    {
+        const int peak = oscilloscope.process(block);                            // 3
+        oscilloscope.draw();                                                      // 4 (tab shown)
+        levelMeter.process(peak, squelchThreshold);                               // 5
+        benchmark::DoNotOptimize(levelMeter.statusText());
+        analyser.process(block);                                                  // 7
+        averages.process(analyser.spectrum());                                    // 8
+        const float scale = agc.process(averages.peakLow(), averages.peakHigh()); // 9
+        trace.process(analyser.spectrum(), averages.slowAverages(), scale, {});
+        waterfall.process(analyser.spectrum(), averages.fastAverages(), scale, levelMeter.aboveSquelch()); // 12
+        benchmark::DoNotOptimize(levelMeter.dbText());                            // 13
+    }
+};
+
+// Wall time of the timed loop, as a share of the block period.
+class BlockShare {
+public:
+    BlockShare() : m_start(std::chrono::steady_clock::now()) {}
+    void report(benchmark::State& state) const
+    {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
+        const double perBlock = elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["us_per_block"] = perBlock * 1e6;
+        state.counters["pct_of_block"] = 100.0 * perBlock / kBlockSeconds;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+void BM_PerBlock(benchmark::State& state)
+{
+    const auto blocks = realisticBlocks();
+    FrontEnd frontEnd;
+    std::size_t i = 0;
+    const BlockShare share;
+    for (auto _ : state) {
+        frontEnd.processBlock(blocks[i]);
+        i = (i + 1) % blocks.size();
+        benchmark::ClobberMemory();
+    }
+    if (!frontEnd.levelMeter.aboveSquelch()) {
+        state.SkipWithError("the test signal fell below the squelch: the waterfall was not drawn");
+    }
+    share.report(state);
+}
+BENCHMARK(BM_PerBlock)->UseRealTime();
+
+// The steps on their own, to see where the time goes.
+void BM_PerBlockSpectrumOnly(benchmark::State& state)
+{
+    const auto blocks = realisticBlocks();
+    dsp::SpectrumAnalyser analyser;
+    std::size_t i = 0;
+    const BlockShare share;
+    for (auto _ : state) {
+        analyser.process(blocks[i]);
+        benchmark::DoNotOptimize(analyser.spectrum().data());
+        i = (i + 1) % blocks.size();
+    }
+    share.report(state);
+}
+BENCHMARK(BM_PerBlockSpectrumOnly)->UseRealTime();
+
+void BM_PerBlockDisplaysOnly(benchmark::State& state)
+{
+    const auto blocks = realisticBlocks();
+    FrontEnd frontEnd;
+    for (const auto& block : blocks) {
+        frontEnd.processBlock(block);
+    }
+    const float scale = frontEnd.agc.displayScale();
+    const BlockShare share;
+    for (auto _ : state) {
+        frontEnd.oscilloscope.draw();
+        frontEnd.trace.process(frontEnd.analyser.spectrum(), frontEnd.averages.slowAverages(), scale, {});
+        frontEnd.waterfall.process(frontEnd.analyser.spectrum(), frontEnd.averages.fastAverages(), scale, true);
+        benchmark::ClobberMemory();
+    }
+    share.report(state);
+}
+BENCHMARK(BM_PerBlockDisplaysOnly)->UseRealTime();
+
+} // namespace
