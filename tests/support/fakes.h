@@ -1,0 +1,120 @@
+#pragma once
+// Fakes of the platform services for driving the core the way the operator
+// and the sound card would, and reading what the operator would see.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/later_parts.h"
+#include "platform/operator.h"
+#include "platform/serial_lines.h"
+#include "platform/sound_input.h"
+#include "platform/sound_output.h"
+
+namespace tavolk::test {
+
+class FakeOperator : public Operator {
+public:
+    struct Box {
+        std::string kind;
+        std::string text;
+    };
+    void warn(const std::string& t) override { boxes.push_back({"warn", t}); }
+    void error(const std::string& t) override { boxes.push_back({"error", t}); }
+    bool confirm(const std::string& t) override {
+        boxes.push_back({"confirm", t});
+        if (answers.empty()) return false;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<Box> boxes;
+    std::deque<bool> answers;
+};
+
+class FakeSoundInput : public SoundInput {
+public:
+    int open(int device, BlockRing& ring) override {
+        openedDevices.push_back(device);
+        if (failWith != 0) return failWith;
+        m_ring = &ring;
+        return 0;
+    }
+    void start() override { running = true; ++starts; }
+    void pause() override { running = false; }
+    void resume() override { running = true; }
+    void close() override {
+        if (m_ring) ++closes;
+        m_ring = nullptr;
+        running = false;
+    }
+    bool isOpen() const override { return m_ring != nullptr; }
+
+    // The driver delivering one filled block.
+    bool deliver(const Block& b) { return m_ring && m_ring->push(b); }
+
+    int failWith = 0;
+    bool running = false;
+    int starts = 0;
+    int closes = 0;
+    std::vector<int> openedDevices;
+
+private:
+    BlockRing* m_ring = nullptr;
+};
+
+class FakeSoundOutput : public SoundOutput {
+public:
+    int outputDeviceCount() override { return devices; }
+    std::uint32_t volume(int) override { return currentVolume; }
+    void setVolume(int, std::uint32_t v) override { currentVolume = v; setVolumeCalls.push_back(v); }
+    int devices = 1;
+    std::uint32_t currentVolume = 0x80008000u;
+    std::vector<std::uint32_t> setVolumeCalls;
+};
+
+class FakeSerial : public SerialLines {
+public:
+    bool open(const std::string& name) override {
+        opened.push_back(name);
+        if (refuse) {
+            error = "Cannot open " + name;
+            return false;
+        }
+        isOpenFlag = true;
+        rts = dtr = false;
+        return true;
+    }
+    void close() override { isOpenFlag = false; ++closes; }
+    bool isOpen() const override { return isOpenFlag; }
+    bool setRts(bool on) override { rts = on; return isOpenFlag; }
+    bool setDtr(bool on) override { dtr = on; return isOpenFlag; }
+    bool setBreak(bool on) override { brk = on; return isOpenFlag; }
+    std::vector<std::string> listPorts() override { return {}; }
+    std::string lastError() const override { return error; }
+
+    bool refuse = false;
+    bool isOpenFlag = false;
+    bool rts = true, dtr = true, brk = false;
+    int closes = 0;
+    std::vector<std::string> opened;
+    std::string error;
+};
+
+// Records which of the later subsystems' operations the station called.
+class RecordingLaterParts : public LaterParts {
+public:
+    void SpeedButton1Click() override { calls.push_back("SpeedButton1Click"); }
+    void SpeedButton8Click() override { calls.push_back("SpeedButton8Click"); }
+    void desligamute() override { calls.push_back("desligamute"); }
+    void MapMaker1Click() override { calls.push_back("MapMaker1Click"); }
+    void codrpt1Click() override { calls.push_back("codrpt1Click"); }
+    void SpeedButton4Click() override { calls.push_back("SpeedButton4Click"); }
+    void SpeedButton5Click() override { calls.push_back("SpeedButton5Click"); }
+    void SpeedButton3Click() override { calls.push_back("SpeedButton3Click"); }
+    void CallbutClick() override { calls.push_back("CallbutClick"); }
+    void pttLampsOff() override { calls.push_back("pttLampsOff"); }
+    std::vector<std::string> calls;
+};
+
+}  // namespace tavolk::test

@@ -1,0 +1,26 @@
+#pragma once
+// A fresh, empty folder for one test, removed afterwards.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tavolk::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
+                const char* eol = "\r\n");
+std::vector<std::string> readLines(const std::filesystem::path& file);
+void touch(const std::filesystem::path& file, const std::string& content = "x");
+
+}  // namespace tavolk::test
