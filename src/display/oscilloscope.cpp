@@ -67,4 +67,10 @@ bool Oscilloscope::setBackgroundColour(std::uint32_t colourValue)
     return true;
 }
 
+void Oscilloscope::setColours(std::uint32_t traceColourValue, std::uint32_t backgroundColourValue)
+{
+    m_traceColour = traceColourValue;
+    m_backgroundColour = backgroundColourValue;
+}
+
 } // namespace tavolk::display

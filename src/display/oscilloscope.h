@@ -56,6 +56,8 @@ public:
     std::uint32_t backgroundColour() const { return m_backgroundColour; }
     bool setTraceColour(std::uint32_t colourValue);
     bool setBackgroundColour(std::uint32_t colourValue);
+    // Both at once, as read from the settings file: taken as they are, without the rule above.
+    void setColours(std::uint32_t traceColourValue, std::uint32_t backgroundColourValue);
 
 private:
     int m_scopeCentre;

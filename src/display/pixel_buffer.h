@@ -30,7 +30,7 @@ constexpr std::uint32_t colourValueFromPixel(Pixel pixel)
     return red | (green << 8) | (blue << 16);
 }
 
-constexpr Pixel rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+constexpr Pixel pixelRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     return (Pixel{red} << 16) | (Pixel{green} << 8) | Pixel{blue};
 }

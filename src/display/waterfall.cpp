@@ -25,7 +25,7 @@ WaterfallPalette colourPalette()
                 red = (i - 190) * 255 / 65;
             }
         }
-        palette[i] = rgb(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue));
+        palette[i] = pixelRgb(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue));
     }
     return palette;
 }
@@ -35,7 +35,7 @@ WaterfallPalette blackAndWhitePalette()
     WaterfallPalette palette{};
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
-        palette[i] = rgb(v, v, v);
+        palette[i] = pixelRgb(v, v, v);
     }
     return palette;
 }

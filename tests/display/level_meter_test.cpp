@@ -253,6 +253,11 @@ TEST(Oscilloscope, DrawsTheTraceOverItsBackground)
     scope.draw();
     EXPECT_EQ(scope.picture().pixel(10, 117), pixelFromColourValue(colour_value::kYellow));
     EXPECT_EQ(scope.picture().pixel(10, 0), 0U);
+
+    // Settings bring both colours at once, in either order of change.
+    scope.setColours(colour_value::kYellow, colour_value::kLime);
+    EXPECT_EQ(scope.traceColour(), colour_value::kYellow);
+    EXPECT_EQ(scope.backgroundColour(), colour_value::kLime);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ TEST(PixelFormat, ColourValuesAreBlueGreenRedAndPixelsRedGreenBlue)
         EXPECT_EQ(colourValueFromPixel(c.pixel), c.colourValue) << c.colourValue;
     }
     // In memory a pixel is blue, green, red, 0.
-    PixelBuffer buffer(1, 1, rgb(0x11, 0x22, 0x33));
+    PixelBuffer buffer(1, 1, pixelRgb(0x11, 0x22, 0x33));
     EXPECT_EQ(buffer.bytes()[0], 0x33);
     EXPECT_EQ(buffer.bytes()[1], 0x22);
     EXPECT_EQ(buffer.bytes()[2], 0x11);

@@ -216,9 +216,9 @@ TEST(WaterfallPalette, EntriesFollowTheColourRamps)
         Pixel pixel;
     };
     const std::vector<Case> colour = {
-        {0, rgb(0, 0, 0)},        {30, rgb(0, 0, 63)},     {59, rgb(0, 0, 124)},    {60, rgb(0, 0, 130)},
-        {128, rgb(0, 88, 130)},   {189, rgb(0, 168, 130)}, {190, rgb(0, 170, 130)}, {223, rgb(129, 213, 130)},
-        {255, rgb(255, 255, 130)},
+        {0, pixelRgb(0, 0, 0)},        {30, pixelRgb(0, 0, 63)},     {59, pixelRgb(0, 0, 124)},    {60, pixelRgb(0, 0, 130)},
+        {128, pixelRgb(0, 88, 130)},   {189, pixelRgb(0, 168, 130)}, {190, pixelRgb(0, 170, 130)}, {223, pixelRgb(129, 213, 130)},
+        {255, pixelRgb(255, 255, 130)},
     };
     const auto palette = colourPalette();
     for (const auto& c : colour) {
@@ -226,7 +226,7 @@ TEST(WaterfallPalette, EntriesFollowTheColourRamps)
     }
     const auto grey = blackAndWhitePalette();
     for (int i : {0, 1, 128, 254, 255}) {
-        EXPECT_EQ(grey[i], rgb(i, i, i)) << i;
+        EXPECT_EQ(grey[i], pixelRgb(i, i, i)) << i;
     }
 }
 
@@ -315,7 +315,7 @@ TEST_F(WaterfallTest, PaletteChangeColoursNewLinesOnly)
     waterfall.process(flat(128.0F), fast, kUnitScale, true);
     waterfall.setColour(true);
     waterfall.process(flat(128.0F), fast, kUnitScale, true);
-    EXPECT_EQ(waterfall.picture().pixel(100, 1), rgb(128, 128, 128));
+    EXPECT_EQ(waterfall.picture().pixel(100, 1), pixelRgb(128, 128, 128));
     EXPECT_EQ(waterfall.picture().pixel(100, 0), colourPalette()[128]);
     EXPECT_EQ(waterfall.picture().width(), 233);
     EXPECT_EQ(waterfall.picture().height(), 292);
