@@ -24,13 +24,13 @@ void PixelBuffer::fill(Pixel p)
 
 void PixelBuffer::fillRect(int left, int top, int right, int bottom, Pixel p)
 {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, m_width);
-    bottom = std::min(bottom, m_height);
+    left = std::clamp(left, 0, m_width);
+    right = std::clamp(right, left, m_width);
+    top = std::clamp(top, 0, m_height);
+    bottom = std::clamp(bottom, top, m_height);
     for (int y = top; y < bottom; ++y) {
         auto r = row(y);
-        std::fill(r.begin() + left, r.begin() + std::max(left, right), p);
+        std::fill(r.begin() + left, r.begin() + right, p);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <utility>
 #include <vector>
@@ -84,6 +85,11 @@ TEST(PixelBuffer, PolylineJoinsSegmentsAndScrollMovesRowsDown)
 
     buffer.fillRect(-3, 2, 2, 99, 9);
     EXPECT_EQ(litPixels(buffer, 9), (std::set<std::pair<int, int>>{{0, 2}, {1, 2}, {0, 3}, {1, 3}}));
+    // Rectangles wholly outside or turned inside out draw nothing.
+    for (auto [l, t, r, b] : std::vector<std::array<int, 4>>{{7, 0, 20, 4}, {0, 5, 6, 9}, {4, 0, 2, 4}, {-9, -9, -1, -1}}) {
+        buffer.fillRect(l, t, r, b, 5);
+    }
+    EXPECT_TRUE(litPixels(buffer, 5).empty());
 }
 
 } // namespace
