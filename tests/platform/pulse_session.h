@@ -1,0 +1,29 @@
+#pragma once
+// A private PulseAudio daemon for one test: a null sink whose monitor is the
+// default source, so what is played into the sink is what the capture hears.
+// Clients reach it through PULSE_SERVER, which the session sets.
+#include <string>
+#include <sys/types.h>
+
+#include "support/temp_dir.h"
+
+namespace tavolk::test {
+
+class PulseSession {
+public:
+    PulseSession();
+    ~PulseSession();
+    bool running() const { return m_pid > 0; }
+    const std::string& why() const { return m_why; }
+    const std::string& server() const { return m_server; }
+    // Plays 16-bit mono PCM at 11025 Hz into the sink (blocks until done).
+    bool play(const std::vector<std::int16_t>& samples);
+
+private:
+    TempDir m_dir;
+    pid_t m_pid = -1;
+    std::string m_server;
+    std::string m_why;
+};
+
+}  // namespace tavolk::test

@@ -1,0 +1,121 @@
+// The station executable as the operator's desktop starts it: offscreen, in
+// an install folder of its own, ended by SIGTERM from a session manager.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "pulse_session.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStation = fs::path(TAVOLK_STATION_DIR) / "tavolk";
+
+class StationProcess {
+public:
+    explicit StationProcess(const fs::path& folder) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string exe = kStation.string();
+        char* argv[] = {exe.data(), nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+        const std::string log = (folder / "stderr.log").string();
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~StationProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            int st;
+            ::waitpid(m_pid, &st, 0);
+        }
+    }
+    bool started() const { return m_pid > 0; }
+    // Sends the signal and waits up to `seconds` for the exit; true on a clean exit.
+    bool terminate(int sig, int seconds) {
+        ::kill(m_pid, sig);
+        for (int i = 0; i < seconds * 20; ++i) {
+            int st = 0;
+            if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Waits until the station has made its folders, then lets it come up.
+void waitUntilUp(const fs::path& folder) {
+    for (int i = 0; i < 200 && !fs::exists(folder / "rx-split"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
+TEST(StationProcess, SigtermInAnEmptyFolderLeavesFoldersAndSettings) {
+    ASSERT_TRUE(fs::exists(kStation)) << kStation;
+    test::PulseSession pulse;  // a sound card for the capture, where PulseAudio can start
+    test::TempDir dir;
+    StationProcess station(dir.path());
+    ASSERT_TRUE(station.started());
+    waitUntilUp(dir.path());
+    EXPECT_TRUE(station.terminate(SIGTERM, 20));
+    for (const char* d : {"autosave", "precoded", "jp2temp", "last-tx", "tx-split", "rx-split"})
+        EXPECT_TRUE(fs::is_directory(dir / d)) << d;
+    const auto lines = test::readLines(dir / "tavolkcf.cfg");
+    ASSERT_EQ(lines.size(), 84u);
+    const std::vector<std::string> first11 = {"COM1", "\\", "\\", "50", "NOCALL", "1", "0", "1", "0", "RTS", "-1"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11), first11);
+}
+
+TEST(StationProcess, OldSettingsAreValidatedAndWrittenBackOnCtrlC) {
+    ASSERT_TRUE(fs::exists(kStation)) << kStation;
+    test::PulseSession pulse;
+    test::TempDir dir;
+    std::vector<std::string> lines(84);
+    lines[0] = "3";
+    lines[18] = "-25dB";
+    lines[24] = "1.50";
+    lines[25] = "/old/viewer";
+    lines[77] = "1000";
+    test::writeLines(dir / "tavolkcf.cfg", lines);
+    StationProcess station(dir.path());
+    ASSERT_TRUE(station.started());
+    waitUntilUp(dir.path());
+    EXPECT_TRUE(station.terminate(SIGINT, 20));
+    const auto out = test::readLines(dir / "tavolkcf.cfg");
+    ASSERT_EQ(out.size(), 84u);
+    EXPECT_EQ(out[18], "-30dB");
+    EXPECT_EQ(out[0], "COM3");
+    EXPECT_EQ(out[77], "6460");
+    EXPECT_EQ(out[24], "Ver 1.57");
+    EXPECT_EQ(out[25], "");
+}
+
+}  // namespace
+}  // namespace tavolk

@@ -1,0 +1,67 @@
+#include "platform/linux/termios_serial.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tavolk {
+namespace {
+
+TEST(TermiosSerial, ComNamesMapToTtySDevices) {
+    EXPECT_EQ(TermiosSerial::devicePath("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(TermiosSerial::devicePath("COM12"), "/dev/ttyS11");
+    EXPECT_EQ(TermiosSerial::devicePath("/dev/ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(TermiosSerial::devicePath("COMX"), "COMX");
+}
+
+TEST(TermiosSerial, MissingPortReportsAndStaysClosed) {
+    TermiosSerial port;
+    EXPECT_FALSE(port.open("/dev/tavolk-no-such-port"));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_NE(port.lastError().find("/dev/tavolk-no-such-port"), std::string::npos);
+    EXPECT_FALSE(port.setRts(true));
+}
+
+TEST(TermiosSerial, PseudoTerminalRefusingLineControlIsReported) {
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    TermiosSerial port;
+    // A pty has no modem lines: the open must fail plainly rather than leave
+    // a port whose PTT line cannot be dropped.
+    EXPECT_FALSE(port.open(name));
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_NE(port.lastError().find("Cannot control the lines"), std::string::npos) << port.lastError();
+    ::close(master);
+    ::close(slave);
+}
+
+// Only where a real port is named: the lines as the UART reports them.
+TEST(TermiosSerial, RealPortLinesFollowTheCalls) {
+    const char* name = std::getenv("TAVOLK_TEST_SERIAL");
+    if (!name) GTEST_SKIP() << "set TAVOLK_TEST_SERIAL to a real serial port to run this";
+    TermiosSerial port;
+    ASSERT_TRUE(port.open(name)) << port.lastError();
+    int fd = ::open(TermiosSerial::devicePath(name).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    auto lines = [&] {
+        int v = 0;
+        ::ioctl(fd, TIOCMGET, &v);
+        return v;
+    };
+    EXPECT_EQ(lines() & (TIOCM_RTS | TIOCM_DTR), 0);
+    port.setRts(true);
+    EXPECT_NE(lines() & TIOCM_RTS, 0);
+    port.setDtr(true);
+    port.setRts(false);
+    EXPECT_EQ(lines() & (TIOCM_RTS | TIOCM_DTR), TIOCM_DTR);
+    port.close();
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace tavolk

@@ -1,0 +1,102 @@
+// The main window offscreen: it shows what the station's control model says
+// and hands the operator's keys and clicks to the station.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/station.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/main_window.h"
+
+using namespace tavolk;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        test::TempDir dir;
+        test::FakeOperator op;
+        test::FakeSoundInput soundIn;
+        test::FakeSoundOutput soundOut;
+        test::FakeSerial serial;
+        test::RecordingLaterParts later;
+        Station station{Platform{op, soundIn, soundOut, serial}, dir.path(), later};
+        std::unique_ptr<MainWindow> window;
+        Rig() {
+            station.FormCreate();
+            window = std::make_unique<MainWindow>(station);
+            window->show();
+            station.FormActivate();
+            window->sync();
+        }
+        QToolButton* button(const QString& text) {
+            for (auto* b : window->findChildren<QToolButton*>())
+                if (b->text() == text) return b;
+            return nullptr;
+        }
+    };
+
+private slots:
+    void captionTabsAndLayout() {
+        Rig r;
+        QCOMPARE(r.window->windowTitle(), QStringLiteral(" TAVOLK  Ver 1.57     NOCALL"));
+        QTabBar* tabs = r.window->tabBar();
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("RX"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Scope / Status"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("TX"));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(r.window->centralWidget()->size(), QSize(630, 433));
+        for (const char* caption : {"Record", "Decode", "Suspend", "Z12", "MMK", "BBR", "Transmit", "Tuning",
+                                    "1750 Hz", "NOCALL"})
+            QVERIFY2(r.button(QString::fromLatin1(caption)), caption);
+        QVERIFY(!r.button(QStringLiteral("Transmit"))->isEnabled());
+        QVERIFY(!r.button(QStringLiteral("Decode"))->isEnabled());
+    }
+
+    void tabClickReachesTheStation() {
+        Rig r;
+        r.window->tabBar()->setCurrentIndex(0);
+        QCOMPARE(r.station.controls().tab, Tab::Rx);
+    }
+
+    void suspendButtonAndF4() {
+        Rig r;
+        QToolButton* suspend = r.button(QStringLiteral("Suspend"));
+        QVERIFY(suspend);
+        QTest::mouseClick(suspend, Qt::LeftButton);
+        QCOMPARE(suspend->text(), QStringLiteral("Restore"));
+        QVERIFY(suspend->isChecked());
+        QVERIFY(!r.button(QStringLiteral("Record"))->isEnabled());
+        QVERIFY(r.station.flags().captureStopped);
+        r.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.window.get()));
+        QTest::keyClick(r.window.get(), Qt::Key_F4);
+        QCOMPARE(suspend->text(), QStringLiteral("Suspend"));
+        QVERIFY(!suspend->isChecked());
+        QVERIFY(r.button(QStringLiteral("Record"))->isEnabled());
+        QCOMPARE(r.soundIn.starts, 2);
+    }
+
+    void menuTicksFollowTheModel() {
+        Rig r;
+        QAction* limit1 = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("1 mn")) limit1 = a;
+        QVERIFY(limit1);
+        limit1->trigger();
+        QVERIFY(limit1->isChecked());
+        QCOMPARE(r.station.settings().RecordTimeLimit, 646);
+        bool found = false;
+        for (QLabel* l : r.window->findChildren<QLabel*>())
+            found = found || l->text() == QStringLiteral(" Rec.time limit: 1 mn");
+        QVERIFY(found);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
