@@ -10,11 +10,12 @@ namespace tavolk::modem {
 
 namespace {
 
-// Least parity per block, as a share of the block, that a mode promises even
-// when its air time would allow less.
+// Least parity per block, as a share of the block, that a mode keeps even
+// when its air time would allow less; only short files ever need the floor,
+// elsewhere the air time gives more.
 double minimumParityShare(Mode mode)
 {
-    static constexpr double shares[] = {0.10, 0.20, 0.40, 0.70};
+    static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60};
     return shares[static_cast<int>(mode)];
 }
 

@@ -9,14 +9,10 @@
 
 namespace tavolk::modem {
 
-namespace {
-constexpr double kGapSeconds = 0.05; // between leader and data, and data and trailer
-}
-
 double transmissionSeconds(int frames)
 {
     static const double perFrame = datac1Timing().secondsPerFrame();
-    return kLeaderSeconds + 2 * kGapSeconds + frames * perFrame + kTrailerSeconds;
+    return kLeaderSeconds + frames * perFrame + kTrailerSeconds;
 }
 
 CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize)
@@ -40,15 +36,12 @@ std::vector<float> assembleTransmission(const std::vector<float>& modem8000)
     const auto data = resample(modem8000, double(kAudioRate) / kModemRate);
     const auto leader = markerSignal(Marker::Leader, kLeaderSeconds);
     const auto trailer = markerSignal(Marker::Trailer, kTrailerSeconds);
-    const size_t gap = static_cast<size_t>(std::lround(kGapSeconds * kAudioRate));
     std::vector<float> out;
-    out.reserve(leader.size() + data.size() + trailer.size() + 2 * gap);
+    out.reserve(leader.size() + data.size() + trailer.size());
     out.insert(out.end(), leader.begin(), leader.end());
-    out.insert(out.end(), gap, 0.0f);
     // codec2 peaks near half scale; bring the data up to sit with the leader.
     for (float s : data)
         out.push_back(std::clamp(s * 1.2f, -1.0f, 1.0f));
-    out.insert(out.end(), gap, 0.0f);
     out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
 }

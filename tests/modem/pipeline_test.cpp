@@ -1,0 +1,335 @@
+// The real tools as the station runs them: the batch files in a scratch
+// install folder, the channel simulator between coder and decoder, and the
+// files they leave read the way the station reads them.
+#include "lib/coded_stream.h"
+#include "lib/wav_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace tavolk::modem;
+
+namespace {
+
+const std::string kStation = TAVOLK_STATION_DIR;
+const std::string kChannel = TAVOLK_HFCHANNEL;
+
+std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v)
+        b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+std::vector<uint8_t> readBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::vector<uint8_t>& v)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+}
+
+std::vector<std::string> readLines(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+// A scratch install folder per test.
+class Install {
+public:
+    explicit Install(const std::string& name)
+        : m_dir(fs::temp_directory_path() / ("tavolk-modem-" + name + "-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    ~Install() { fs::remove_all(m_dir); }
+    const fs::path& dir() const { return m_dir; }
+    fs::path operator/(const std::string& name) const { return m_dir / name; }
+
+    int run(const std::string& command) const
+    {
+        const std::string full = "cd '" + m_dir.string() + "' && " + command + " >/dev/null 2>&1";
+        return std::system(full.c_str());
+    }
+    void code(const std::string& argument) const { run("sh '" + kStation + "/txkqv.bat' " + argument); }
+    void decode(bool fast = false) const { run("sh '" + kStation + (fast ? "/rxkqvf.bat'" : "/rxkqv.bat'")); }
+    void channel(const std::string& in, const std::string& out, const std::string& options) const
+    {
+        ASSERT_EQ(run("'" + kChannel + "' " + in + " " + out + " " + options), 0);
+    }
+
+private:
+    fs::path m_dir;
+};
+
+// What the station reads from the decoder log.
+struct StationView {
+    std::string status;
+    std::string rxFile;
+    bool failed = true;
+};
+
+StationView stationReads(const std::vector<std::string>& log)
+{
+    StationView v;
+    if (log.size() < 3)
+        return v;
+    v.status = log.back().substr(0, 7);
+    const std::string& nameLine = log[log.size() - 3];
+    if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24)
+        v.rxFile = nameLine.substr(24, 80);
+    v.failed = v.rxFile == "Fenzo1x-decode-default.out" || v.status != "  0 bad";
+    return v;
+}
+
+// Every column rule of the decoder log; returns the number of bad blocks seen.
+int checkLogColumns(const std::vector<std::string>& log, int expectedBlocks)
+{
+    EXPECT_LE(log.size(), 1000u);
+    EXPECT_GE(log.size(), 25u);
+    if (log.size() < 25)
+        return -1;
+    size_t firstBlock = 0;
+    while (firstBlock < log.size() && log[firstBlock].find("||") == std::string::npos)
+        ++firstBlock;
+    EXPECT_GE(firstBlock, 20u);
+    EXPECT_EQ(log[firstBlock].substr(0, 5), "  0  ");
+
+    // "Mode Index" and its four score rows.
+    size_t modeLine = 0;
+    while (modeLine < log.size() && log[modeLine].find("Mode Index") == std::string::npos)
+        ++modeLine;
+    EXPECT_LT(modeLine + 4, firstBlock);
+    std::vector<double> scores;
+    for (int i = 1; i <= 4 && modeLine + i < log.size(); ++i)
+        scores.push_back(std::stod(log[modeLine + i].substr(15, 8)));
+    EXPECT_EQ(log[modeLine + 2].substr(0, 13), "  20% redund.");
+
+    int bad = 0;
+    size_t line = firstBlock;
+    for (int k = 0; k < expectedBlocks; ++k, ++line) {
+        const std::string& l = log[line];
+        EXPECT_NE(l.find("||"), std::string::npos) << l;
+        EXPECT_EQ(std::stoi(l.substr(0, 3)), k) << l;
+        EXPECT_GE(l.size(), 72u);
+        const char state = l[71];
+        EXPECT_TRUE(state == '+' || state == '-' || state == '*') << l;
+        EXPECT_EQ(l.find_first_of("+-*"), 71u) << l;
+        bad += state != '+';
+    }
+    EXPECT_EQ(line, log.size() - 3);
+    const std::string& name = log[log.size() - 3];
+    EXPECT_EQ(name.substr(0, 4), "Deco");
+    EXPECT_EQ(name.substr(15, 8), "is file:");
+    char detected[64];
+    std::snprintf(detected, sizeof detected, "%3d bad blocks detected", bad);
+    EXPECT_EQ(log[log.size() - 2], detected);
+    const std::string& last = log.back();
+    EXPECT_EQ(std::stoi(last.substr(0, 3)), bad);
+    EXPECT_EQ(last.substr(3, 4), " bad");
+    EXPECT_EQ(std::stoi(last.substr(32, 3)), expectedBlocks);
+    return bad;
+}
+
+struct ModeCase {
+    const char* percent;
+    Mode mode;
+    const char* channel;
+};
+
+class EveryMode : public ::testing::TestWithParam<ModeCase> {};
+
+} // namespace
+
+TEST_P(EveryMode, FileCrossesANoisyChannelWhole)
+{
+    const auto c = GetParam();
+    Install station(std::string("mode") + c.percent);
+    const std::string name = "NOCALL-pic_1.jp2";
+    const auto file = randomBytes(1500, static_cast<unsigned>(std::atoi(c.percent)));
+    writeBytes(station / name, file);
+
+    station.code("'" + name + " " + c.percent + "'"); // one argument string, as the station passes it
+    const auto coderLog = readLines(station / "xkqv.txt");
+    ASSERT_GE(coderLog.size(), 2u);
+    EXPECT_EQ(coderLog[coderLog.size() - 2].substr(0, 7), "The cli");
+
+    const auto wav = readBytes(station / "woutkqv.wav");
+    ASSERT_GT(wav.size(), 44u);
+    const auto audio = readAudio((station / "woutkqv.wav").string());
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->rate, 11025);
+    EXPECT_EQ(audio->samples.size() * 2 + 44, wav.size()); // 16-bit mono, 44-byte header
+    const double seconds = (wav.size() - 44) / 22050.0;
+    const double estimate = estimatedAirSeconds(static_cast<int64_t>(file.size()), c.mode);
+    EXPECT_NEAR(seconds / estimate, 1.0, 0.15);
+
+    fs::remove(station / name);
+    station.channel("woutkqv.wav", "rxkqv.wav", c.channel);
+    station.decode();
+    const auto log = readLines(station / "wkqv.txt");
+    const auto geometry = StreamGeometry::of(static_cast<int>(name.size()), 1500, c.mode);
+    EXPECT_EQ(checkLogColumns(log, geometry.blocks), 0);
+    const auto view = stationReads(log);
+    EXPECT_FALSE(view.failed);
+    EXPECT_EQ(view.rxFile, name);
+    EXPECT_EQ(readBytes(station / name), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipeline, EveryMode,
+                         ::testing::Values(ModeCase{"10", Mode::R10, "--snr 6 --seed 1"},
+                                           ModeCase{"20", Mode::R20, "--snr 6 --seed 2"},
+                                           ModeCase{"40", Mode::R40, "--snr 6 --seed 3"},
+                                           ModeCase{"70", Mode::R70, "--snr 6 --seed 4"},
+                                           ModeCase{"20", Mode::R20, "--moderate --snr 12 --seed 5"}));
+
+// One coded transmission, handed to the decoder the ways the station and the
+// air can hand it over.
+TEST(Pipeline, RecordingsAsTheStationMakesThem)
+{
+    Install station("recordings");
+    const auto file = randomBytes(2500, 77);
+    writeBytes(station / "report.txt", file);
+    station.code("report.txt 20");
+    station.channel("woutkqv.wav", "air.wav", "--snr 10 --seed 9");
+    station.channel("woutkqv.wav", "mistuned.wav", "--snr 10 --freq 140 --ppm 150 --seed 10");
+    const auto air = readBytes(station / "air.wav");
+    const std::vector<uint8_t> header(air.begin(), air.begin() + 44);
+    const std::vector<uint8_t> samples(air.begin() + 44, air.end());
+    const size_t lateStart = static_cast<size_t>(1.6 * 11025) * 2; // 0.4 s of leader left
+
+    struct Variant {
+        const char* what;
+        std::vector<uint8_t> recording;
+        bool fast;
+    };
+    std::vector<uint8_t> late(samples.begin() + lateStart, samples.end());
+    std::vector<uint8_t> lateWithHeader = late;
+    std::copy(header.begin(), header.end(), lateWithHeader.begin()); // first 22 samples replaced
+    const Variant variants[] = {
+        {"with header", air, false},
+        {"plain samples", samples, false},
+        {"late in the leader, header over the first samples", lateWithHeader, false},
+        {"late in the leader, fast", late, true},
+        {"mistuned 140 Hz", readBytes(station / "mistuned.wav"), false},
+        {"mistuned 140 Hz, fast", readBytes(station / "mistuned.wav"), true},
+    };
+    for (const auto& v : variants) {
+        fs::remove(station / "report.txt");
+        fs::remove(station / "wkqv.txt");
+        writeBytes(station / "rxkqv.wav", v.recording);
+        station.decode(v.fast);
+        const auto view = stationReads(readLines(station / "wkqv.txt"));
+        EXPECT_FALSE(view.failed) << v.what;
+        EXPECT_EQ(view.rxFile, "report.txt") << v.what;
+        EXPECT_EQ(readBytes(station / "report.txt"), file) << v.what;
+    }
+}
+
+TEST(Pipeline, LostStretchGivesBadBlocksInTheLog)
+{
+    Install station("badblocks");
+    const auto file = randomBytes(4000, 5);
+    writeBytes(station / "big.bin", file);
+    station.code("big.bin 10");
+    auto wav = readBytes(station / "woutkqv.wav");
+    // Silence a third of the data: more than the mode's parity can carry.
+    const size_t from = 44 + 2 * static_cast<size_t>(12 * 11025);
+    std::fill(wav.begin() + from, wav.begin() + from + 2 * 15 * 11025, 0);
+    writeBytes(station / "rxkqv.wav", wav);
+    fs::remove(station / "big.bin");
+    station.decode();
+    const auto log = readLines(station / "wkqv.txt");
+    const int bad = checkLogColumns(log, StreamGeometry::of(7, 4000, Mode::R10).blocks);
+    EXPECT_GT(bad, 0);
+    EXPECT_TRUE(stationReads(log).failed);
+}
+
+TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash)
+{
+    Install station("broken");
+    const auto noiseSource = station / "quiet.wav";
+    writeWav(noiseSource.string(), std::vector<float>(11025 * 8, 0.0f), 11025);
+    station.channel("quiet.wav", "noise.wav", "--snr 0 --seed 3");
+    const auto noise = readBytes(station / "noise.wav");
+
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
+        {"empty", {}},
+        {"header only", std::vector<uint8_t>(noise.begin(), noise.begin() + 44)},
+        {"truncated header", std::vector<uint8_t>(noise.begin(), noise.begin() + 30)},
+        {"noise", noise},
+    };
+    for (const auto& [what, bytes] : cases) {
+        fs::remove(station / "wkqv.txt");
+        writeBytes(station / "rxkqv.wav", bytes);
+        station.decode();
+        const auto log = readLines(station / "wkqv.txt");
+        ASSERT_GE(log.size(), 3u) << what;
+        checkLogColumns(log, 1);
+        const auto view = stationReads(log);
+        EXPECT_TRUE(view.failed) << what;
+        EXPECT_EQ(view.rxFile, "Fenzo1x-decode-default.out") << what;
+        EXPECT_TRUE(fs::exists(station / "Fenzo1x-decode-default.out")) << what;
+    }
+    // No recording at all.
+    fs::remove(station / "rxkqv.wav");
+    fs::remove(station / "wkqv.txt");
+    station.decode(true);
+    EXPECT_TRUE(stationReads(readLines(station / "wkqv.txt")).failed);
+}
+
+TEST(Pipeline, CoderFailuresSayWhatFailed)
+{
+    Install station("coderfail");
+    writeBytes(station / "there.txt", randomBytes(300, 1));
+    const std::pair<const char*, const char*> cases[] = {
+        {"missing.jpg 20", "missing.jpg"},
+        {"there.txt 30", "redundancy"},
+        {"there.txt", "redundancy"},
+    };
+    for (const auto& [argument, mention] : cases) {
+        fs::remove(station / "xkqv.txt");
+        station.code(argument);
+        const auto log = readLines(station / "xkqv.txt");
+        ASSERT_GE(log.size(), 2u) << argument;
+        const std::string& status = log[log.size() - 2];
+        EXPECT_NE(status.substr(0, 7), "The cli") << argument;
+        EXPECT_NE(status.find(mention), std::string::npos) << status;
+        EXPECT_FALSE(fs::exists(station / "woutkqv.wav")) << argument;
+    }
+}
+
+TEST(Pipeline, ReceivedNamesStayInTheInstallFolder)
+{
+    Install station("names");
+    fs::create_directories(station / "tx");
+    fs::create_directories(station / "rx");
+    const auto file = randomBytes(1200, 9);
+    writeBytes(station / "evil.txt", file);
+    station.run("cd tx && sh '" + kStation + "/txkqv.bat' ../evil.txt 40");
+    fs::remove(station / "evil.txt");
+    fs::copy_file(station / "tx" / "woutkqv.wav", station / "rx" / "rxkqv.wav");
+    station.run("cd rx && sh '" + kStation + "/rxkqv.bat'");
+    const auto view = stationReads(readLines(station / "rx" / "wkqv.txt"));
+    EXPECT_EQ(view.rxFile, "evil.txt");
+    EXPECT_FALSE(fs::exists(station / "evil.txt"));
+    EXPECT_EQ(readBytes(station / "rx" / "evil.txt"), file);
+}
