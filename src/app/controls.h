@@ -78,8 +78,16 @@ enum class Menu : std::uint8_t {
     CodifyBbr,        // codrpt1
     // squelch
     Squelch20, Squelch30, Squelch40,
-    // waterfall
-    WaterfallAgc, WaterfallOn, Smoothing, BlackAndWhite, Colour, Tessaro, ChirpPix,
+    // waterfall popup
+    WaterfallAgc, WaterfallOn, Smoothing, BlackAndWhite, Colour, Tessaro, ChirpPix, WaterfallCopy,
+    // spectrum popup
+    SpectrumAverage, ScaleLinear, ScaleLog60, ScaleLog100,
+    // "FFT  Window :"
+    FftRectangle, FftTriangle, FftRaisedCosine, FftHamming, FftBlackman,
+    // oscilloscope popup
+    ScopeTraceColour, ScopeBackgroundColour, SweepX1, SweepX2, SweepX4,
+    // mixer
+    MixerRx, MixerTx,
     // launchers "Program 1".."Program 4"
     Program1, Program2, Program3, Program4,
     // PTT

@@ -11,11 +11,7 @@ public:
     virtual ~LaterParts() = default;
     // start-up
     virtual void initImagePlugins() {}
-    virtual void buildWaterfallPalette() {}
     virtual void loadDetectionTemplates() {}
-    virtual void initSpectrumTrace() {}
-    virtual void createWaterfallBitmap() {}
-    virtual void freeWaterfallBitmap() {}
     virtual double measureCpuSpeed() { return 0.0; }
     // receive chain
     virtual void SpeedButton1Click() {}  // Record
@@ -31,8 +27,6 @@ public:
     virtual void CallbutClick() {}       // Call
     virtual void SpeedButton11Click() {} // TX mode window
     virtual void SpeedButton6Click() {}  // OK of the level preset
-    // waterfall display
-    virtual void waterfallPaletteChanged(bool /*colour*/) {}
     // serial PTT lines
     virtual void pttLampsOff() {}
 };

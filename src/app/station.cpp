@@ -4,6 +4,7 @@
 
 #include "app/settings_file.h"
 #include "app/working_folders.h"
+#include "display/frequency_readout.h"
 
 namespace tavolk {
 
@@ -58,7 +59,7 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_processor(m_controls, m_settings, m_flags, m_recording, m_later, m_platform.op),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_later, m_platform.op),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags) {}
 
 Station::~Station() { FormDestroy(); }
@@ -73,13 +74,14 @@ void Station::FormCreate() {
     m_controls.menu(Menu::DeviceFirst).enabled = outputs >= 1;
     m_controls.menu(Menu::DeviceSecond).enabled = outputs > 1;
     // 4
-    m_flags.WaterfallAgc = true;
-    m_flags.WaterfallOn = true;
+    m_frontEnd.agc.setEnabled(true);
+    m_frontEnd.waterfall.setOn(true);
+    m_controls.menu(Menu::WaterfallAgc).checked = true;
+    m_controls.menu(Menu::WaterfallOn).checked = true;
     m_flags.decodePending = false;
     m_flags.decodeFinished = false;
     m_flags.captureStopped = false;
     m_controls.label(Label::TuningError).text = "---";
-    m_flags.RxLevel = 100.0f;
     // 5
     std::error_code ec;
     fs::current_path(m_install, ec);
@@ -90,8 +92,8 @@ void Station::FormCreate() {
     m_flags.recording = false;
     m_flags.decoding = false;
     m_flags.detection = false;
-    m_flags.SweepFactor = 2;
-    m_later.buildWaterfallPalette();
+    m_frontEnd.oscilloscope.setSweepFactor(2);
+    m_frontEnd.waterfall.setColour(true);
     // 8
     m_settings = Settings{};
     if (auto read = readSettingsFile(m_install / kSettingsFileName)) m_settings = *read;
@@ -105,8 +107,8 @@ void Station::FormCreate() {
     m_recording.stopRequested = false;
     m_flags.processingPaused = false;
     m_flags.captureStopped = false;
-    m_later.initSpectrumTrace();
-    m_later.createWaterfallBitmap();
+    fftWindowClick(Menu::FftRaisedCosine);
+    m_frontEnd.waterfall.clear();
     // 13
     m_controls.button(Button::Call).caption = m_settings.CallSign;
     TabControl1Change(Tab::ScopeStatus);
@@ -133,9 +135,10 @@ void Station::applySettings() {
     m_controls.label(Label::RecTimeLimit).text =
         " Rec.time limit: " + std::to_string(s.RecordTimeLimit / 646) + " mn";
     m_controls.progress(ProgressBar::Recording).maximum = s.RecordTimeLimit;
-    m_controls.selectRadio(kSquelchItems, s.SquelchLevel == "-20dB"   ? Menu::Squelch20
-                                          : s.SquelchLevel == "-30dB" ? Menu::Squelch30
-                                                                      : Menu::Squelch40);
+    squelchClick(s.SquelchLevel == "-20dB"   ? Menu::Squelch20
+                 : s.SquelchLevel == "-30dB" ? Menu::Squelch30
+                                             : Menu::Squelch40);
+    m_frontEnd.oscilloscope.setColours(std::uint32_t(s.ScopeTrace), std::uint32_t(s.ScopeBackground));
     // launchers
     const Menu programs[] = {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -155,8 +158,7 @@ void Station::applySettings() {
     // waterfall
     setSmoothing(s.WaterfallSmoothing);
     setWaterfallPalette(s.WaterfallColour);
-    m_controls.menu(Menu::Tessaro).checked = s.TessaroMode;
-    m_controls.menu(Menu::ChirpPix).checked = !s.TessaroMode;
+    pictureModeClick(s.TessaroMode ? Menu::Tessaro : Menu::ChirpPix);
     m_controls.button(Button::TxMode).caption = txModeCaption(s.TxMode);
     // PTT line and the serial port
     m_controls.selectRadio(kPttItems, s.pttLine == PttLine::Dtr      ? Menu::PttDtr
@@ -214,13 +216,14 @@ void Station::DeconlyClick() { applyAutoMode(AutoMode::DecodeOnly); }
 
 void Station::setWaterfallPalette(bool colour) {
     m_settings.WaterfallColour = colour;
+    m_frontEnd.waterfall.setColour(colour);
     m_controls.menu(Menu::Colour).checked = colour;
     m_controls.menu(Menu::BlackAndWhite).checked = !colour;
-    m_later.waterfallPaletteChanged(colour);
 }
 
 void Station::setSmoothing(bool on) {
     m_settings.WaterfallSmoothing = on;
+    m_frontEnd.waterfall.setSmoothing(on);
     m_controls.menu(Menu::Smoothing).checked = on;
 }
 
@@ -354,12 +357,109 @@ void Station::FormDestroy() {
     if (m_destroyed) return;
     m_destroyed = true;
     m_flags.captureStopped = true;
-    m_later.freeWaterfallBitmap();
     m_capture.StopRecording();
     m_recording.close();
 }
 
-void Station::TabControl1Change(Tab tab) { m_controls.tab = tab; }
+void Station::TabControl1Change(Tab tab) {
+    m_controls.tab = tab;
+    // The oscilloscope is drawn only while its tab is shown.
+    m_frontEnd.scopeEnabled = tab == Tab::ScopeStatus;
+}
+
+void Station::squelchClick(Menu item) {
+    m_controls.selectRadio(kSquelchItems, item);
+    m_settings.SquelchLevel = item == Menu::Squelch20 ? "-20dB" : item == Menu::Squelch30 ? "-30dB" : "-40dB";
+    m_frontEnd.squelchThreshold = display::squelchThresholdFor(m_settings.SquelchLevel);
+}
+
+void Station::fftWindowClick(Menu item) {
+    static const std::pair<Menu, dsp::FftWindow> windows[] = {
+        {Menu::FftRectangle, dsp::FftWindow::Rectangle}, {Menu::FftTriangle, dsp::FftWindow::Triangle},
+        {Menu::FftRaisedCosine, dsp::FftWindow::RaisedCosine}, {Menu::FftHamming, dsp::FftWindow::Hamming},
+        {Menu::FftBlackman, dsp::FftWindow::Blackman}};
+    for (const auto& [m, w] : windows) {
+        m_controls.menu(m).checked = m == item;
+        if (m == item) m_frontEnd.analyser.setWindowIndex(w);
+    }
+}
+
+void Station::verticalScaleClick(Menu item) {
+    m_controls.selectRadio({Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100}, item);
+    m_frontEnd.trace.setVerticalScale(item == Menu::ScaleLog60    ? display::VerticalScale::Log60dB
+                                      : item == Menu::ScaleLog100 ? display::VerticalScale::Log100dB
+                                                                  : display::VerticalScale::Linear);
+}
+
+void Station::averageClick() {
+    const bool on = !m_frontEnd.trace.average();
+    m_frontEnd.trace.setAverage(on);
+    m_controls.menu(Menu::SpectrumAverage).checked = on;
+}
+
+void Station::sweepClick(Menu item) {
+    m_controls.selectRadio({Menu::SweepX1, Menu::SweepX2, Menu::SweepX4}, item);
+    m_frontEnd.oscilloscope.setSweepFactor(item == Menu::SweepX1 ? 1 : item == Menu::SweepX4 ? 4 : 2);
+}
+
+void Station::scopeColourClick(Menu item) {
+    display::Oscilloscope& scope = m_frontEnd.oscilloscope;
+    const bool trace = item == Menu::ScopeTraceColour;
+    const auto chosen = m_platform.op.chooseColour(trace ? scope.traceColour() : scope.backgroundColour());
+    if (!chosen) return;
+    // A trace the colour of the background (or the reverse) is refused.
+    if (trace ? scope.setTraceColour(*chosen) : scope.setBackgroundColour(*chosen)) {
+        m_settings.ScopeTrace = scope.traceColour();
+        m_settings.ScopeBackground = scope.backgroundColour();
+    }
+}
+
+void Station::pictureModeClick(Menu item) {
+    const bool tessaro = item == Menu::Tessaro;
+    m_settings.TessaroMode = tessaro;
+    m_controls.menu(Menu::Tessaro).checked = tessaro;
+    m_controls.menu(Menu::ChirpPix).checked = !tessaro;
+    m_frontEnd.waterfall.setPictureMode(tessaro ? display::WaterfallPictureMode::Tessaro
+                                                : display::WaterfallPictureMode::ChirpPix);
+}
+
+void Station::waterfallAgcClick() {
+    m_frontEnd.agc.toggle();
+    m_controls.menu(Menu::WaterfallAgc).checked = m_frontEnd.agc.enabled();
+}
+
+void Station::waterfallOnClick() {
+    m_frontEnd.waterfall.toggleOn();
+    m_controls.menu(Menu::WaterfallOn).checked = m_frontEnd.waterfall.on();
+}
+
+void Station::waterfallCopyClick() {
+    const display::PixelBuffer& picture = m_frontEnd.waterfall.picture();
+    m_platform.clipboard.putBitmap(picture.width(), picture.height(), picture.pixels());
+}
+
+void Station::mixerClick(Menu item) {
+    // The desktop's mixer in place of the system's recording and playback mixer.
+    const auto mixer = m_platform.launcher.find({"pavucontrol", "pavucontrol-qt"});
+    if (!mixer) {
+        m_platform.op.warn("No sound mixer is installed.\r\rInstall pavucontrol to set the sound card's "
+                           "input and output levels.");
+        return;
+    }
+    // pavucontrol's tabs: 3 output devices, 4 input devices.
+    const std::string tab = item == Menu::MixerRx ? "--tab=4" : "--tab=3";
+    if (!m_platform.launcher.start(*mixer, {tab}, m_install.string()))
+        m_platform.op.warn("The sound mixer " + *mixer + " could not be started.");
+}
+
+void Station::cursorOverDisplay(int x) {
+    if (x < 0 || x > 232) return cursorElsewhere();
+    m_controls.label(Label::CursorFreq).text = display::cursorFrequencyText(x);
+}
+
+void Station::cursorElsewhere() {
+    m_controls.label(Label::CursorFreq).text = std::string(display::kCursorFrequencyIdleText);
+}
 
 void Station::recordingTimeLimitClick(Menu item) {
     int blocks = 6460;
@@ -430,14 +530,8 @@ void Station::shortcut(Shortcut key) {
     case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::SpeedButton2Click); break;
     case Shortcut::F5: toggleButtonAndClick(Button::Mmk, true, &Station::clickMmk); break;
     case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
-    case Shortcut::F7:
-        m_flags.WaterfallAgc = !m_flags.WaterfallAgc;
-        m_controls.menu(Menu::WaterfallAgc).checked = m_flags.WaterfallAgc;
-        break;
-    case Shortcut::F8:
-        m_flags.WaterfallOn = !m_flags.WaterfallOn;
-        m_controls.menu(Menu::WaterfallOn).checked = m_flags.WaterfallOn;
-        break;
+    case Shortcut::F7: waterfallAgcClick(); break;
+    case Shortcut::F8: waterfallOnClick(); break;
     case Shortcut::F9: m_later.CallbutClick(); break;
     case Shortcut::F10: toggleButtonAndClick(Button::Tone1750, false, &Station::click1750); break;
     case Shortcut::F11: toggleButtonAndClick(Button::Tuning, false, &Station::clickTuning); break;

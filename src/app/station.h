@@ -14,6 +14,9 @@
 #include "app/station_state.h"
 #include "capture/block_processor.h"
 #include "capture/capture_engine.h"
+#include "capture/front_end.h"
+#include "platform/clipboard.h"
+#include "platform/launcher.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
@@ -27,6 +30,8 @@ struct Platform {
     SoundInput& soundIn;
     SoundOutput& soundOut;
     SerialLines& serial;
+    Launcher& launcher;
+    Clipboard& clipboard;
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -59,6 +64,21 @@ public:
     void setWaterfallPalette(bool colour);
     void setSmoothing(bool on);
 
+    // Receive front end: the menus of the spectrum, waterfall and oscilloscope.
+    void squelchClick(Menu item);
+    void fftWindowClick(Menu item);
+    void verticalScaleClick(Menu item);
+    void averageClick();
+    void sweepClick(Menu item);
+    void scopeColourClick(Menu item);   // "Trace color" / "Background color"
+    void pictureModeClick(Menu item);   // "Tessaro" / "ChirpPix"
+    void waterfallAgcClick();
+    void waterfallOnClick();            // also a left click on the waterfall
+    void waterfallCopyClick();
+    void mixerClick(Menu item);         // also a left click on the oscilloscope or level bar
+    void cursorOverDisplay(int x);      // mouse over the spectrum or waterfall
+    void cursorElsewhere();
+
     // Drains the captured blocks into the per-block processing.
     std::size_t pumpCapture() { return m_capture.pump(); }
 
@@ -68,6 +88,7 @@ public:
     ScratchFiles& scratch() { return m_scratch; }
     SecondaryWindows& windows() { return m_windows; }
     RecordingFile& recording() { return m_recording; }
+    FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
@@ -103,6 +124,7 @@ private:
     ScratchFiles m_scratch;
     SecondaryWindows m_windows;
     RecordingFile m_recording;
+    FrontEnd m_frontEnd;
     BlockProcessor m_processor;
     CaptureEngine m_capture;
     bool m_closeRequested = false;

@@ -22,10 +22,6 @@ struct StationFlags {
     bool callPrefixAllowed = false;
     bool audioFileTx = false;
     bool abortTone = false;
-    bool WaterfallAgc = true;
-    bool WaterfallOn = true;
-    int SweepFactor = 2;
-    float RxLevel = 100.0f;
     double CpuMhz = 0.0;
     std::uint32_t normalOutputVolume = 0xFFFFFFFFu;
 };

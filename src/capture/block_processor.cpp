@@ -10,9 +10,9 @@ constexpr double kBlocksPerSecond = 10.7666;
 }
 
 BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags,
-                               RecordingFile& recording, LaterParts& later, Operator& op)
-    : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_later(later),
-      m_op(op) {}
+                               RecordingFile& recording, FrontEnd& frontEnd, LaterParts& later, Operator& op)
+    : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_frontEnd(frontEnd),
+      m_later(later), m_op(op) {}
 
 void BlockProcessor::process(std::span<const std::int16_t> block) {
     appendToRecording(block);
@@ -62,7 +62,56 @@ void BlockProcessor::appendToRecording(std::span<const std::int16_t> block) {
     }
 }
 
+void BlockProcessor::sampleOscilloscope(std::span<const std::int16_t> block) {
+    m_peak = m_frontEnd.oscilloscope.process(block);
+}
+
+void BlockProcessor::drawOscilloscope() {
+    if (m_frontEnd.scopeEnabled) m_frontEnd.oscilloscope.draw();
+}
+
+void BlockProcessor::updateLevelMeter() {
+    display::LevelMeter& meter = m_frontEnd.levelMeter;
+    meter.process(m_peak, m_frontEnd.squelchThreshold);
+    m_controls.label(Label::SignalStatus).text = std::string(meter.statusText());
+}
+
+void BlockProcessor::squelchAndAbortStops() {
+    ButtonState& record = m_controls.button(Button::Record);
+    const bool stop = display::squelchStopsRecording({m_frontEnd.levelMeter.aboveSquelch(),
+                                                      m_settings.AbortRecordOnSquelch, record.down,
+                                                      m_flags.recording, m_flags.decoding});
+    if (stop) {
+        // The Record button's click with the button up stops the recording.
+        record.down = false;
+        m_later.SpeedButton1Click();
+        record.down = false;
+        m_later.desligamute();
+    }
+    // The abort pattern of the previous block joins here with signal detection.
+}
+
+void BlockProcessor::computeSpectrum(std::span<const std::int16_t> block) { m_frontEnd.analyser.process(block); }
+
+void BlockProcessor::spectrumAveragesAndTuning() {
+    m_frontEnd.averages.process(m_frontEnd.analyser.spectrum());
+    // Tuning-tone test, tuning error and IMD join here with signal detection.
+}
+
+void BlockProcessor::waterfallAgcAndTrace() {
+    FrontEnd& fe = m_frontEnd;
+    fe.displayScale = fe.agc.process(fe.averages.peakLow(), fe.averages.peakHigh());
+    fe.trace.process(fe.analyser.spectrum(), fe.averages.slowAverages(), fe.displayScale, fe.detector);
+}
+
+void BlockProcessor::waterfallLine() {
+    FrontEnd& fe = m_frontEnd;
+    fe.waterfallMoved = fe.waterfall.process(fe.analyser.spectrum(), fe.averages.fastAverages(), fe.displayScale,
+                                             fe.levelMeter.aboveSquelch());
+}
+
 void BlockProcessor::statusLabels() {
+    m_controls.label(Label::RxLevelDb).text = m_frontEnd.levelMeter.dbText();
     const unsigned count = m_recording.recordedBlocks;
     m_controls.label(Label::RecordedKbytes).text = std::to_string(count * 2);
     m_controls.label(Label::RecordedSeconds).text =

@@ -10,6 +10,7 @@
 #include "app/later_parts.h"
 #include "app/settings.h"
 #include "app/station_state.h"
+#include "capture/front_end.h"
 #include "platform/operator.h"
 #include "rx/recording_file.h"
 
@@ -18,7 +19,7 @@ namespace tavolk {
 class BlockProcessor {
 public:
     BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                   LaterParts& later, Operator& op);
+                   FrontEnd& frontEnd, LaterParts& later, Operator& op);
 
     // Steps 2 to 13 for one block.
     void process(std::span<const std::int16_t> block);
@@ -29,22 +30,24 @@ public:
 
 private:
     void appendToRecording(std::span<const std::int16_t> block);  // 2
-    void sampleOscilloscope(std::span<const std::int16_t>) {}     // 3
-    void drawOscilloscope() {}                                     // 4
-    void updateLevelMeter() {}                                     // 5
-    void squelchAndAbortStops() {}                                 // 6
-    void computeSpectrum(std::span<const std::int16_t>) {}        // 7
-    void spectrumAveragesAndTuning() {}                            // 8
-    void waterfallAgcAndTrace() {}                                 // 9
-    void correlatePatterns() {}                                    // 10
-    void autoRecordAndDecode() {}                                  // 11
-    void waterfallLine() {}                                        // 12
+    void sampleOscilloscope(std::span<const std::int16_t> block);  // 3
+    void drawOscilloscope();                                        // 4
+    void updateLevelMeter();                                        // 5
+    void squelchAndAbortStops();                                    // 6
+    void computeSpectrum(std::span<const std::int16_t> block);     // 7
+    void spectrumAveragesAndTuning();                               // 8
+    void waterfallAgcAndTrace();                                    // 9
+    void correlatePatterns() {}                                     // 10: signal detection
+    void autoRecordAndDecode() {}                                   // 11: signal detection
+    void waterfallLine();                                           // 12
     void statusLabels();                                           // 13
 
     Controls& m_controls;
     Settings& m_settings;
     StationFlags& m_flags;
     RecordingFile& m_recording;
+    FrontEnd& m_frontEnd;
+    int m_peak = 0;
     LaterParts& m_later;
     Operator& m_op;
 };

@@ -12,8 +12,10 @@
 #include "app/station.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
+#include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
 #include "ui/main_window.h"
+#include "ui/qt_clipboard.h"
 #include "ui/qt_operator.h"
 
 namespace {
@@ -36,8 +38,11 @@ int main(int argc, char** argv) {
     tavolk::PortAudioInput soundIn;
     tavolk::PortAudioOutput soundOut;
     tavolk::TermiosSerial serial;
+    tavolk::SpawnLauncher launcher;
+    tavolk::QtClipboard clipboard;
     tavolk::LaterParts later;
-    tavolk::Station station({op, soundIn, soundOut, serial}, std::filesystem::current_path(), later);
+    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard}, std::filesystem::current_path(),
+                            later);
     station.FormCreate();
 
     tavolk::MainWindow window(station);
@@ -63,6 +68,11 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     }
+
+    // Programs the station started are reaped once they end.
+    QTimer reaper;
+    QObject::connect(&reaper, &QTimer::timeout, [&launcher] { launcher.reap(); });
+    reaper.start(2000);
 
     window.show();
     // Some window systems (or none, offscreen) never activate the window:

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 
 #include "ui/display_view.h"
+#include "ui/marker_strip.h"
 #include "ui/qt_operator.h"
 
 namespace tavolk {
@@ -34,17 +36,24 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
     // Left: spectrum above waterfall, and the RX level at the bottom.
     auto* spectrum = new DisplayView(Qt::black, central);
-    spectrum->setGeometry(4, 4, 233, 110);
+    spectrum->setGeometry(4, 2, 233, 106);
+    auto* markers = new MarkerStrip(central);
+    markers->setGeometry(4, 108, 233, 6);
     auto* waterfall = new DisplayView(Qt::black, central);
-    waterfall->setGeometry(4, 118, 233, 270);
+    waterfall->setGeometry(4, 114, 233, 292);
     m_displays[Panel::Spectrum] = spectrum;
     m_displays[Panel::Waterfall] = waterfall;
     auto* rx = new QLabel(QStringLiteral("RX: "), central);
-    rx->setGeometry(4, 394, 24, 16);
-    makeLabel(Label::RxLevelDb, central, QRect(28, 394, 52, 16));
-    auto* level = new DisplayView(Qt::gray, central);
-    level->setGeometry(4, 414, 171, 13);
-    level->setToolTip(QStringLiteral("0 dB = sound card input clipping level"));
+    rx->setGeometry(4, 409, 22, 14);
+    makeLabel(Label::RxLevelDb, central, QRect(26, 409, 40, 14));
+    m_levelBar = new DisplayView(Qt::gray, central);
+    m_levelBar->setGeometry(66, 410, 171, 13);
+    m_levelBar->setToolTip(QStringLiteral("0 dB = sound card input clipping level"));
+    connect(spectrum, &DisplayView::hovered, this, [this](QPoint at) { hover(at.x()); });
+    connect(waterfall, &DisplayView::hovered, this, [this](QPoint at) { hover(at.x()); });
+    connect(m_levelBar, &DisplayView::clicked, this, [this](Qt::MouseButton b, QPoint) {
+        if (b == Qt::LeftButton) run([this] { m_station.mixerClick(Menu::MixerRx); });
+    });
 
     // Right: the button groups.
     makeButton(Button::Record, central, QRect(245, 4, 70, 24));
@@ -103,9 +112,10 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         l->setGeometry(302, y, 79, 13);
         y += 13;
     };
-    auto value = [&](Label id) {
-        makeLabel(id, scopePage, QRect(302, y, 79, 14));
-        y += 16;
+    auto value = [&](Label id, int lines = 1) {
+        QLabel* l = makeLabel(id, scopePage, QRect(302, y, 79, 14 * lines));
+        l->setWordWrap(lines > 1);
+        y += 14 * lines + 2;
     };
     value(Label::SignalStatus);
     caption("Tuning error:");
@@ -119,8 +129,8 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     value(Label::RecordCaption);
     value(Label::RecordedKbytes);
     value(Label::RecordedSeconds);
-    value(Label::RecTimeLimit);
-    value(Label::AutoMode);
+    value(Label::RecTimeLimit, 2);
+    value(Label::AutoMode, 2);
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
         m_station.TabControl1Change(Tab(i));
         sync();
@@ -128,17 +138,19 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
     // File lines and progress.
     makeLabel(Label::RxFile, central, QRect(245, 362, 381, 16));
-    makeLabel(Label::TxFile, central, QRect(245, 380, 381, 16));
-    makeLabel(Label::TxInfo, central, QRect(245, 398, 381, 16));
+    makeLabel(Label::TxFile, central, QRect(245, 379, 381, 16));
+    makeLabel(Label::TxInfo, central, QRect(245, 396, 381, 16));
     auto bar = [&](ProgressBar id, QRect where) {
         auto* p = new QProgressBar(central);
         p->setGeometry(where);
         p->setTextVisible(false);
         m_progress[id] = p;
     };
-    bar(ProgressBar::Recording, QRect(180, 414, 60, 13));
-    bar(ProgressBar::Transmit, QRect(245, 416, 250, 12));
-    bar(ProgressBar::Coding, QRect(500, 416, 126, 12));
+    bar(ProgressBar::Recording, QRect(245, 415, 120, 12));
+    bar(ProgressBar::Transmit, QRect(370, 415, 130, 12));
+    bar(ProgressBar::Coding, QRect(505, 415, 121, 12));
+    central->setMouseTracking(true);
+    central->installEventFilter(this);
 
     buildMenus();
     buildShortcuts();
@@ -228,16 +240,84 @@ void MainWindow::buildMenus() {
     QMenu* jp2 = bar->addMenu(QStringLiteral("Jp2"));
     m_actions[Menu::Jp2] = jp2->menuAction();
 
-    // The waterfall's popup menu.
+    // Receive front end menus.
+    QMenu* squelch = setup->addMenu(QStringLiteral("               RX and WF squelch level :"));
+    for (Menu m : {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40})
+        makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
+    squelch->addSeparator();
+    makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.toggleOption(Menu::AbortRecordOnSquelch); });
+    makeAction(Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); }, false);
+    makeAction(Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); }, false);
+
+    // The waterfall's popup menu; a left click turns the waterfall on and off.
     QMenu* wf = new QMenu(QStringLiteral("Waterfall :"), this);
-    makeAction(Menu::WaterfallAgc, wf, [&s] { s.shortcut(Shortcut::F7); });
-    makeAction(Menu::WaterfallOn, wf, [&s] { s.shortcut(Shortcut::F8); });
-    makeAction(Menu::Smoothing, wf, [&s] { s.shortcut(Shortcut::CtrlS); });
+    makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); });
+    makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); });
+    makeAction(Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); }, false);
+    makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); });
+    wf->addSeparator();
+    makeAction(Menu::Tessaro, wf, [&s] { s.pictureModeClick(Menu::Tessaro); });
+    makeAction(Menu::ChirpPix, wf, [&s] { s.pictureModeClick(Menu::ChirpPix); });
+    wf->addSeparator();
     makeAction(Menu::BlackAndWhite, wf, [&s] { s.setWaterfallPalette(false); });
     makeAction(Menu::Colour, wf, [&s] { s.setWaterfallPalette(true); });
     connect(m_displays[Panel::Waterfall], &DisplayView::clicked, this, [this, wf](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) wf->popup(QCursor::pos());
+        if (b == Qt::LeftButton) run([this] { m_station.waterfallOnClick(); });
     });
+
+    // The spectrum's popup menu.
+    QMenu* sp = new QMenu(QStringLiteral("   Spectrum :"), this);
+    makeAction(Menu::SpectrumAverage, sp, [&s] { s.averageClick(); });
+    sp->addSection(QStringLiteral("   Vert. scale :"));
+    for (Menu m : {Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100})
+        makeAction(m, sp, [&s, m] { s.verticalScaleClick(m); });
+    QMenu* fft = sp->addMenu(QStringLiteral("   FFT  Window :"));
+    for (Menu m : {Menu::FftRectangle, Menu::FftTriangle, Menu::FftRaisedCosine, Menu::FftHamming, Menu::FftBlackman})
+        makeAction(m, fft, [&s, m] { s.fftWindowClick(m); });
+    connect(m_displays[Panel::Spectrum], &DisplayView::clicked, this, [sp](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton) sp->popup(QCursor::pos());
+    });
+
+    // The oscilloscope's popup menu; a left click opens the recording mixer.
+    QMenu* os = new QMenu(QStringLiteral("Oscilloscope :"), this);
+    makeAction(Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); }, false);
+    makeAction(Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); }, false);
+    os->addSection(QStringLiteral("Sweep time :"));
+    for (Menu m : {Menu::SweepX1, Menu::SweepX2, Menu::SweepX4}) makeAction(m, os, [&s, m] { s.sweepClick(m); });
+    connect(m_displays[Panel::Oscilloscope], &DisplayView::clicked, this, [this, os](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton) os->popup(QCursor::pos());
+        if (b == Qt::LeftButton) run([this] { m_station.mixerClick(Menu::MixerRx); });
+    });
+}
+
+void MainWindow::run(const std::function<void()>& action) {
+    action();
+    sync();
+}
+
+void MainWindow::hover(int x) {
+    m_station.cursorOverDisplay(x);
+    m_labels[Label::CursorFreq]->setText(q(m_station.controls().label(Label::CursorFreq).text));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseMove && watched == centralWidget()) {
+        m_station.cursorElsewhere();
+        m_labels[Label::CursorFreq]->setText(q(m_station.controls().label(Label::CursorFreq).text));
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::showPictures() {
+    FrontEnd& fe = m_station.frontEnd();
+    auto image = [](const display::PixelBuffer& b) {
+        return QImage(b.bytes(), b.width(), b.height(), b.stride(), QImage::Format_RGB32);
+    };
+    m_displays[Panel::Spectrum]->setImage(image(fe.trace.picture()));
+    m_displays[Panel::Waterfall]->setImage(image(fe.waterfall.picture()));
+    m_displays[Panel::Oscilloscope]->setImage(image(fe.oscilloscope.picture()));
+    m_levelBar->setImage(image(fe.levelMeter.bar()));
 }
 
 void MainWindow::buildShortcuts() {
@@ -272,7 +352,10 @@ void MainWindow::buttonClicked(Button id) {
 }
 
 void MainWindow::pumpCapture() {
-    if (m_station.pumpCapture() > 0) sync();
+    if (m_station.pumpCapture() > 0) {
+        sync();
+        showPictures();
+    }
 }
 
 void MainWindow::sync() {

@@ -40,6 +40,10 @@ private:
     void buildShortcuts();
     void buttonClicked(Button id);
     void pumpCapture();
+    void run(const std::function<void()>& action);
+    void hover(int x);
+    void showPictures();
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
     Station& m_station;
     std::map<Button, QToolButton*> m_buttons;
@@ -48,6 +52,7 @@ private:
     std::map<ProgressBar, QProgressBar*> m_progress;
     std::map<Panel, QWidget*> m_panels;
     std::map<Panel, DisplayView*> m_displays;
+    DisplayView* m_levelBar = nullptr;
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages = nullptr;
     QSocketNotifier* m_wake = nullptr;

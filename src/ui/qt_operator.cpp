@@ -1,5 +1,6 @@
 #include "ui/qt_operator.h"
 
+#include <QColorDialog>
 #include <QMessageBox>
 
 namespace tavolk {
@@ -21,6 +22,17 @@ void QtOperator::error(const std::string& text) {
 bool QtOperator::confirm(const std::string& text) {
     return QMessageBox::question(m_parent, QStringLiteral("TAVOLK"), toQt(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+}  // namespace tavolk
+
+namespace tavolk {
+
+std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {
+    const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
+    const QColor c = QColorDialog::getColor(start, m_parent);
+    if (!c.isValid()) return std::nullopt;
+    return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
 }
 
 }  // namespace tavolk

@@ -12,6 +12,7 @@ public:
     void warn(const std::string& text) override;
     void error(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
 
     // "\r" is a line break in the station's texts.
     static QString toQt(const std::string& text);

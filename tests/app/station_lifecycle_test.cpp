@@ -288,7 +288,8 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
 
     s.shortcut(Shortcut::F7);
     s.shortcut(Shortcut::F8);
-    EXPECT_FALSE(s.flags().WaterfallAgc);
+    EXPECT_FALSE(s.frontEnd().agc.enabled());
+    EXPECT_FALSE(s.frontEnd().waterfall.on());
     EXPECT_FALSE(c.menu(Menu::WaterfallOn).checked);
     s.shortcut(Shortcut::CtrlS);
     s.shortcut(Shortcut::CtrlB);

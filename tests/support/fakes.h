@@ -2,10 +2,13 @@
 // Fakes of the platform services for driving the core the way the operator
 // and the sound card would, and reading what the operator would see.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/later_parts.h"
+#include "platform/clipboard.h"
+#include "platform/launcher.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
@@ -28,8 +31,50 @@ public:
         answers.pop_front();
         return a;
     }
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override {
+        boxes.push_back({"colour", std::to_string(initial)});
+        if (colours.empty()) return std::nullopt;
+        auto c = colours.front();
+        colours.pop_front();
+        return c;
+    }
     std::vector<Box> boxes;
     std::deque<bool> answers;
+    std::deque<std::optional<std::uint32_t>> colours;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    std::optional<std::string> find(const std::vector<std::string>& programs) override {
+        for (const auto& p : programs)
+            for (const auto& i : installed)
+                if (i == p) return "/usr/bin/" + p;
+        return std::nullopt;
+    }
+    bool start(const std::string& program, const std::vector<std::string>& args, const std::string& dir) override {
+        started.push_back({program, args, dir});
+        return true;
+    }
+    struct Start {
+        std::string program;
+        std::vector<std::string> args;
+        std::string dir;
+    };
+    std::vector<std::string> installed;
+    std::vector<Start> started;
+};
+
+class FakeClipboard : public Clipboard {
+public:
+    void putBitmap(int w, int h, std::span<const std::uint32_t> pixels) override {
+        width = w;
+        height = h;
+        bitmap.assign(pixels.begin(), pixels.end());
+    }
+    void putText(const std::string& t) override { text = t; }
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> bitmap;
+    std::string text;
 };
 
 class FakeSoundInput : public SoundInput {

@@ -14,11 +14,13 @@ struct StationFixture {
     FakeSoundInput soundIn;
     FakeSoundOutput soundOut;
     FakeSerial serial;
+    FakeLauncher launcher;
+    FakeClipboard clipboard;
     RecordingLaterParts later;
     std::unique_ptr<Station> station;
 
     StationFixture() { make(); }
-    void make() { station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial}, dir.path(), later); }
+    void make() { station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path(), later); }
     // Created and activated once: the capture runs.
     Station& started() {
         station->FormCreate();

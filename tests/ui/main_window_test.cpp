@@ -23,8 +23,10 @@ class MainWindowTest : public QObject {
         test::FakeSoundInput soundIn;
         test::FakeSoundOutput soundOut;
         test::FakeSerial serial;
+        test::FakeLauncher launcher;
+        test::FakeClipboard clipboard;
         test::RecordingLaterParts later;
-        Station station{Platform{op, soundIn, soundOut, serial}, dir.path(), later};
+        Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path(), later};
         std::unique_ptr<MainWindow> window;
         Rig() {
             station.FormCreate();

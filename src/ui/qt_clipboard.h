@@ -1,0 +1,13 @@
+#pragma once
+// The desktop clipboard through Qt.
+#include "platform/clipboard.h"
+
+namespace tavolk {
+
+class QtClipboard final : public Clipboard {
+public:
+    void putBitmap(int width, int height, std::span<const std::uint32_t> pixels) override;
+    void putText(const std::string& text) override;
+};
+
+}  // namespace tavolk
