@@ -1,6 +1,6 @@
-// Cost of the receive front end per captured block: oscilloscope, level meter, spectrum, averages,
-// AGC, spectrum trace and waterfall line, run in the station's per-block order on blocks of the two
-// tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
+// Cost of the station's per-block processing of a captured block (oscilloscope, level meter,
+// spectrum, averages, AGC, spectrum trace, waterfall line, status labels), run by the station's
+// own block processor on blocks of the two tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
 // that period one block's processing takes (the goal is well under 1).
 #include <benchmark/benchmark.h>
 
@@ -9,17 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <random>
 #include <vector>
 
-#include "display/level_meter.h"
-#include "display/oscilloscope.h"
-#include "display/spectrum_trace.h"
-#include "display/squelch.h"
-#include "display/waterfall.h"
-#include "display/waterfall_agc.h"
-#include "dsp/spectrum_analyser.h"
-#include "dsp/spectrum_averages.h"
+#include "capture/block_processor.h"
 
 namespace {
 
@@ -48,30 +43,28 @@ std::vector<std::vector<std::int16_t>> realisticBlocks()
     return blocks;
 }
 
-// Everything the front end owns, wired as the capture engine does.
-struct FrontEnd {
-    display::Oscilloscope oscilloscope;
-    display::LevelMeter levelMeter;
-    dsp::SpectrumAnalyser analyser;
-    dsp::SpectrumAverages averages;
-    display::WaterfallAgc agc;
-    display::SpectrumTrace trace;
-    display::Waterfall waterfall;
-    int squelchThreshold = display::squelchThresholdFor("-40dB");
+// Nobody answers message boxes in a benchmark.
+class SilentOperator final : public Operator {
+public:
+    void warn(const std::string&) override {}
+    void error(const std::string&) override {}
+    bool confirm(const std::string&) override { return false; }
+    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+};
 
-    void processBlock(std::span<const std::int16_t> block)
-    {
-        const int peak = oscilloscope.process(block);                            // 3
-        oscilloscope.draw();                                                      // 4 (tab shown)
-        levelMeter.process(peak, squelchThreshold);                               // 5
-        benchmark::DoNotOptimize(levelMeter.statusText());
-        analyser.process(block);                                                  // 7
-        averages.process(analyser.spectrum());                                    // 8
-        const float scale = agc.process(averages.peakLow(), averages.peakHigh()); // 9
-        trace.process(analyser.spectrum(), averages.slowAverages(), scale, {});
-        waterfall.process(analyser.spectrum(), averages.fastAverages(), scale, levelMeter.aboveSquelch()); // 12
-        benchmark::DoNotOptimize(levelMeter.dbText());                            // 13
-    }
+// The station's own per-block processing with everything it owns, the
+// oscilloscope's tab shown.
+struct Receiver {
+    Controls controls;
+    Settings settings;
+    StationFlags flags;
+    RecordingFile recording;
+    FrontEnd frontEnd;
+    LaterParts later;
+    SilentOperator op;
+    BlockProcessor processor{controls, settings, flags, recording, frontEnd, later, op};
+
+    void processBlock(std::span<const std::int16_t> block) { processor.process(block); }
 };
 
 // Wall time of the timed loop, as a share of the block period.
@@ -93,15 +86,15 @@ private:
 void BM_PerBlock(benchmark::State& state)
 {
     const auto blocks = realisticBlocks();
-    FrontEnd frontEnd;
+    Receiver receiver;
     std::size_t i = 0;
     const BlockShare share;
     for (auto _ : state) {
-        frontEnd.processBlock(blocks[i]);
+        receiver.processBlock(blocks[i]);
         i = (i + 1) % blocks.size();
         benchmark::ClobberMemory();
     }
-    if (!frontEnd.levelMeter.aboveSquelch()) {
+    if (!receiver.frontEnd.levelMeter.aboveSquelch()) {
         state.SkipWithError("the test signal fell below the squelch: the waterfall was not drawn");
     }
     share.report(state);
@@ -127,10 +120,11 @@ BENCHMARK(BM_PerBlockSpectrumOnly)->UseRealTime();
 void BM_PerBlockDisplaysOnly(benchmark::State& state)
 {
     const auto blocks = realisticBlocks();
-    FrontEnd frontEnd;
+    Receiver receiver;
     for (const auto& block : blocks) {
-        frontEnd.processBlock(block);
+        receiver.processBlock(block);
     }
+    FrontEnd& frontEnd = receiver.frontEnd;
     const float scale = frontEnd.agc.displayScale();
     const BlockShare share;
     for (auto _ : state) {
