@@ -80,14 +80,19 @@ Controls::Controls() {
         {Menu::MixerTx, "Sound card output control (TX)", false},
         {Menu::Program1, "Program 1", false}, {Menu::Program2, "Program 2", false},
         {Menu::Program3, "Program 3", false}, {Menu::Program4, "Program 4", false},
-        {Menu::PttRts, "RTS", true}, {Menu::PttDtr, "DTR", false}, {Menu::PttRtsDtr, "RTS+DTR", false},
-        {Menu::PttNone, "NONE", false},
+        {Menu::ComPortItem, "Com Port = Disabled.", false},
+        {Menu::PttRts, "PTT = RTS", true}, {Menu::PttDtr, "PTT = DTR", false},
+        {Menu::PttRtsDtr, "PTT = RTS+DTR", false}, {Menu::PttNone, "NONE", false},
+        {Menu::RtsWhileAutoRecord, "RTS  ON while auto-record", false},
+        {Menu::DtrWhileAutoRecord, "DTR  ON while auto-record", false},
+        {Menu::BreakWhileAutoRecord, "TxD Break while auto-record", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;
         menu(it.m).checked = it.checked;
     }
     menu(Menu::CodifyBbr).enabled = false;
+    menu(Menu::PttNone).visible = false;
     menu(Menu::DeviceFirst).enabled = false;
     menu(Menu::DeviceSecond).enabled = false;
     for (Menu m : {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4}) menu(m).enabled = false;

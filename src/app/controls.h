@@ -90,8 +90,10 @@ enum class Menu : std::uint8_t {
     MixerRx, MixerTx,
     // launchers "Program 1".."Program 4"
     Program1, Program2, Program3, Program4,
-    // PTT
+    // "Com Port for PTT / Mute"
+    ComPortItem,   // "Com Port = ..."
     PttRts, PttDtr, PttRtsDtr, PttNone,
+    RtsWhileAutoRecord, DtrWhileAutoRecord, BreakWhileAutoRecord,
     Count
 };
 
