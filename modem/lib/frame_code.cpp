@@ -55,7 +55,11 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload)
     h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
     h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
     h.streamLength = payload[8] | payload[9] << 8 | payload[10] << 16;
-    if (h.count == 0 || h.index >= h.count || h.streamLength < 6)
+    // Only shapes our own coder makes: a frame from anything else, however it
+    // got past the frame check, must not make the decoder build a huge layout.
+    if (h.count == 0 || h.index >= h.count || h.streamLength < 7 || h.streamLength > kMaxStreamLength)
+        return std::nullopt;
+    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength) || h.count > kMaxFrames)
         return std::nullopt;
     return h;
 }

@@ -19,6 +19,10 @@ constexpr int kFramePayload = 510;  // user bytes of one DATAC1 frame (CRC exclu
 constexpr int kFrameHeaderSize = 11;
 constexpr int kFrameSymbols = kFramePayload - kFrameHeaderSize;
 constexpr uint8_t kFrameMagic = 0x5A;
+// Largest stream and frame count the coder ever makes (a file below 64000
+// bytes at the heaviest mode), with room to spare.
+constexpr uint32_t kMaxStreamLength = 65536 + 260;
+constexpr int kMaxFrames = 1000;
 
 struct FrameHeader {
     Mode mode = Mode::R20;

@@ -85,23 +85,37 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     r.offsetHz = offset;
     const auto modemAudio = resample(audio, double(kModemRate) / kAudioRate);
 
-    // Tunings to try: the measured one; without a marker, a spread that with
-    // the modem's own pull-in covers the whole capture range.
-    std::vector<double> shifts{offset};
-    if (!r.offsetFromMarker && options.deepSearch)
-        shifts = {0, -90, 90, -150, 150};
+    // Decode at the measured tuning. Without a marker (or when the measured
+    // tuning gives nothing), probe a spread of tunings on the first minute
+    // only, which with the modem's own pull-in of about +-50 Hz covers the
+    // whole capture range, then decode everything at the tuning that worked.
     std::map<uint64_t, Candidate> groups;
-    for (double s : shifts) {
+    if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        collect(demodulateFrames(modemAudio, s), groups);
-        // Stop searching once a tuning has given a whole transmission's worth.
-        bool enough = false;
-        for (const auto& [key, g] : groups)
-            enough = enough || static_cast<int>(g.frames.size()) == g.info.count;
-        if (enough)
-            break;
-        if (!groups.empty() && s == shifts.front() && r.offsetFromMarker)
-            break;
+        collect(demodulateFrames(modemAudio, offset), groups);
+    }
+    if (groups.empty() && options.deepSearch) {
+        const size_t probeLength = std::min(modemAudio.size(), static_cast<size_t>(60 * kModemRate));
+        const std::vector<float> probe(modemAudio.begin(), modemAudio.begin() + static_cast<long>(probeLength));
+        size_t bestCount = 0;
+        double bestShift = 0;
+        for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
+            if (r.offsetFromMarker && shift == offset)
+                continue;
+            ++r.tuningsTried;
+            const auto frames = demodulateFrames(probe, shift);
+            if (frames.size() > bestCount) {
+                bestCount = frames.size();
+                bestShift = shift;
+            }
+        }
+        if (bestCount > 0) {
+            r.offsetHz = bestShift;
+            collect(demodulateFrames(modemAudio, bestShift), groups);
+        }
+    } else if (groups.empty() && !r.offsetFromMarker) {
+        ++r.tuningsTried;
+        collect(demodulateFrames(modemAudio, 0), groups);
     }
     if (groups.empty())
         return r;
@@ -160,7 +174,8 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     if (r.offsetFromMarker)
         std::snprintf(buf, sizeof buf, "Tuning offset: %+.0f Hz, measured on leader or trailer", r.offsetHz);
     else
-        std::snprintf(buf, sizeof buf, "Tuning offset: no leader or trailer heard, %d tunings tried", r.tuningsTried);
+        std::snprintf(buf, sizeof buf, "Tuning offset: no leader or trailer heard, %d tunings tried, used %+.0f Hz",
+                      r.tuningsTried, r.offsetHz);
     add(buf);
     std::snprintf(buf, sizeof buf, "Frames received: %d of %d", r.framesDecoded, r.framesExpected);
     add(buf);

@@ -45,8 +45,8 @@ int main(int argc, char** argv)
         appendCoderLog("bin2sym: cannot read the file '" + name + "' in the install folder");
         return 1;
     }
-    if (file->empty() || file->size() > 0xFFFFFF - 300) {
-        appendCoderLog("bin2sym: file '" + name + "' is empty or too large");
+    if (file->empty() || name.size() + 5 + file->size() > kMaxStreamLength) {
+        appendCoderLog("bin2sym: file '" + name + "' is empty or larger than 65536 bytes");
         return 1;
     }
     const auto stream = buildStream(name, *file);

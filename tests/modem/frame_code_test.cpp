@@ -55,6 +55,17 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames)
     EXPECT_EQ(back->streamLength, 64011u);
     payload[0] ^= 1;
     EXPECT_FALSE(FrameHeader::read(payload));
+
+    // Shapes our coder never makes are refused: too few frames for the stream,
+    // a stream beyond any file the station sends.
+    h.count = 20;
+    h.index = 3;
+    h.write(payload);
+    EXPECT_FALSE(FrameHeader::read(payload));
+    h.count = 900;
+    h.streamLength = 2'000'000;
+    h.write(payload);
+    EXPECT_FALSE(FrameHeader::read(payload));
 }
 
 // The heart of the design: with frames lost up to the mode's share, every block

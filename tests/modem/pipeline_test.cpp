@@ -211,6 +211,8 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem)
     station.code("report.txt 20");
     station.channel("woutkqv.wav", "air.wav", "--snr 10 --seed 9");
     station.channel("woutkqv.wav", "mistuned.wav", "--snr 10 --freq 140 --ppm 150 --seed 10");
+    station.channel("woutkqv.wav", "faint.wav", "--snr 10 --gain -40 --ppm -200 --seed 11");
+    station.channel("woutkqv.wav", "clipped.wav", "--snr 10 --gain 20 --freq -150 --seed 12");
     const auto air = readBytes(station / "air.wav");
     const std::vector<uint8_t> header(air.begin(), air.begin() + 44);
     const std::vector<uint8_t> samples(air.begin() + 44, air.end());
@@ -231,8 +233,15 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem)
         {"late in the leader, fast", late, true},
         {"mistuned 140 Hz", readBytes(station / "mistuned.wav"), false},
         {"mistuned 140 Hz, fast", readBytes(station / "mistuned.wav"), true},
+        {"-40 dB, clock -200 ppm", readBytes(station / "faint.wav"), false},
+        {"clipped, mistuned -150 Hz", readBytes(station / "clipped.wav"), true},
     };
-    for (const auto& v : variants) {
+    const auto mistuned = readBytes(station / "mistuned.wav");
+    std::vector<uint8_t> bare(header);
+    bare.insert(bare.end(), mistuned.begin() + 44 + 2 * static_cast<long>(2.1 * 11025), mistuned.end() - 2 * 11025);
+    std::vector<Variant> all(std::begin(variants), std::end(variants));
+    all.push_back({"no leader or trailer, mistuned 140 Hz", bare, false});
+    for (const auto& v : all) {
         fs::remove(station / "report.txt");
         fs::remove(station / "wkqv.txt");
         writeBytes(station / "rxkqv.wav", v.recording);

@@ -1,0 +1,130 @@
+// Reception statistics and speed of the modem, measured through the same
+// channel simulator the tests use.
+//
+// BM_Reception/<mode>/<channel>/<snr>: ten 5000-byte files per point, each
+// through its own seeded channel. Counters: whole = share of files received
+// whole, blocks = share of blocks good, frames = share of raw DATAC1 frames
+// that passed codec2's frame check (the uncoded anchor).
+// channel 0 = plain noise, 1 = ITU poor (2 ms, 1 Hz), 2 = ITU moderate (1 ms, 0.5 Hz).
+// BM_Coding / BM_Decoding: speed; counter x_realtime = audio seconds per second.
+#include "lib/coded_stream.h"
+#include "lib/datac1_modem.h"
+#include "lib/frame_code.h"
+#include "lib/hf_channel.h"
+#include "lib/receiver.h"
+#include "lib/transmitter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+using namespace tavolk::modem;
+
+namespace {
+
+constexpr size_t kFileSize = 5000;
+constexpr int kTrials = 10;
+
+struct Coded {
+    std::vector<uint8_t> file;
+    std::vector<float> audio;
+};
+
+const Coded& coded(Mode mode)
+{
+    static std::map<int, Coded> cache;
+    auto& c = cache[static_cast<int>(mode)];
+    if (c.audio.empty()) {
+        std::mt19937 rng(42);
+        c.file.resize(kFileSize);
+        for (auto& b : c.file)
+            b = static_cast<uint8_t>(rng());
+        const auto stream = buildStream("NOCALL-bench.jp2", c.file);
+        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), kFileSize);
+        c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
+    }
+    return c;
+}
+
+void BM_Reception(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    const int channel = static_cast<int>(state.range(1));
+    const double snr = static_cast<double>(state.range(2));
+    const Coded& c = coded(mode);
+    int whole = 0;
+    long blocksGood = 0, blocks = 0, framesGood = 0, frames = 0;
+    for (auto _ : state) {
+        for (int trial = 0; trial < kTrials; ++trial) {
+            ChannelSettings s = channel == 1 ? ChannelSettings::poor()
+                                             : (channel == 2 ? ChannelSettings::moderate() : ChannelSettings{});
+            s.noise = true;
+            s.snrDb = snr;
+            s.seed = 1000 * static_cast<uint64_t>(state.range(0)) + 100 * channel + trial + 7 * static_cast<uint64_t>(snr + 20);
+            const auto air = applyChannel(c.audio, kAudioRate, s);
+            const auto r = receive(air, kAudioRate, ReceiveOptions{});
+            const auto plan = planCoding(mode, 16 + 5 + kFileSize, kFileSize);
+            frames += plan.frames;
+            framesGood += r.framesDecoded;
+            blocks += plan.blocks;
+            for (const auto& b : r.blocks)
+                blocksGood += b.state == BlockState::Good;
+            whole += r.nameRecovered && r.badBlocks() == 0 && r.fileBytes == c.file;
+        }
+    }
+    state.counters["whole"] = double(whole) / kTrials;
+    state.counters["blocks"] = double(blocksGood) / blocks;
+    state.counters["frames"] = double(framesGood) / frames;
+}
+
+void receptionPoints(benchmark::internal::Benchmark* b)
+{
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        for (int snr : {-2, 0, 2, 4})
+            b->Args({mode, 0, snr});
+        for (int snr : {4, 8, 12, 16})
+            b->Args({mode, 1, snr});
+    }
+    for (int snr : {4, 8, 12})
+        b->Args({1, 2, snr});
+}
+
+void BM_Coding(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    std::vector<uint8_t> file(kFileSize, 0x5a);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto stream = buildStream("NOCALL-bench.jp2", file);
+        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), kFileSize);
+        const auto audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
+        seconds += audio.size() / double(kAudioRate);
+        benchmark::DoNotOptimize(audio.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+
+void BM_Decoding(benchmark::State& state)
+{
+    const auto mode = static_cast<Mode>(state.range(0));
+    const Coded& c = coded(mode);
+    ChannelSettings s;
+    s.noise = true;
+    s.snrDb = 10;
+    const auto air = applyChannel(c.audio, kAudioRate, s);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto r = receive(air, kAudioRate, ReceiveOptions{});
+        seconds += air.size() / double(kAudioRate);
+        benchmark::DoNotOptimize(r.fileBytes.data());
+    }
+    state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_Coding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decoding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reception)->Apply(receptionPoints)->Iterations(1)->Unit(benchmark::kSecond);
