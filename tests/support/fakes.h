@@ -132,10 +132,10 @@ public:
     }
     void close() override { isOpenFlag = false; ++closes; }
     bool isOpen() const override { return isOpenFlag; }
-    bool setRts(bool on) override { rts = on; return isOpenFlag; }
-    bool setDtr(bool on) override { dtr = on; return isOpenFlag; }
-    bool setBreak(bool on) override { brk = on; return isOpenFlag; }
-    std::vector<std::string> listPorts() override { return {}; }
+    bool setRts(bool on) override { if (isOpenFlag) rts = on; return isOpenFlag; }
+    bool setDtr(bool on) override { if (isOpenFlag) dtr = on; return isOpenFlag; }
+    bool setBreak(bool on) override { if (isOpenFlag) brk = on; return isOpenFlag; }
+    std::vector<std::string> listPorts() override { return ports; }
     std::string lastError() const override { return error; }
 
     bool refuse = false;
@@ -143,6 +143,7 @@ public:
     bool rts = true, dtr = true, brk = false;
     int closes = 0;
     std::vector<std::string> opened;
+    std::vector<std::string> ports;
     std::string error;
 };
 

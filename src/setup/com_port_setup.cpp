@@ -1,0 +1,174 @@
+#include "setup/com_port_setup.h"
+
+#include <algorithm>
+
+namespace tavolk {
+
+namespace {
+constexpr std::initializer_list<Menu> kPttItems = {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr};
+}
+
+ComPortSetup::ComPortSetup(Controls& controls, Settings& settings, SerialLines& serial, Operator& op)
+    : m_controls(controls), m_settings(settings), m_serial(serial), m_op(op) {}
+
+bool ComPortSetup::openPort() {
+    if (m_serial.isOpen()) return true;
+    if (!m_serial.open(m_settings.ComPortName)) {
+        m_op.error(m_serial.lastError());
+        return false;
+    }
+    m_lamps = {};  // the port opens with every line low
+    return true;
+}
+
+void ComPortSetup::closePort() {
+    if (m_serial.isOpen()) m_serial.close();
+    m_lamps = {};
+}
+
+void ComPortSetup::applyAtStart() {
+    closePort();
+    if (m_settings.ComPortEnabled) openPort();
+    if (m_settings.pttLine != PttLine::None) pttChoice(m_settings.pttLine);
+    menuOpened();
+}
+
+void ComPortSetup::release() { closePort(); }
+
+void ComPortSetup::reopenIfEnabled() {
+    closePort();
+    if (m_settings.ComPortEnabled) openPort();
+}
+
+void ComPortSetup::menuOpened() {
+    m_controls.menu(Menu::ComPortItem).caption =
+        m_serial.isOpen() ? "Com Port = " + m_settings.ComPortName : "Com Port = Disabled.";
+}
+
+void ComPortSetup::pttChoice(PttLine line) {
+    MenuState& rtsAuto = m_controls.menu(Menu::RtsWhileAutoRecord);
+    MenuState& dtrAuto = m_controls.menu(Menu::DtrWhileAutoRecord);
+    m_settings.pttLine = line;
+    PttUsesRts = line == PttLine::Rts || line == PttLine::RtsDtr;
+    PttUsesDtr = line == PttLine::Dtr || line == PttLine::RtsDtr;
+    // A line that keys the transmitter cannot also be raised while auto-recording.
+    rtsAuto.enabled = !PttUsesRts;
+    dtrAuto.enabled = !PttUsesDtr;
+    if (PttUsesRts) m_settings.RtsWhileAutoRecord = false;
+    if (PttUsesDtr) m_settings.DtrWhileAutoRecord = false;
+    rtsAuto.checked = m_settings.RtsWhileAutoRecord;
+    dtrAuto.checked = m_settings.DtrWhileAutoRecord;
+    m_controls.menu(Menu::BreakWhileAutoRecord).checked = m_settings.BreakWhileAutoRecord;
+    m_controls.selectRadio(kPttItems, line == PttLine::Dtr      ? Menu::PttDtr
+                                      : line == PttLine::RtsDtr ? Menu::PttRtsDtr
+                                                                : Menu::PttRts);
+}
+
+void ComPortSetup::toggleAutoRecordLine(Menu item) {
+    MenuState& m = m_controls.menu(item);
+    if (!m.enabled) return;
+    bool& flag = item == Menu::RtsWhileAutoRecord   ? m_settings.RtsWhileAutoRecord
+                 : item == Menu::DtrWhileAutoRecord ? m_settings.DtrWhileAutoRecord
+                                                    : m_settings.BreakWhileAutoRecord;
+    flag = !flag;
+    m.checked = flag;
+}
+
+void ComPortSetup::Nenhuma() {
+    for (Menu m : kPttItems) m_controls.menu(m).enabled = false;
+    for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
+        m_controls.menu(m).enabled = false;
+    PttUsesRts = PttUsesDtr = false;
+}
+
+void ComPortSetup::acerta() {
+    for (Menu m : kPttItems) m_controls.menu(m).enabled = true;
+    m_controls.menu(Menu::BreakWhileAutoRecord).enabled = true;
+    const PttLine ticked = m_controls.menu(Menu::PttDtr).checked      ? PttLine::Dtr
+                           : m_controls.menu(Menu::PttRtsDtr).checked ? PttLine::RtsDtr
+                                                                      : PttLine::Rts;
+    pttChoice(ticked);
+}
+
+void ComPortSetup::showDialog() {
+    m_rememberedName = m_settings.ComPortName;
+    m_rememberedOpen = m_serial.isOpen();
+    m_dialog.ports = m_serial.listPorts();
+    if (std::find(m_dialog.ports.begin(), m_dialog.ports.end(), m_settings.ComPortName) == m_dialog.ports.end())
+        m_dialog.ports.insert(m_dialog.ports.begin(), m_settings.ComPortName);
+    m_dialog.selected = m_settings.ComPortName;
+    m_dialog.disabled = !m_rememberedOpen;
+    m_dialog.okEnabled = false;
+    m_dialog.visible = true;
+}
+
+void ComPortSetup::dialogSelect(const std::string& port) {
+    m_dialog.selected = port;
+    m_dialog.okEnabled = true;
+    if (port == m_settings.ComPortName) return;
+    // The choice applies to the port at once: an open port moves to the new name.
+    const bool wasOpen = m_serial.isOpen();
+    closePort();
+    m_settings.ComPortName = port;
+    if (wasOpen) openPort();
+}
+
+void ComPortSetup::dialogDisabled(bool ticked) {
+    m_dialog.disabled = ticked;
+    m_dialog.okEnabled = true;
+    if (ticked) {
+        closePort();
+        m_settings.ComPortEnabled = false;
+        Nenhuma();
+    } else {
+        openPort();
+        m_settings.ComPortEnabled = true;
+        acerta();
+    }
+}
+
+void ComPortSetup::dialogOk() {
+    if (!m_dialog.disabled) openPort();
+    m_dialog.visible = false;
+    menuOpened();
+}
+
+void ComPortSetup::dialogCancel() {
+    if (m_settings.ComPortName != m_rememberedName) {
+        closePort();
+        m_settings.ComPortName = m_rememberedName;
+    }
+    m_dialog.selected = m_rememberedName;
+    if (m_rememberedOpen) openPort();
+    else closePort();
+    m_dialog.disabled = !m_rememberedOpen;
+    m_settings.ComPortEnabled = m_rememberedOpen;
+    if (m_rememberedOpen) acerta();
+    else Nenhuma();
+    m_dialog.visible = false;
+    menuOpened();
+}
+
+void ComPortSetup::setRts(bool on) {
+    if (m_serial.isOpen() && m_serial.setRts(on)) m_lamps.rts = on;
+}
+
+void ComPortSetup::setDtr(bool on) {
+    if (m_serial.isOpen() && m_serial.setDtr(on)) m_lamps.dtr = on;
+}
+
+void ComPortSetup::setBreak(bool on) {
+    if (m_serial.isOpen() && m_serial.setBreak(on)) m_lamps.txd = on;
+}
+
+void ComPortSetup::pttOn() {
+    if (PttUsesRts) setRts(true);
+    if (PttUsesDtr) setDtr(true);
+}
+
+void ComPortSetup::pttOff() {
+    if (PttUsesRts) setRts(false);
+    if (PttUsesDtr) setDtr(false);
+}
+
+}  // namespace tavolk

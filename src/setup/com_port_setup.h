@@ -1,0 +1,77 @@
+#pragma once
+// The serial port used for PTT and muting: its menu ("Com Port for PTT /
+// Mute"), the PTT line choice, the "Select Com Port:" dialog and the lamps of
+// the lines the station holds active. Owns the dialog's state; the port and
+// the settings are the station's.
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/settings.h"
+#include "platform/operator.h"
+#include "platform/serial_lines.h"
+
+namespace tavolk {
+
+class ComPortSetup {
+public:
+    ComPortSetup(Controls& controls, Settings& settings, SerialLines& serial, Operator& op);
+
+    // At start, after the settings are read: the port takes its name, opens
+    // when enabled, and the stored PTT choice is run ("NONE" runs none).
+    void applyAtStart();
+    // Closes or (when enabled) reopens the port for Suspend and Restore.
+    void release();
+    void reopenIfEnabled();
+
+    // The menu
+    void menuOpened();  // refreshes "Com Port = ..."
+    void pttChoice(PttLine line);
+    void toggleAutoRecordLine(Menu item);
+    void Nenhuma();  // port disabled: PTT items off
+    void acerta();   // port enabled: PTT items on, the ticked choice applied
+
+    // Dialog TForm12 "Select Com Port:"
+    struct Dialog {
+        bool visible = false;
+        std::vector<std::string> ports;
+        std::string selected;
+        bool disabled = false;  // the "Disabled" box
+        bool okEnabled = false;
+    };
+    void showDialog();
+    void dialogSelect(const std::string& port);
+    void dialogDisabled(bool ticked);
+    void dialogOk();
+    void dialogCancel();
+    const Dialog& dialog() const { return m_dialog; }
+
+    // The lines; changes on a closed port are skipped. The lamps follow.
+    void setRts(bool on);
+    void setDtr(bool on);
+    void setBreak(bool on);
+    void pttOn();
+    void pttOff();
+
+    bool PttUsesRts = false;
+    bool PttUsesDtr = false;
+    struct Lamps {
+        bool rts = false, dtr = false, txd = false;
+    };
+    const Lamps& lamps() const { return m_lamps; }
+
+private:
+    bool openPort();
+    void closePort();
+
+    Controls& m_controls;
+    Settings& m_settings;
+    SerialLines& m_serial;
+    Operator& m_op;
+    Dialog m_dialog;
+    Lamps m_lamps;
+    std::string m_rememberedName;
+    bool m_rememberedOpen = false;
+};
+
+}  // namespace tavolk

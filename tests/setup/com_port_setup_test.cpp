@@ -1,0 +1,154 @@
+#include "setup/com_port_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fakes.h"
+
+namespace tavolk {
+namespace {
+
+struct Rig {
+    Controls controls;
+    Settings settings;
+    test::FakeSerial serial;
+    test::FakeOperator op;
+    ComPortSetup setup{controls, settings, serial, op};
+    Rig(bool enabled = true) {
+        settings.ComPortEnabled = enabled;
+        serial.ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
+        setup.applyAtStart();
+    }
+    std::string menuCaption() {
+        setup.menuOpened();
+        return controls.menu(Menu::ComPortItem).caption;
+    }
+};
+
+TEST(ComPortSetup, PttChoicesSetTheLinesAndTheAutoRecordOptions) {
+    struct Case {
+        PttLine line;
+        bool rts, dtr;
+        bool rtsAutoEnabled, dtrAutoEnabled;
+        Menu ticked;
+    };
+    const Case cases[] = {
+        {PttLine::Rts, true, false, false, true, Menu::PttRts},
+        {PttLine::Dtr, false, true, true, false, Menu::PttDtr},
+        {PttLine::RtsDtr, true, true, false, false, Menu::PttRtsDtr},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.settings.RtsWhileAutoRecord = r.settings.DtrWhileAutoRecord = true;
+        r.setup.pttChoice(c.line);
+        EXPECT_EQ(r.setup.PttUsesRts, c.rts);
+        EXPECT_EQ(r.setup.PttUsesDtr, c.dtr);
+        EXPECT_EQ(r.controls.menu(Menu::RtsWhileAutoRecord).enabled, c.rtsAutoEnabled);
+        EXPECT_EQ(r.controls.menu(Menu::DtrWhileAutoRecord).enabled, c.dtrAutoEnabled);
+        // A disabled option is also unticked.
+        EXPECT_EQ(r.settings.RtsWhileAutoRecord, c.rtsAutoEnabled);
+        EXPECT_EQ(r.controls.menu(Menu::DtrWhileAutoRecord).checked, c.dtrAutoEnabled);
+        EXPECT_TRUE(r.controls.menu(c.ticked).checked);
+        EXPECT_EQ(r.settings.pttLine, c.line);
+        r.setup.pttOn();
+        EXPECT_EQ(r.serial.rts, c.rts);
+        EXPECT_EQ(r.serial.dtr, c.dtr);
+        EXPECT_EQ(r.setup.lamps().rts, c.rts);
+        r.setup.pttOff();
+        EXPECT_FALSE(r.serial.rts || r.serial.dtr || r.setup.lamps().rts || r.setup.lamps().dtr);
+    }
+}
+
+TEST(ComPortSetup, NoneFromTheSettingsKeysNothingAndKeepsTheTick) {
+    Rig r(false);
+    r.settings.pttLine = PttLine::None;
+    r.settings.ComPortEnabled = true;
+    ComPortSetup fresh{r.controls, r.settings, r.serial, r.op};
+    fresh.applyAtStart();
+    EXPECT_FALSE(fresh.PttUsesRts || fresh.PttUsesDtr);
+    EXPECT_TRUE(r.controls.menu(Menu::PttRts).checked);
+    fresh.pttOn();
+    EXPECT_FALSE(r.serial.rts || r.serial.dtr);
+}
+
+TEST(ComPortSetup, MenuCaptionNamesTheOpenPort) {
+    Rig open;
+    EXPECT_EQ(open.menuCaption(), "Com Port = COM1");
+    Rig closed(false);
+    EXPECT_EQ(closed.menuCaption(), "Com Port = Disabled.");
+}
+
+TEST(ComPortSetup, DialogDisableThenCancelReopensThePort) {
+    Rig r;
+    ASSERT_TRUE(r.serial.isOpen());
+    r.setup.showDialog();
+    EXPECT_TRUE(r.setup.dialog().visible);
+    EXPECT_FALSE(r.setup.dialog().okEnabled);
+    EXPECT_FALSE(r.setup.dialog().disabled);
+    EXPECT_EQ(r.setup.dialog().ports, (std::vector<std::string>{"COM1", "/dev/ttyS0", "/dev/ttyUSB0"}));
+
+    r.setup.dialogDisabled(true);
+    EXPECT_FALSE(r.serial.isOpen());
+    EXPECT_FALSE(r.settings.ComPortEnabled);
+    EXPECT_FALSE(r.controls.menu(Menu::PttRts).enabled);
+    EXPECT_FALSE(r.controls.menu(Menu::BreakWhileAutoRecord).enabled);
+    EXPECT_FALSE(r.setup.PttUsesRts);
+    EXPECT_TRUE(r.setup.dialog().okEnabled);
+
+    r.setup.dialogCancel();
+    EXPECT_TRUE(r.serial.isOpen());
+    EXPECT_TRUE(r.settings.ComPortEnabled);
+    EXPECT_TRUE(r.controls.menu(Menu::PttRts).enabled);
+    EXPECT_TRUE(r.setup.PttUsesRts);
+    EXPECT_FALSE(r.setup.dialog().visible);
+}
+
+TEST(ComPortSetup, DialogSelectMovesTheOpenPortAndCancelGivesItBack) {
+    Rig r;
+    r.setup.showDialog();
+    r.setup.dialogSelect("/dev/ttyUSB0");
+    EXPECT_EQ(r.settings.ComPortName, "/dev/ttyUSB0");
+    EXPECT_TRUE(r.serial.isOpen());
+    EXPECT_EQ(r.serial.opened.back(), "/dev/ttyUSB0");
+    r.setup.dialogCancel();
+    EXPECT_EQ(r.settings.ComPortName, "COM1");
+    EXPECT_EQ(r.serial.opened.back(), "COM1");
+    EXPECT_EQ(r.setup.dialog().selected, "COM1");
+}
+
+TEST(ComPortSetup, EnablingInTheDialogOpensAndOkKeepsIt) {
+    Rig r(false);
+    r.setup.showDialog();
+    EXPECT_TRUE(r.setup.dialog().disabled);
+    r.setup.dialogSelect("/dev/ttyUSB0");
+    EXPECT_FALSE(r.serial.isOpen());  // a closed port stays closed until enabled
+    r.setup.dialogDisabled(false);
+    EXPECT_TRUE(r.serial.isOpen());
+    EXPECT_TRUE(r.settings.ComPortEnabled);
+    r.setup.dialogOk();
+    EXPECT_EQ(r.menuCaption(), "Com Port = /dev/ttyUSB0");
+}
+
+TEST(ComPortSetup, PortThatRefusesIsReportedAndStaysClosed) {
+    Rig r(false);
+    r.serial.refuse = true;
+    r.setup.showDialog();
+    r.setup.dialogDisabled(false);
+    EXPECT_FALSE(r.serial.isOpen());
+    ASSERT_EQ(r.op.boxes.size(), 1u);
+    EXPECT_EQ(r.op.boxes[0].kind, "error");
+    r.setup.setRts(true);  // skipped on a closed port
+    EXPECT_FALSE(r.setup.lamps().rts);
+}
+
+TEST(ComPortSetup, BreakLampFollowsTheLine) {
+    Rig r;
+    r.setup.setBreak(true);
+    EXPECT_TRUE(r.serial.brk);
+    EXPECT_TRUE(r.setup.lamps().txd);
+    r.setup.release();
+    EXPECT_FALSE(r.setup.lamps().txd);
+    EXPECT_FALSE(r.serial.isOpen());
+}
+
+}  // namespace
+}  // namespace tavolk
