@@ -17,6 +17,8 @@ public:
     virtual void SpeedButton1Click() {}  // Record
     virtual void SpeedButton8Click() {}  // Decode
     virtual void desligamute() {}        // end-of-recording release
+    virtual void gravar() {}             // start (or stop) a recording
+    virtual void decodifica() {}         // start the decoder on the recording
     // repair
     virtual void MapMaker1Click() {}     // MMK
     virtual void codrpt1Click() {}       // BBR
@@ -27,8 +29,6 @@ public:
     virtual void CallbutClick() {}       // Call
     virtual void SpeedButton11Click() {} // TX mode window
     virtual void SpeedButton6Click() {}  // OK of the level preset
-    // serial PTT lines
-    virtual void pttLampsOff() {}
 };
 
 }  // namespace tavolk

@@ -42,7 +42,6 @@ constexpr std::initializer_list<Menu> kLimitItems = {Menu::Limit10, Menu::Limit5
 constexpr std::initializer_list<Menu> kDeviceItems = {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond};
 constexpr std::initializer_list<Menu> kAutoItems = {Menu::AutoRx, Menu::RecordOnly, Menu::DecodeOnly};
 constexpr std::initializer_list<Menu> kSquelchItems = {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40};
-constexpr std::initializer_list<Menu> kPttItems = {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr, Menu::PttNone};
 
 Menu limitItem(int blocks) {
     switch (blocks) {
@@ -60,7 +59,8 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_later, m_platform.op),
-      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags) {}
+      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
+      m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op) {}
 
 Station::~Station() { FormDestroy(); }
 
@@ -120,9 +120,8 @@ void Station::FormCreate() {
     m_flags.CpuMhz = m_later.measureCpuSpeed();
     // 16: never leave the transmitter keyed from an earlier run
     if (m_platform.serial.isOpen()) {
-        m_platform.serial.setRts(false);
-        m_platform.serial.setDtr(false);
-        m_later.pttLampsOff();
+        m_comPort.setRts(false);
+        m_comPort.setDtr(false);
     }
 }
 
@@ -161,11 +160,7 @@ void Station::applySettings() {
     pictureModeClick(s.TessaroMode ? Menu::Tessaro : Menu::ChirpPix);
     m_controls.button(Button::TxMode).caption = txModeCaption(s.TxMode);
     // PTT line and the serial port
-    m_controls.selectRadio(kPttItems, s.pttLine == PttLine::Dtr      ? Menu::PttDtr
-                                      : s.pttLine == PttLine::RtsDtr ? Menu::PttRtsDtr
-                                      : s.pttLine == PttLine::None   ? Menu::PttNone
-                                                                     : Menu::PttRts);
-    openSerialPortIfEnabled();
+    m_comPort.applyAtStart();
 }
 
 void Station::syncOptionMenus() {
@@ -227,15 +222,6 @@ void Station::setSmoothing(bool on) {
     m_controls.menu(Menu::Smoothing).checked = on;
 }
 
-void Station::openSerialPortIfEnabled() {
-    SerialLines& port = m_platform.serial;
-    if (port.isOpen()) port.close();
-    if (!m_settings.ComPortEnabled) return;
-    if (!port.open(m_settings.ComPortName)) {
-        // The station goes on with the port closed.
-        m_platform.op.error(port.lastError());
-    }
-}
 
 bool Station::startCapture() {
     if (m_capture.StartRecording(m_settings.SoundDevice)) return true;
@@ -286,7 +272,7 @@ void Station::SpeedButton2Click() {
     m_flags.processingPaused = false;
     m_flags.captureStopped = !started;
     if (!started) return;
-    openSerialPortIfEnabled();
+    m_comPort.reopenIfEnabled();
     m_controls.button(Button::Record).enabled = !(m_flags.decoding && !m_settings.RxOnWhileDecoding);
     for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) m_controls.button(b).enabled = true;
     for (Menu m : {Menu::File, Menu::Replay, Menu::ComPort}) m_controls.menu(m).enabled = true;
@@ -298,7 +284,7 @@ void Station::suspend() {
     m_capture.StopRecording();
     ButtonState& button = m_controls.button(Button::Suspend);
     button.down = true;
-    if (m_platform.serial.isOpen()) m_platform.serial.close();
+    m_comPort.release();
     for (Button b : {Button::Record, Button::Transmit, Button::Tuning, Button::Call, Button::Tone1750})
         m_controls.button(b).enabled = false;
     for (Menu m : {Menu::File, Menu::Replay, Menu::ComPort}) m_controls.menu(m).enabled = false;
@@ -349,7 +335,7 @@ void Station::FormClose() {
     if (!m_settings.AutoSaveJp2) deleteScratch(m_install / "jp2temp", m_scratch.convertedPicture);
     fs::remove(m_install / "tavtemp", ec);  // only when empty
 
-    if (m_platform.serial.isOpen()) m_platform.serial.close();
+    m_comPort.release();
     FormDestroy();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
 #include "rx/recording_file.h"
+#include "setup/com_port_setup.h"
 
 namespace tavolk {
 
@@ -90,6 +91,7 @@ public:
     RecordingFile& recording() { return m_recording; }
     FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
+    ComPortSetup& comPort() { return m_comPort; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -101,7 +103,6 @@ public:
 private:
     void applySettings();
     void applyAutoMode(AutoMode mode);
-    void openSerialPortIfEnabled();
     bool startCapture();
     void requestClose();
     void syncOptionMenus();
@@ -127,6 +128,7 @@ private:
     FrontEnd m_frontEnd;
     BlockProcessor m_processor;
     CaptureEngine m_capture;
+    ComPortSetup m_comPort;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

@@ -101,7 +101,9 @@ TEST(StationLifecycle, EnabledPortOpensAndPttLinesDrop) {
     EXPECT_EQ(f.serial.opened, std::vector<std::string>{"COM3"});
     EXPECT_FALSE(f.serial.rts);
     EXPECT_FALSE(f.serial.dtr);
-    EXPECT_EQ(f.later.calls, std::vector<std::string>{"pttLampsOff"});
+    EXPECT_FALSE(f.station->comPort().lamps().rts || f.station->comPort().lamps().dtr);
+    EXPECT_TRUE(f.station->controls().menu(Menu::PttRts).checked);
+    EXPECT_TRUE(f.station->comPort().PttUsesRts);
 }
 
 TEST(StationLifecycle, PortThatCannotOpenIsReportedAndStationGoesOn) {

@@ -159,7 +159,6 @@ public:
     void SpeedButton5Click() override { calls.push_back("SpeedButton5Click"); }
     void SpeedButton3Click() override { calls.push_back("SpeedButton3Click"); }
     void CallbutClick() override { calls.push_back("CallbutClick"); }
-    void pttLampsOff() override { calls.push_back("pttLampsOff"); }
     std::vector<std::string> calls;
 };
 
