@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/com_port_dialog.h"
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
 #include "ui/qt_operator.h"
@@ -106,16 +107,19 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     auto* scope = new DisplayView(qcolour(17408), scopePage);
     scope->setGeometry(0, 3, 298, 234);
     m_displays[Panel::Oscilloscope] = scope;
-    int y = 2;
+    QFont tiny = small;
+    tiny.setPointSize(7);
+    scopePage->setFont(tiny);
+    int y = 1;
     auto caption = [&](const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), scopePage);
-        l->setGeometry(302, y, 79, 13);
-        y += 13;
+        l->setGeometry(302, y, 79, 11);
+        y += 11;
     };
     auto value = [&](Label id, int lines = 1) {
-        QLabel* l = makeLabel(id, scopePage, QRect(302, y, 79, 14 * lines));
+        QLabel* l = makeLabel(id, scopePage, QRect(302, y, 79, 13 * lines));
         l->setWordWrap(lines > 1);
-        y += 14 * lines + 2;
+        y += 13 * lines + 1;
     };
     value(Label::SignalStatus);
     caption("Tuning error:");
@@ -127,10 +131,25 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     caption("Cursor Freq.:");
     value(Label::CursorFreq);
     value(Label::RecordCaption);
-    value(Label::RecordedKbytes);
-    value(Label::RecordedSeconds);
+    makeLabel(Label::RecordedKbytes, scopePage, QRect(302, y, 28, 13));
+    new QLabel(QStringLiteral("Kbytes."), scopePage);
+    scopePage->findChildren<QLabel*>().last()->setGeometry(331, y, 50, 13);
+    y += 14;
+    makeLabel(Label::RecordedSeconds, scopePage, QRect(302, y, 28, 13));
+    new QLabel(QStringLiteral("sec."), scopePage);
+    scopePage->findChildren<QLabel*>().last()->setGeometry(331, y, 50, 13);
+    y += 14;
     value(Label::RecTimeLimit, 2);
     value(Label::AutoMode, 2);
+    // The serial lines the station holds active.
+    for (int i = 0; i < 3; ++i) {
+        auto* lamp = new QLabel(QStringList{"RTS", "DTR", "TxD"}[i], scopePage);
+        lamp->setGeometry(302 + i * 27, y + 2, 25, 13);
+        lamp->setAlignment(Qt::AlignCenter);
+        lamp->setAutoFillBackground(true);
+        lamp->setToolTip(QStringLiteral("Com port signals state."));
+        m_lamps[i] = lamp;
+    }
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
         m_station.TabControl1Change(Tab(i));
         sync();
@@ -222,9 +241,21 @@ void MainWindow::buildMenus() {
     makeAction(Menu::ShowDosWindows, setup, [&s] { s.toggleOption(Menu::ShowDosWindows); });
     makeAction(Menu::SaveTxAsPrecoded, setup, [&s] { s.toggleOption(Menu::SaveTxAsPrecoded); });
     makeAction(Menu::UseWaterfallId, setup, [&s] { s.toggleOption(Menu::UseWaterfallId); });
-    QMenu* com = setup->addMenu(QStringLiteral("Com Port for PTT / Mute"));
+    QMenu* com = bar->addMenu(QStringLiteral("Com Port for PTT / Mute"));
     m_actions[Menu::ComPort] = com->menuAction();
-    for (Menu m : {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr, Menu::PttNone}) makeAction(m, com, [] {});
+    ComPortSetup& port = s.comPort();
+    connect(com, &QMenu::aboutToShow, this, [this, &port] {
+        port.menuOpened();
+        sync();
+    });
+    makeAction(Menu::ComPortItem, com, [this, &port] { ComPortDialog(port, this).run(); }, false);
+    com->addSeparator();
+    makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
+    makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });
+    makeAction(Menu::PttRtsDtr, com, [&port] { port.pttChoice(PttLine::RtsDtr); });
+    com->addSeparator();
+    for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
+        makeAction(m, com, [&port, m] { port.toggleAutoRecordLine(m); });
 
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     m_actions[Menu::Tools] = tools->menuAction();
@@ -382,6 +413,7 @@ void MainWindow::sync() {
     }
     for (auto& [id, a] : m_actions) {
         const MenuState& s = c.menu(id);
+        if (!a->menu()) a->setText(q(s.caption));
         a->setEnabled(s.enabled);
         if (a->isCheckable()) a->setChecked(s.checked);
         a->setVisible(s.visible);
@@ -399,6 +431,13 @@ void MainWindow::sync() {
         m_tabBar->setCurrentIndex(int(c.tab));
     }
     m_pages->setCurrentIndex(int(c.tab));
+    const auto& lamps = m_station.comPort().lamps();
+    const bool lit[3] = {lamps.rts, lamps.dtr, lamps.txd};
+    for (int i = 0; i < 3; ++i) {
+        QPalette pal = m_lamps[i]->palette();
+        pal.setColor(QPalette::Window, lit[i] ? QColor(255, 0, 0) : QColor(96, 96, 96));
+        m_lamps[i]->setPalette(pal);
+    }
 }
 
 bool MainWindow::event(QEvent* e) {

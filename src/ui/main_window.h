@@ -53,6 +53,7 @@ private:
     std::map<Panel, QWidget*> m_panels;
     std::map<Panel, DisplayView*> m_displays;
     DisplayView* m_levelBar = nullptr;
+    QLabel* m_lamps[3] = {};
     QTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages = nullptr;
     QSocketNotifier* m_wake = nullptr;
