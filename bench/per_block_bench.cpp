@@ -1,6 +1,7 @@
 // Cost of the station's per-block processing of a captured block (oscilloscope, level meter,
-// spectrum, averages, AGC, spectrum trace, waterfall line, status labels), run by the station's
-// own block processor on blocks of the two tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
+// spectrum, averages, tuning-tone test, AGC, spectrum trace, correlation with the three detection
+// templates over 29 offsets, automatic recording, waterfall line, status labels), run by the
+// station's own block processor on blocks of the two tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
 // that period one block's processing takes (the goal is well under 1).
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "capture/block_processor.h"
+#include "dsp/detection.h"
 
 namespace {
 
@@ -52,8 +54,35 @@ public:
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
 };
 
+// No port is connected.
+class NoSerial final : public SerialLines {
+public:
+    bool open(const std::string&) override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    bool setRts(bool) override { return false; }
+    bool setDtr(bool) override { return false; }
+    bool setBreak(bool) override { return false; }
+    std::vector<std::string> listPorts() override { return {}; }
+    std::string lastError() const override { return {}; }
+};
+
+// Three smooth, distinct template shapes: the correlation costs the same whatever they hold,
+// and all three loaded means none of the work is skipped.
+void loadSyntheticTemplates(dsp::SignalDetector& detector)
+{
+    for (int p = 0; p < 3; ++p) {
+        std::vector<float> values(dsp::kTemplateBins);
+        for (int j = 0; j < dsp::kTemplateBins; ++j) {
+            values[static_cast<std::size_t>(j)] =
+                1.0F + static_cast<float>(std::sin(0.05 * (p + 2) * j + p) * std::cos(0.013 * j));
+        }
+        detector.templates().set(static_cast<dsp::Pattern>(p), values);
+    }
+}
+
 // The station's own per-block processing with everything it owns, the
-// oscilloscope's tab shown.
+// oscilloscope's tab shown, the detection templates loaded and the widest capture range.
 struct Receiver {
     Controls controls;
     Settings settings;
@@ -62,7 +91,11 @@ struct Receiver {
     FrontEnd frontEnd;
     LaterParts later;
     SilentOperator op;
-    BlockProcessor processor{controls, settings, flags, recording, frontEnd, later, op};
+    NoSerial serial;
+    ComPortSetup comPort{controls, settings, serial, op};
+    BlockProcessor processor{controls, settings, flags, recording, frontEnd, later, op, comPort};
+
+    Receiver() { loadSyntheticTemplates(frontEnd.detection); }
 
     void processBlock(std::span<const std::int16_t> block) { processor.process(block); }
 };
@@ -136,5 +169,27 @@ void BM_PerBlockDisplaysOnly(benchmark::State& state)
     share.report(state);
 }
 BENCHMARK(BM_PerBlockDisplaysOnly)->UseRealTime();
+
+// The correlation alone: 29 offsets x 172 bins x 3 templates.
+void BM_PerBlockCorrelationOnly(benchmark::State& state)
+{
+    const auto blocks = realisticBlocks();
+    Receiver receiver;
+    for (const auto& block : blocks) {
+        receiver.processBlock(block);
+    }
+    dsp::SignalDetector& detector = receiver.frontEnd.detection;
+    const auto fast = receiver.frontEnd.averages.fastAverages();
+    const BlockShare share;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(detector.correlate(fast));
+        benchmark::ClobberMemory();
+    }
+    if (detector.state().captureRange != dsp::kDefaultCaptureRange) {
+        state.SkipWithError("the capture range is not the widest one");
+    }
+    share.report(state);
+}
+BENCHMARK(BM_PerBlockCorrelationOnly)->UseRealTime();
 
 } // namespace

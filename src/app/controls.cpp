@@ -86,12 +86,22 @@ Controls::Controls() {
         {Menu::RtsWhileAutoRecord, "RTS  ON while auto-record", false},
         {Menu::DtrWhileAutoRecord, "DTR  ON while auto-record", false},
         {Menu::BreakWhileAutoRecord, "TxD Break while auto-record", false},
+        {Menu::CaptureRange10Hz, "-10 to +10 Hz", false}, {Menu::CaptureRange50Hz, "-50 to +50 Hz", false},
+        {Menu::CaptureRange100Hz, "-100 to +100 Hz", false}, {Menu::CaptureRange150Hz, "-150 to +150 Hz", true},
+        {Menu::OpenWebcam, "Open WebCam", false},
+        {Menu::ReplayReceived, "Replay (and recodify) last received file", false},
+        {Menu::SaveReceived, "Save received file", false}, {Menu::DecodingLog, "Decoding log", false},
+        {Menu::MapMakerItem, "Map_Maker", false}, {Menu::DecodeSelfTest, "Decode last coded  self-test", false},
+        {Menu::DecodeAnyWav, "Decode any RDFT coded wav file", false},
+        {Menu::FastDecode, "Fast decode  (use CygWin)", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;
         menu(it.m).checked = it.checked;
     }
     menu(Menu::CodifyBbr).enabled = false;
+    // Nothing received or coded yet.
+    for (Menu m : {Menu::ReplayReceived, Menu::SaveReceived, Menu::DecodeSelfTest}) menu(m).enabled = false;
     menu(Menu::PttNone).visible = false;
     menu(Menu::DeviceFirst).enabled = false;
     menu(Menu::DeviceSecond).enabled = false;

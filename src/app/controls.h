@@ -94,6 +94,17 @@ enum class Menu : std::uint8_t {
     ComPortItem,   // "Com Port = ..."
     PttRts, PttDtr, PttRtsDtr, PttNone,
     RtsWhileAutoRecord, DtrWhileAutoRecord, BreakWhileAutoRecord,
+    // "Auto Rx capture range"
+    CaptureRange10Hz, CaptureRange50Hz, CaptureRange100Hz, CaptureRange150Hz,
+    // receive chain
+    OpenWebcam,        // "Open WebCam" of the main menu
+    ReplayReceived,    // replay "Replay (and recodify) last received file"
+    SaveReceived,      // salvarec "Save received file"
+    DecodingLog,       // decodinglog1 "Decoding log"
+    MapMakerItem,      // "Map_Maker"
+    DecodeSelfTest,    // testd "Decode last coded  self-test"
+    DecodeAnyWav,      // DecodeRDFTwavfile1 "Decode any RDFT coded wav file"
+    FastDecode,        // Fastdec1 "Fast decode  (use CygWin)"
     Count
 };
 

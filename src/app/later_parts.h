@@ -4,6 +4,8 @@
 // measurement. Each is named for what it does; a subsystem overrides the ones
 // it provides. Until then the station runs without them: the default of each
 // does nothing, and nothing reports such an operation as done.
+#include <string>
+
 namespace tavolk {
 
 class LaterParts {
@@ -11,7 +13,6 @@ public:
     virtual ~LaterParts() = default;
     // start-up
     virtual void initImagePlugins() {}
-    virtual void loadDetectionTemplates() {}
     virtual double measureCpuSpeed() { return 0.0; }
     // receive chain
     virtual void SpeedButton1Click() {}  // Record
@@ -19,6 +20,18 @@ public:
     virtual void desligamute() {}        // end-of-recording release
     virtual void gravar() {}             // start (or stop) a recording
     virtual void decodifica() {}         // start the decoder on the recording
+    // after a decode: received-file handling
+    virtual void autosalva() {}          // autosave the RX file
+    virtual void mostraetum() {}         // show the RX file in the RX picture
+    // after a decode: repair and splitting
+    virtual void Butt_OpenFileClick() {} // MapMaker's load step
+    virtual void servebbr() {}           // a received "bbreport.rpt"
+    virtual bool repairbbr() { return true; }  // a received block file; false: stopped, too large
+    virtual void showSplitPiece(const std::string& /*piece*/) {}  // split-status window: piece label, shown
+    virtual void refreshSplitFileList() {}
+    virtual void acertaf18() {}
+    virtual void closeSplitWindow() {}   // the window of received split files
+    virtual void converterWebcamEnabled(bool /*enabled*/) {}  // "Open WebCam" of the JP2 converter
     // repair
     virtual void MapMaker1Click() {}     // MMK
     virtual void codrpt1Click() {}       // BBR

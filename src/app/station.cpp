@@ -58,7 +58,7 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_later, m_platform.op),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_later, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op) {}
 
@@ -92,13 +92,14 @@ void Station::FormCreate() {
     m_flags.recording = false;
     m_flags.decoding = false;
     m_flags.detection = false;
+    m_frontEnd.detection.clearFlags();
     m_frontEnd.oscilloscope.setSweepFactor(2);
     m_frontEnd.waterfall.setColour(true);
     // 8
     m_settings = Settings{};
     if (auto read = readSettingsFile(m_install / kSettingsFileName)) m_settings = *read;
     // 9
-    m_later.loadDetectionTemplates();
+    m_frontEnd.detection.loadTemplates(m_install);
     // 10-11
     applySettings();
     m_flags.normalOutputVolume = m_platform.soundOut.volume(m_settings.SoundDevice);
@@ -108,6 +109,7 @@ void Station::FormCreate() {
     m_flags.processingPaused = false;
     m_flags.captureStopped = false;
     fftWindowClick(Menu::FftRaisedCosine);
+    captureRangeClick(Menu::CaptureRange150Hz);
     m_frontEnd.waterfall.clear();
     // 13
     m_controls.button(Button::Call).caption = m_settings.CallSign;
@@ -186,23 +188,22 @@ void Station::toggleOption(Menu item) {
 }
 
 void Station::applyAutoMode(AutoMode mode) {
+    const AutoModeInfo& info = autoModeInfo(mode);
     m_settings.autoMode = mode;
-    LabelState& box = m_controls.label(Label::AutoMode);
-    switch (mode) {
-    case AutoMode::AutoRx:
-        m_controls.selectRadio(kAutoItems, Menu::AutoRx);
-        box.show("Auto RX is ON", Colour::MoneyGreen);
-        break;
-    case AutoMode::RecordOnly:
-        m_controls.selectRadio(kAutoItems, Menu::RecordOnly);
-        box.show("Auto-Decode is OFF !", Colour::Yellow);
-        break;
-    case AutoMode::DecodeOnly:
-        m_controls.selectRadio(kAutoItems, Menu::DecodeOnly);
-        box.show("Auto-Record is OFF !", Colour::Yellow);
-        break;
-    }
+    m_controls.selectRadio(kAutoItems, info.item);
+    m_controls.label(Label::AutoMode).show(info.statusText, info.background);
     m_controls.button(Button::Decode).enabled = false;
+}
+
+void Station::captureRangeClick(Menu item) {
+    static const std::pair<Menu, int> ranges[] = {{Menu::CaptureRange10Hz, 1},
+                                                  {Menu::CaptureRange50Hz, 5},
+                                                  {Menu::CaptureRange100Hz, 10},
+                                                  {Menu::CaptureRange150Hz, 14}};
+    for (const auto& [m, bins] : ranges) {
+        m_controls.menu(m).checked = m == item;
+        if (m == item) m_frontEnd.detection.state().captureRange = bins;
+    }
 }
 
 void Station::autrxClick() { applyAutoMode(AutoMode::AutoRx); }

@@ -61,6 +61,7 @@ public:
     void autrxClick();
     void ReconlyClick();
     void DeconlyClick();
+    void captureRangeClick(Menu item);  // "Auto Rx capture range"
     void toggleOption(Menu item);  // a plain ticked option kept in the settings
     void setWaterfallPalette(bool colour);
     void setSmoothing(bool on);

@@ -10,9 +10,11 @@ constexpr double kBlocksPerSecond = 10.7666;
 }
 
 BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags,
-                               RecordingFile& recording, FrontEnd& frontEnd, LaterParts& later, Operator& op)
+                               RecordingFile& recording, FrontEnd& frontEnd, LaterParts& later, Operator& op,
+                               ComPortSetup& comPort)
     : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_frontEnd(frontEnd),
-      m_later(later), m_op(op) {}
+      m_later(later), m_op(op),
+      m_autoRecord(controls, settings, flags, recording, later, comPort, frontEnd.detection.state()) {}
 
 void BlockProcessor::process(std::span<const std::int16_t> block) {
     appendToRecording(block);
@@ -88,20 +90,42 @@ void BlockProcessor::squelchAndAbortStops() {
         record.down = false;
         m_later.desligamute();
     }
-    // The abort pattern of the previous block joins here with signal detection.
+    // The abort signal as the previous block's correlation found it.
+    m_autoRecord.abortStop();
 }
 
 void BlockProcessor::computeSpectrum(std::span<const std::int16_t> block) { m_frontEnd.analyser.process(block); }
 
 void BlockProcessor::spectrumAveragesAndTuning() {
-    m_frontEnd.averages.process(m_frontEnd.analyser.spectrum());
-    // Tuning-tone test, tuning error and IMD join here with signal detection.
+    FrontEnd& fe = m_frontEnd;
+    fe.averages.process(fe.analyser.spectrum());
+    showDetectorReadout(fe.detection.measureTones(dsp::SpectrumStats::of(fe.averages)));
+    // The trace drawn next takes its colour from the tones of this block and from what the
+    // correlation of the previous block found.
+    const dsp::DetectionState& seen = fe.detection.state();
+    fe.detector = {seen.leaderDetected, seen.trailerLastBlock, seen.abortCorrelation, seen.tonesDetected};
 }
 
 void BlockProcessor::waterfallAgcAndTrace() {
     FrontEnd& fe = m_frontEnd;
     fe.displayScale = fe.agc.process(fe.averages.peakLow(), fe.averages.peakHigh());
     fe.trace.process(fe.analyser.spectrum(), fe.averages.slowAverages(), fe.displayScale, fe.detector);
+}
+
+void BlockProcessor::correlatePatterns() {
+    showDetectorReadout(m_frontEnd.detection.correlate(m_frontEnd.averages.fastAverages()));
+}
+
+void BlockProcessor::autoRecordAndDecode() { m_autoRecord.afterCorrelation(); }
+
+void BlockProcessor::showDetectorReadout(const dsp::DetectorReadout& readout) {
+    if (readout.tuningError) m_controls.label(Label::TuningError).text = *readout.tuningError;
+    if (readout.freqShift) m_controls.label(Label::FreqShift).text = *readout.freqShift;
+    if (readout.imd) m_controls.label(Label::Imd).text = *readout.imd;
+    if (readout.showScopeTab) {
+        m_controls.tab = Tab::ScopeStatus;
+        m_frontEnd.scopeEnabled = true;
+    }
 }
 
 void BlockProcessor::waterfallLine() {

@@ -10,16 +10,18 @@
 #include "app/later_parts.h"
 #include "app/settings.h"
 #include "app/station_state.h"
+#include "capture/auto_record.h"
 #include "capture/front_end.h"
 #include "platform/operator.h"
 #include "rx/recording_file.h"
+#include "setup/com_port_setup.h"
 
 namespace tavolk {
 
 class BlockProcessor {
 public:
     BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                   FrontEnd& frontEnd, LaterParts& later, Operator& op);
+                   FrontEnd& frontEnd, LaterParts& later, Operator& op, ComPortSetup& comPort);
 
     // Steps 2 to 13 for one block.
     void process(std::span<const std::int16_t> block);
@@ -37,8 +39,9 @@ private:
     void computeSpectrum(std::span<const std::int16_t> block);     // 7
     void spectrumAveragesAndTuning();                               // 8
     void waterfallAgcAndTrace();                                    // 9
-    void correlatePatterns() {}                                     // 10: signal detection
-    void autoRecordAndDecode() {}                                   // 11: signal detection
+    void correlatePatterns();                                       // 10
+    void autoRecordAndDecode();                                     // 11
+    void showDetectorReadout(const dsp::DetectorReadout& readout);
     void waterfallLine();                                           // 12
     void statusLabels();                                           // 13
 
@@ -50,6 +53,7 @@ private:
     int m_peak = 0;
     LaterParts& m_later;
     Operator& m_op;
+    AutoRecord m_autoRecord;
 };
 
 }  // namespace tavolk

@@ -153,6 +153,8 @@ public:
     void SpeedButton1Click() override { calls.push_back("SpeedButton1Click"); }
     void SpeedButton8Click() override { calls.push_back("SpeedButton8Click"); }
     void desligamute() override { calls.push_back("desligamute"); }
+    void gravar() override { calls.push_back("gravar"); }
+    void decodifica() override { calls.push_back("decodifica"); }
     void MapMaker1Click() override { calls.push_back("MapMaker1Click"); }
     void codrpt1Click() override { calls.push_back("codrpt1Click"); }
     void SpeedButton4Click() override { calls.push_back("SpeedButton4Click"); }

@@ -1,0 +1,66 @@
+#pragma once
+// The AUTO modes at work, block by block: a recording starts when the detector sees a leader, ends
+// when it confirms the trailer and goes to the decoder (or waits for it), and stops when the sender's
+// abort signal arrives. Owns no state of its own: it acts on the station's flags, buttons and
+// labels, the recording, the serial lines of the port setup and the detector's state.
+#include <array>
+
+#include "app/colour.h"
+#include "app/controls.h"
+#include "app/later_parts.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "dsp/detection.h"
+#include "rx/recording_file.h"
+#include "setup/com_port_setup.h"
+
+namespace tavolk {
+
+// One item of the "AUTO ..." menu and what it means to the station.
+struct AutoModeInfo {
+    AutoMode mode;
+    Menu item;
+    const char* statusText;  // Label19, the AUTO status on the "Scope / Status" tab
+    ColourValue background;
+    bool autoStart;          // a leader starts a recording
+    bool autoDecode;         // a trailer starts the decoder
+};
+inline constexpr std::array<AutoModeInfo, 3> kAutoModes{{
+    {AutoMode::AutoRx, Menu::AutoRx, "Auto RX is ON", Colour::MoneyGreen, true, true},
+    {AutoMode::RecordOnly, Menu::RecordOnly, "Auto-Decode is OFF !", Colour::Yellow, true, false},
+    {AutoMode::DecodeOnly, Menu::DecodeOnly, "Auto-Record is OFF !", Colour::Yellow, false, true},
+}};
+const AutoModeInfo& autoModeInfo(AutoMode mode);
+
+inline constexpr const char* kWaitCaption = "Wait...";
+inline constexpr const char* kWaitingForDecoderText = "Waiting until decod ends...  ";
+inline constexpr const char* kTxAbortedText = " TX aborted !";
+
+class AutoRecord {
+public:
+    AutoRecord(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
+               LaterParts& later, ComPortSetup& comPort, dsp::DetectionState& detection);
+
+    // Before the new spectrum: the abort signal of the previous block stops a recording that the
+    // Record button holds.
+    void abortStop();
+    // After the correlation: automatic start, end by the trailer, pending decode, in that order.
+    void afterCorrelation();
+
+    void startOnLeader();
+    void endOnTrailer();
+    void pendingDecode();
+
+private:
+    void raiseRecordButton();
+
+    Controls& m_controls;
+    Settings& m_settings;
+    StationFlags& m_flags;
+    RecordingFile& m_recording;
+    LaterParts& m_later;
+    ComPortSetup& m_comPort;
+    dsp::DetectionState& m_detection;
+};
+
+}  // namespace tavolk
