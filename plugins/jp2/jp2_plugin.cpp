@@ -1,0 +1,328 @@
+// The JPEG 2000 picture plug-in, on OpenJPEG. Loads ".jp2" (JP2 file) and
+// ".jpc" (bare codestream); a truncated or damaged codestream is decoded as
+// far as it goes, with fewer quality layers or a lower resolution when the
+// whole cannot be had. Saves with the option "rate=" giving the size wanted
+// as a fraction of the raw 24-bit picture: the encoder is run again until the
+// codestream lands just under that size.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <openjpeg.h>
+
+#include "imaging/image_plugin_abi.h"
+
+#define TAVOLK_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+void quiet(const char*, void*) {}
+
+void silence(opj_codec_t* codec) {
+    opj_set_info_handler(codec, quiet, nullptr);
+    opj_set_warning_handler(codec, quiet, nullptr);
+    opj_set_error_handler(codec, quiet, nullptr);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool isCodestream(const char* fileName) {
+    std::FILE* f = std::fopen(fileName, "rb");
+    if (!f) return false;
+    unsigned char head[4] = {};
+    const std::size_t n = std::fread(head, 1, 4, f);
+    std::fclose(f);
+    return n == 4 && head[0] == 0xFF && head[1] == 0x4F && head[2] == 0xFF && head[3] == 0x51;
+}
+
+struct Decoded {
+    opj_image_t* image = nullptr;
+    ~Decoded() {
+        if (image) opj_image_destroy(image);
+    }
+};
+
+// One decoding attempt with at most `layers` quality layers (0: all) at
+// resolution reduction `reduce`. `numLayers` learns the layer count.
+opj_image_t* decodeOnce(const char* fileName, bool codestream, unsigned layers, unsigned reduce, unsigned* numLayers) {
+    opj_stream_t* stream = opj_stream_create_default_file_stream(fileName, OPJ_TRUE);
+    if (!stream) return nullptr;
+    opj_codec_t* codec = opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+    silence(codec);
+    opj_dparameters_t params;
+    opj_set_default_decoder_parameters(&params);
+    params.cp_layer = layers;
+    params.cp_reduce = reduce;
+    opj_image_t* image = nullptr;
+    bool ok = opj_setup_decoder(codec, &params) && opj_decoder_set_strict_mode(codec, OPJ_FALSE) &&
+              opj_read_header(stream, codec, &image);
+    if (ok && numLayers) {
+        if (opj_codestream_info_v2_t* info = opj_get_cstr_info(codec)) {
+            *numLayers = info->m_default_tile_info.numlayers;
+            opj_destroy_cstr_info(&info);
+        }
+    }
+    ok = ok && opj_decode(codec, stream, image);
+    if (ok) opj_end_decompress(codec, stream);
+    opj_destroy_codec(codec);
+    opj_stream_destroy(stream);
+    if (!ok && image) {
+        opj_image_destroy(image);
+        image = nullptr;
+    }
+    return image;
+}
+
+opj_image_t* decodeAsFarAsPossible(const char* fileName, bool* headerRead) {
+    const bool codestream = isCodestream(fileName);
+    unsigned layers = 0;
+    if (opj_image_t* image = decodeOnce(fileName, codestream, 0, 0, &layers)) return image;
+    *headerRead = layers > 0;
+    // Later layers and finer resolutions come later in the stream: without them
+    // the damage may be left behind.
+    for (unsigned l = layers > 1 ? layers - 1 : 0; l >= 1; --l)
+        if (opj_image_t* image = decodeOnce(fileName, codestream, l, 0, nullptr)) return image;
+    for (unsigned reduce = 1; reduce <= 4; ++reduce)
+        if (opj_image_t* image = decodeOnce(fileName, codestream, 1, reduce, nullptr)) return image;
+    return nullptr;
+}
+
+// A component's sample at picture position (x, y), as 8 bits.
+unsigned char sampleAt(const opj_image_t* im, unsigned c, unsigned x, unsigned y) {
+    const opj_image_comp_t& comp = im->comps[c];
+    const unsigned w = im->x1 - im->x0, h = im->y1 - im->y0;
+    unsigned cx = comp.w ? std::min(comp.w - 1, unsigned(std::uint64_t(x) * comp.w / std::max(1u, w))) : 0;
+    unsigned cy = comp.h ? std::min(comp.h - 1, unsigned(std::uint64_t(y) * comp.h / std::max(1u, h))) : 0;
+    int v = comp.data[std::size_t(cy) * comp.w + cx];
+    if (comp.sgnd) v += 1 << (comp.prec - 1);
+    if (comp.prec > 8) v >>= (comp.prec - 8);
+    else if (comp.prec < 8) v <<= (8 - comp.prec);
+    return static_cast<unsigned char>(std::clamp(v, 0, 255));
+}
+
+// ---------------------------------------------------------------- saving
+
+struct MemoryStream {
+    std::vector<unsigned char> bytes;
+    std::size_t pos = 0;
+};
+
+OPJ_SIZE_T memWrite(void* buffer, OPJ_SIZE_T n, void* user) {
+    auto* m = static_cast<MemoryStream*>(user);
+    if (m->bytes.size() < m->pos + n) m->bytes.resize(m->pos + n);
+    std::memcpy(m->bytes.data() + m->pos, buffer, n);
+    m->pos += n;
+    return n;
+}
+OPJ_OFF_T memSkip(OPJ_OFF_T n, void* user) {
+    auto* m = static_cast<MemoryStream*>(user);
+    if (n < 0 && std::size_t(-n) > m->pos) return -1;
+    m->pos = std::size_t(OPJ_OFF_T(m->pos) + n);
+    if (m->bytes.size() < m->pos) m->bytes.resize(m->pos);
+    return n;
+}
+OPJ_BOOL memSeek(OPJ_OFF_T to, void* user) {
+    auto* m = static_cast<MemoryStream*>(user);
+    if (to < 0) return OPJ_FALSE;
+    m->pos = std::size_t(to);
+    if (m->bytes.size() < m->pos) m->bytes.resize(m->pos);
+    return OPJ_TRUE;
+}
+
+// The samples to encode, one vector per component.
+struct Planes {
+    unsigned w = 0, h = 0;
+    std::vector<std::vector<int>> comps;
+};
+
+// OpenJPEG takes the sample buffers of the image it compresses, so every
+// run gets an image of its own.
+opj_image_t* makeImage(const Planes& planes) {
+    opj_image_cmptparm_t parms[3]{};
+    const unsigned n = unsigned(planes.comps.size());
+    for (unsigned i = 0; i < n; ++i) {
+        parms[i].dx = parms[i].dy = 1;
+        parms[i].w = planes.w;
+        parms[i].h = planes.h;
+        parms[i].prec = 8;
+        parms[i].sgnd = 0;
+    }
+    opj_image_t* image = opj_image_create(n, parms, n == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
+    if (!image) return nullptr;
+    image->x0 = image->y0 = 0;
+    image->x1 = planes.w;
+    image->y1 = planes.h;
+    for (unsigned i = 0; i < n; ++i)
+        std::memcpy(image->comps[i].data, planes.comps[i].data(), planes.comps[i].size() * sizeof(int));
+    return image;
+}
+
+// Encodes the planes; `ratio` 0 means lossless. Empty on failure.
+std::vector<unsigned char> encode(const Planes& planes, OPJ_CODEC_FORMAT format, double ratio) {
+    opj_image_t* image = makeImage(planes);
+    if (!image) return {};
+    opj_cparameters_t p;
+    opj_set_default_encoder_parameters(&p);
+    const unsigned w = planes.w, h = planes.h;
+    int resolutions = 1;
+    while (resolutions < 6 && (std::min(w, h) >> resolutions) >= 8) ++resolutions;
+    p.numresolution = resolutions;
+    p.tcp_mct = image->numcomps >= 3 ? 1 : 0;
+    if (ratio > 0) {
+        // Three quality layers, so that a damaged tail costs detail, not the picture.
+        p.tcp_numlayers = 3;
+        p.tcp_rates[0] = float(ratio * 4);
+        p.tcp_rates[1] = float(ratio * 2);
+        p.tcp_rates[2] = float(ratio);
+        p.irreversible = 1;
+    } else {
+        p.tcp_numlayers = 1;
+        p.tcp_rates[0] = 0;
+    }
+    p.cp_disto_alloc = 1;
+    opj_codec_t* codec = opj_create_compress(format);
+    silence(codec);
+    MemoryStream out;
+    opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &out, nullptr);
+    opj_stream_set_write_function(stream, memWrite);
+    opj_stream_set_skip_function(stream, memSkip);
+    opj_stream_set_seek_function(stream, memSeek);
+    const bool ok = opj_setup_encoder(codec, &p, image) && opj_start_compress(codec, image, stream) &&
+                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    if (!ok) out.bytes.clear();
+    return out.bytes;
+}
+
+// The codestream's share of an encoded file: all of a bare codestream, the
+// contents of the "jp2c" box of a JP2 file.
+std::size_t codestreamBytes(const std::vector<unsigned char>& file, OPJ_CODEC_FORMAT format) {
+    if (format != OPJ_CODEC_JP2) return file.size();
+    static const unsigned char kBox[4] = {'j', 'p', '2', 'c'};
+    for (std::size_t i = 4; i + 4 <= file.size(); ++i)
+        if (std::memcmp(&file[i], kBox, 4) == 0) return file.size() - (i + 4);
+    return file.size();
+}
+
+double rateOption(const char* options) {
+    if (!options) return 0;
+    const char* at = std::strstr(options, "rate=");
+    if (!at) return 0;
+    return std::atof(at + 5);
+}
+
+}  // namespace
+
+TAVOLK_EXPORT const char* LibGetLoadFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
+TAVOLK_EXPORT const char* LibGetSaveFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
+
+TAVOLK_EXPORT int LibLoadImage(const char* fileName, const char*, TImageContainer* c) {
+    if (!fileName || !c) return TAVOLK_PLUGIN_BAD_DATA;
+    if (std::FILE* f = std::fopen(fileName, "rb"))
+        std::fclose(f);
+    else
+        return TAVOLK_PLUGIN_OPEN_FAILED;
+    bool headerRead = false;
+    Decoded d;
+    d.image = decodeAsFarAsPossible(fileName, &headerRead);
+    if (!d.image || d.image->numcomps == 0 || !d.image->comps[0].data) return TAVOLK_PLUGIN_BAD_DATA;
+    opj_image_t* im = d.image;
+    // The picture as decoded; a reduced resolution comes back smaller and is shown so.
+    unsigned w = im->comps[0].w, h = im->comps[0].h;
+    for (unsigned i = 0; i < im->numcomps; ++i)
+        if (!im->comps[i].data) return TAVOLK_PLUGIN_BAD_DATA;
+    if (w == 0 || h == 0 || w > 32768 || h > 32768) return TAVOLK_PLUGIN_BAD_DATA;
+    im->x0 = 0, im->y0 = 0, im->x1 = w, im->y1 = h;
+    const unsigned planes = im->numcomps >= 3 ? std::min(im->numcomps, 4u) : 1;
+    auto* data = static_cast<unsigned char*>(std::malloc(std::size_t(w) * h * planes));
+    if (!data) return TAVOLK_PLUGIN_BAD_DATA;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            for (unsigned s = 0; s < planes; ++s)
+                data[(std::size_t(y) * w + x) * planes + s] = sampleAt(im, s, x, y);
+    c->Width = int32_t(w);
+    c->Height = int32_t(h);
+    c->BytesPerLine = int32_t(w * planes);
+    c->Format = int32_t(planes);
+    c->Data = data;
+    c->Palette = nullptr;
+    return TAVOLK_PLUGIN_OK;
+}
+
+TAVOLK_EXPORT int LibFreeImage(TImageContainer* c) {
+    if (!c) return 0;
+    std::free(c->Data);
+    std::free(c->Palette);
+    c->Data = nullptr;
+    c->Palette = nullptr;
+    return 0;
+}
+
+TAVOLK_EXPORT int LibSaveImage(const char* fileName, const char* fileType, TImageContainer* c) {
+    if (!fileName || !c || !c->Data || c->Width <= 0 || c->Height <= 0) return TAVOLK_PLUGIN_BAD_DATA;
+    if (c->Format != TAVOLK_FORMAT_INDEXED && c->Format != TAVOLK_FORMAT_RGB24) return TAVOLK_PLUGIN_BAD_PIXELS;
+    const unsigned w = unsigned(c->Width), h = unsigned(c->Height);
+    const auto* src = static_cast<const unsigned char*>(c->Data);
+    const std::size_t line = std::size_t(c->BytesPerLine);
+    bool grey = c->Format == TAVOLK_FORMAT_INDEXED;
+    if (grey && c->Palette)
+        for (int i = 0; i < 256 && grey; ++i)
+            grey = c->Palette[3 * i] == i && c->Palette[3 * i + 1] == i && c->Palette[3 * i + 2] == i;
+    const unsigned comps = grey ? 1 : 3;
+    Planes image;
+    image.w = w;
+    image.h = h;
+    image.comps.assign(comps, std::vector<int>(std::size_t(w) * h));
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * w + x;
+            if (c->Format == TAVOLK_FORMAT_RGB24) {
+                for (unsigned k = 0; k < 3; ++k) image.comps[k][i] = src[y * line + 3 * x + k];
+            } else {
+                const unsigned index = src[y * line + x];
+                if (grey)
+                    image.comps[0][i] = int(index);
+                else
+                    for (unsigned k = 0; k < 3; ++k) image.comps[k][i] = c->Palette ? c->Palette[3 * index + k] : int(index);
+            }
+        }
+    std::string type = fileType ? fileType : "";
+    for (char& ch : type) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const OPJ_CODEC_FORMAT format = type == "JP2" ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K;
+
+    const double rate = rateOption(c->Options);
+    const double target = rate * double(w) * double(h) * 3.0;  // bytes of codestream wanted
+    const double raw = double(w) * double(h) * double(comps);
+    std::vector<unsigned char> best;
+    if (rate > 0 && target < raw) {
+        // The encoder's rate control undershoots or overshoots by a few per cent
+        // and by its headers: measure the codestream and aim again.
+        double ratio = raw / target;
+        std::vector<unsigned char> smallest;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            const std::vector<unsigned char> file = encode(image, format, ratio);
+            if (file.empty()) break;
+            const double size = double(codestreamBytes(file, format));
+            if (size <= target && (best.empty() || size > double(codestreamBytes(best, format)))) best = file;
+            if (smallest.empty() || file.size() < smallest.size()) smallest = file;
+            if (size <= target && size >= 0.96 * target) break;
+            ratio *= size / (0.98 * target);
+        }
+        if (best.empty()) best = smallest;  // the target is below what the headers need
+    } else {
+        best = encode(image, format, 0);
+    }
+    if (best.empty()) return TAVOLK_PLUGIN_BAD_DATA;
+    std::FILE* f = std::fopen(fileName, "wb");
+    if (!f) return TAVOLK_PLUGIN_OPEN_FAILED;
+    const bool written = std::fwrite(best.data(), 1, best.size(), f) == best.size();
+    if (std::fclose(f) != 0 || !written) return TAVOLK_PLUGIN_CLOSE_FAILED;
+    return TAVOLK_PLUGIN_OK;
+}

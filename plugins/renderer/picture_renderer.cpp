@@ -1,0 +1,94 @@
+// The damaged-picture renderer the station runs for pictures received with
+// bad blocks. Called as
+//     i_view32.exe <picture> /clipcopy /silent /killmesoftly
+// it draws as much of the picture as its decoder recovers (JPEG, JPEG 2000
+// through the plug-ins beside it, and every other picture format of the
+// station) and puts it on the clipboard. Called with the picture alone it
+// shows it in a window.
+//
+// On the desktops we run on, a clipboard picture lives only as long as the
+// program that offered it: so after /clipcopy this program stays, without a
+// window, until someone else takes the clipboard (the station puts "nada" on
+// it as soon as it has read the picture) or for two minutes at most.
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+
+#include "imaging/image_plugins.h"
+#include "imaging/picture_files.h"
+
+namespace {
+
+QImage toImage(const tavolk::Bitmap& b) {
+    QImage image(b.width, b.height, QImage::Format_RGB32);
+    for (int y = 0; y < b.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < b.width; ++x) line[x] = 0xFF000000u | b.rgbAt(x, y);
+    }
+    return image;
+}
+
+bool isOption(const QString& a, const char* name) { return a.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TAVOLK picture renderer"));
+    QStringList args = QApplication::arguments().mid(1);
+    // One argument holding everything, as a command line of the old kind.
+    if (args.size() == 1 && args[0].contains(QLatin1String(" /"))) {
+        const qsizetype cut = args[0].indexOf(QLatin1String(" /"));
+        QStringList rest = args[0].mid(cut + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        args = QStringList{args[0].left(cut)} + rest;
+    }
+    bool clipCopy = false, silent = false;
+    QString file;
+    for (const QString& a : args) {
+        if (isOption(a, "/clipcopy")) clipCopy = true;
+        else if (isOption(a, "/silent")) silent = true;
+        else if (isOption(a, "/killmesoftly")) {}
+        else if (file.isEmpty()) file = a;
+    }
+    if (file.isEmpty()) return 2;
+
+    tavolk::ImagePlugins plugins;
+    plugins.discover(tavolk::ImagePlugins::executableFolder());
+    tavolk::PictureFiles files(&plugins);
+    QImage image;
+    try {
+        image = toImage(files.loadPicture(file.toStdString()));
+    } catch (const tavolk::PictureError& e) {
+        if (!silent) QMessageBox::warning(nullptr, QApplication::applicationName(), QString::fromStdString(e.what()));
+        return 1;
+    }
+
+    if (clipCopy) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setImage(image);
+        QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) QApplication::quit();
+        });
+        QTimer::singleShot(120000, &app, &QApplication::quit);
+        // A clipboard kept inside this process only (no desktop) cannot be handed over.
+        if (!clipboard->ownsClipboard() && clipboard->image().isNull()) return 1;
+        return QApplication::exec();
+    }
+
+    QScrollArea window;
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image));
+    window.setWidget(label);
+    window.setWindowTitle(QString::fromStdString(std::filesystem::path(file.toStdString()).filename().string()) +
+                          QStringLiteral(" - TAVOLK picture renderer"));
+    window.resize(std::min(image.width() + 4, 1200), std::min(image.height() + 4, 900));
+    window.show();
+    return QApplication::exec();
+}
