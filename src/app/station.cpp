@@ -91,7 +91,6 @@ void Station::FormCreate() {
     // 7
     m_flags.recording = false;
     m_flags.decoding = false;
-    m_flags.detection = false;
     m_frontEnd.detection.clearFlags();
     m_frontEnd.oscilloscope.setSweepFactor(2);
     m_frontEnd.waterfall.setColour(true);

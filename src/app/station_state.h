@@ -16,7 +16,6 @@ struct StationFlags {
     bool decoding = false;
     bool decodePending = false;
     bool decodeFinished = false;
-    bool detection = false;         // leader/trailer seen state, owned by the detector
     bool codedFileReady = false;
     bool codingInProgress = false;
     bool callPrefixAllowed = false;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "dsp/detection.h"
 #include "ui/com_port_dialog.h"
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
@@ -277,6 +278,10 @@ void MainWindow::buildMenus() {
         makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
     squelch->addSeparator();
     makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.toggleOption(Menu::AbortRecordOnSquelch); });
+    QMenu* range = setup->addMenu(QString::fromLatin1(dsp::kCaptureRangeMenuTitle.data(),
+                                                      qsizetype(dsp::kCaptureRangeMenuTitle.size())));
+    for (Menu m : {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz})
+        makeAction(m, range, [&s, m] { s.captureRangeClick(m); });
     makeAction(Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); }, false);
     makeAction(Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); }, false);
 
