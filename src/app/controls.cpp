@@ -94,6 +94,22 @@ Controls::Controls() {
         {Menu::MapMakerItem, "Map_Maker", false}, {Menu::DecodeSelfTest, "Decode last coded  self-test", false},
         {Menu::DecodeAnyWav, "Decode any RDFT coded wav file", false},
         {Menu::FastDecode, "Fast decode  (use CygWin)", false},
+        {Menu::LoadAnyFile, "Load  ANY  file", false},
+        {Menu::LoadImageWithPreview, "Load image file with preview", false},
+        {Menu::LoadImageJp2, "Load image with Jp2 converter", false},
+        {Menu::QuickLoadImage, "Quick load precoded image file with preview", false},
+        {Menu::QuickLoadAny, "Quick load any precoded file. No preview !", false},
+        {Menu::QuickLoadWfMessage, "Quick load precoded waterfall message", false},
+        {Menu::QuickLoadWfPicture, "Quick load precoded waterfall picture", false},
+        {Menu::SaveTxFileAsPrecoded, "Save TX file as precoded", false},
+        {Menu::SaveAsPrecoded, "Save as precoded", false},
+        {Menu::LoadAudioForTx, "Load audio file for TX", false},
+        {Menu::StretchTxPicture, "Stretch small pictures", false},
+        {Menu::AddIdToFileName, "Add ID (Call) to TX file name", true},
+        {Menu::LoopbackTest, "Ext./Mix. loop-back test", false},
+        {Menu::SendBbr, "Send BBR", false},
+        {Menu::CreateNewId, "Enter CALL and Create Waterfall ID", false},
+        {Menu::WaveOutLevelPreset, "Wave out level preset", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;
@@ -102,6 +118,8 @@ Controls::Controls() {
     menu(Menu::CodifyBbr).enabled = false;
     // Nothing received or coded yet.
     for (Menu m : {Menu::ReplayReceived, Menu::SaveReceived, Menu::DecodeSelfTest}) menu(m).enabled = false;
+    // Nothing coded yet to save as precoded.
+    for (Menu m : {Menu::SaveTxFileAsPrecoded, Menu::SaveAsPrecoded}) menu(m).enabled = false;
     menu(Menu::PttNone).visible = false;
     menu(Menu::DeviceFirst).enabled = false;
     menu(Menu::DeviceSecond).enabled = false;

@@ -105,6 +105,23 @@ enum class Menu : std::uint8_t {
     DecodeSelfTest,    // testd "Decode last coded  self-test"
     DecodeAnyWav,      // DecodeRDFTwavfile1 "Decode any RDFT coded wav file"
     FastDecode,        // Fastdec1 "Fast decode  (use CygWin)"
+    // transmit chain
+    LoadAnyFile,           // Escolherarquivoparatransmitir1 "Load  ANY  file"
+    LoadImageWithPreview,  // Loadjpgorgiffilewithpreview1
+    LoadImageJp2,          // LoadimageandconverttoJp21 "Load image with Jp2 converter"
+    QuickLoadImage,        // Loadprecodedwavfile1
+    QuickLoadAny,          // Quickloadanyprecodefilenopreview1
+    QuickLoadWfMessage,    // Quickloadprecodedwaterfallmessage1
+    QuickLoadWfPicture,    // Quickloadprecodedwaterfallpicture1
+    SaveTxFileAsPrecoded,  // SaveTXfileasprecoded1 (menu "File")
+    SaveAsPrecoded,        // Saveasprecoded1 (TX picture popup)
+    LoadAudioForTx,        // txau "Load audio file for TX"
+    StretchTxPicture,      // strsmtx "Stretch small pictures"
+    AddIdToFileName,       // addid "Add ID (Call) to TX file name"
+    LoopbackTest,          // Extloop "Ext./Mix. loop-back test"
+    SendBbr,               // autotxbbr "Send BBR"
+    CreateNewId,           // CreatenewID1 "Enter CALL and Create Waterfall ID"
+    WaveOutLevelPreset,    // Waveoutlevelpreset1 "Wave out level preset"
     Count
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 // Sound output service: counts output devices and keeps the output volume of a
-// device (left channel in the low 16 bits, right in the high 16 bits). Playing
-// WAV files joins it with the transmit chain.
+// device (left channel in the low 16 bits, right in the high 16 bits), and
+// plays WAV files for the transmit chain.
 #include <cstdint>
+#include <filesystem>
 
 namespace tavolk {
 
@@ -12,6 +13,20 @@ public:
     virtual int outputDeviceCount() = 0;
     virtual std::uint32_t volume(int device) = 0;
     virtual void setVolume(int device, std::uint32_t volume) = 0;
+    // Plays a WAV file on `device` at its output volume. A new play ends the
+    // one still sounding. Synchronous: returns when the file has been played.
+    // False when the file cannot be read or the device cannot play it.
+    virtual bool play(int device, const std::filesystem::path& wav, bool synchronous) {
+        (void)device, (void)wav, (void)synchronous;
+        return false;
+    }
+    // Ends the playing file at once; nothing when none plays.
+    virtual void stopPlaying() {}
+    // True while an asynchronous play is still sounding.
+    virtual bool playing() { return false; }
+    // True when the last play stopped on an error of the device rather than
+    // at the end of its file.
+    virtual bool playFailed() { return false; }
 };
 
 }  // namespace tavolk

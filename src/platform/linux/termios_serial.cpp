@@ -45,8 +45,10 @@ bool TermiosSerial::open(const std::string& name) {
         ::cfmakeraw(&t);
         ::cfsetispeed(&t, B9600);
         ::cfsetospeed(&t, B9600);
-        t.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS | HUPCL);
-        t.c_cflag |= CS8 | CLOCAL | CREAD;
+        t.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
+        // HUPCL: the kernel drops RTS and DTR at the last close of the port,
+        // so even a station that dies while keyed leaves the transmitter off.
+        t.c_cflag |= CS8 | CLOCAL | CREAD | HUPCL;
         t.c_iflag &= ~(IXON | IXOFF | IXANY);
         ::tcsetattr(m_fd, TCSANOW, &t);
     }

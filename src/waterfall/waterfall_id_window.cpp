@@ -1,0 +1,87 @@
+#include "waterfall/waterfall_id_window.h"
+
+#include <cctype>
+#include <chrono>
+#include <random>
+#include <system_error>
+
+#include "app/station.h"
+#include "waterfall/waterfall_id.h"
+
+namespace tavolk::waterfall {
+
+namespace fs = std::filesystem;
+
+std::string storedCallSign(const std::string& typed) {
+    std::string out;
+    for (char c : typed) {
+        if (c == ' ') continue;
+        out += c == '/' ? '-' : char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+WaterfallIdWindow::WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
+                                     fs::path installFolder)
+    : m_controls(controls), m_settings(settings), m_renderer(renderer), m_install(std::move(installFolder)) {
+    // Each generation draws fresh offsets, so two IDs of one call differ.
+    auto engine = std::make_shared<std::mt19937_64>(
+        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    uniform = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+TextStyle WaterfallIdWindow::cellStyle() {
+    TextStyle s;
+    s.font = "Arial";
+    s.pixelHeight = 24;
+    s.ink = 0xFFFF00;
+    s.background = 0x000000;
+    s.centred = true;
+    return s;
+}
+
+void WaterfallIdWindow::show() {
+    m_view.topLabel = "Create the waterfall ID file";
+    muda(m_settings.CallSign == "NOCALL" ? std::string() : m_settings.CallSign);
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    m_view.visible = true;
+}
+
+void WaterfallIdWindow::muda(const std::string& text) {
+    m_view.edit = text;
+    std::string upper = text;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    m_view.preview = upper;
+    m_settings.CallSign = storedCallSign(text);
+    m_controls.button(Button::Call).caption = m_settings.CallSign;
+}
+
+void WaterfallIdWindow::SpeedButton1Click() {
+    if (!m_settings.CallSign.empty() && m_settings.CallSign != "NOCALL") {
+        criar();
+        FormClose();
+        return;
+    }
+    m_settings.CallSign = "NOCALL";
+}
+
+bool WaterfallIdWindow::criar() {
+    m_view.topLabel = "Creating ID, please wait !...";
+    m_view.topLabelColour = Colour::Yellow;
+    const TextCell cell = m_renderer.render(m_view.preview, kIdCellWidth, kIdCellHeight, cellStyle());
+    const auto samples = synthesise(amplitudeGrid(cell), toneTable(uniform));
+    const bool written = writeWav(m_install / kIdFileName, samples);
+    if (m_settings.CallSign.size() >= 2) m_controls.menu(Menu::UseWaterfallId).enabled = true;
+    m_view.topLabelColour = Colour::ButtonFace;
+    return written;
+}
+
+void WaterfallIdWindow::FormClose() {
+    if (m_settings.CallSign.empty()) m_settings.CallSign = "NOCALL";
+    m_controls.caption = windowCaption(m_settings.CallSign);
+    m_controls.button(Button::Call).caption = m_settings.CallSign;
+    m_view.visible = false;
+}
+
+}  // namespace tavolk::waterfall

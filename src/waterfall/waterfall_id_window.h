@@ -1,0 +1,71 @@
+#pragma once
+// The window "  Waterfall  ID -  CALL" (`Tformid`): the operator types the
+// call sign, sees it in the preview cell and creates "tavkqvid.wav" from it
+// (`criar`). Owns the window's visible state; the call sign is the station's
+// setting.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/colour.h"
+#include "app/controls.h"
+#include "app/settings.h"
+#include "platform/text_renderer.h"
+
+namespace tavolk::waterfall {
+
+constexpr const char* kIdFileName = "tavkqvid.wav";
+
+class WaterfallIdWindow {
+public:
+    WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
+                      std::filesystem::path installFolder);
+
+    // "Enter CALL and Create Waterfall ID" (`CreatenewID1Click`).
+    void show();
+    // The edit box changed (`muda`).
+    void muda(const std::string& text);
+    // "If OK, Create !" (`SpeedButton1Click`).
+    void SpeedButton1Click();
+    // Renders, synthesises and writes the ID file (`criar`); false when the
+    // file cannot be written.
+    bool criar();
+    void FormClose();
+
+    // The style the cell is drawn in: yellow Arial of 24 pixels on black.
+    static TextStyle cellStyle();
+
+    struct View {
+        bool visible = false;
+        std::string caption = "  Waterfall  ID -  CALL";
+        std::string topLabel = " Create the Waterfall ID :";  // Label3
+        ColourValue topLabelColour = Colour::ButtonFace;
+        std::string edit;     // Edit1
+        std::string preview;  // Label1, the text drawn in the cell
+    };
+    const View& view() const { return m_view; }
+
+    // Draws u for each tone; seeded from the clock unless a test sets it.
+    std::function<double()> uniform;
+
+private:
+    Controls& m_controls;
+    Settings& m_settings;
+    TextRenderer& m_renderer;
+    std::filesystem::path m_install;
+    View m_view;
+};
+
+// Without the shell's font engine: the cell stays background, so an ID made
+// then carries only the band-edge markers.
+class BlankTextRenderer final : public TextRenderer {
+public:
+    TextCell render(const std::string&, int width, int height, const TextStyle& style) override {
+        return {width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), style.background)};
+    }
+};
+
+// The call sign as stored: upper case, no blanks, every "/" made "-".
+std::string storedCallSign(const std::string& typed);
+
+}  // namespace tavolk::waterfall
