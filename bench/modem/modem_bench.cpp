@@ -82,12 +82,12 @@ void BM_Reception(benchmark::State& state)
 void receptionPoints(benchmark::internal::Benchmark* b)
 {
     for (int mode = 0; mode < kModeCount; ++mode) {
-        for (int snr : {-2, 0, 2, 4})
+        for (int snr : {0, 1, 2, 3})
             b->Args({mode, 0, snr});
-        for (int snr : {4, 8, 12, 16})
+        for (int snr : {5, 7, 9, 11, 14})
             b->Args({mode, 1, snr});
     }
-    for (int snr : {4, 8, 12})
+    for (int snr : {3, 5, 7, 9})
         b->Args({1, 2, snr});
 }
 
