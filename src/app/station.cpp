@@ -36,6 +36,7 @@ constexpr OptionBinding kOptions[] = {
     {Menu::SaveWithTimeStamp, &Settings::SaveWithTimeStamp},
     {Menu::SaveWithBadBlocks, &Settings::SaveWithBadBlocks},
     {Menu::UseWaterfallId, &Settings::UseWaterfallId},
+    {Menu::FastDecode, &Settings::FastDecode},
 };
 
 constexpr std::initializer_list<Menu> kLimitItems = {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1};
@@ -58,9 +59,14 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_later, m_platform.op, m_comPort),
+      m_parts(m_later, m_rx),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_parts, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
-      m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op) {}
+      m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
+      m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_comPort,
+            m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher,
+            m_platform.clock ? *m_platform.clock : m_systemClock, m_parts, m_helpViewer},
+           m_install) {}
 
 Station::~Station() { FormDestroy(); }
 
@@ -254,7 +260,7 @@ void Station::SpeedButton2Click() {
         ButtonState& record = m_controls.button(Button::Record);
         if (record.down) {
             record.down = false;
-            m_later.SpeedButton1Click();
+            m_parts.SpeedButton1Click();
             record.down = false;
         }
         suspend();

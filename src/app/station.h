@@ -21,6 +21,10 @@
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
+#include "platform/clock.h"
+#include "rx/help_viewer.h"
+#include "rx/receive_chain.h"
+#include "rx/receive_parts.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
 
@@ -33,6 +37,7 @@ struct Platform {
     SerialLines& serial;
     Launcher& launcher;
     Clipboard& clipboard;
+    Clock* clock = nullptr;  // the system clock when none is given
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -93,6 +98,8 @@ public:
     FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
     ComPortSetup& comPort() { return m_comPort; }
+    ReceiveChain& rx() { return m_rx; }
+    HelpViewer& helpViewer() { return m_helpViewer; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -109,8 +116,8 @@ private:
     void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
     void deleteIfExists(const std::filesystem::path& file);
-    void clickRecord() { m_later.SpeedButton1Click(); }
-    void clickDecode() { m_later.SpeedButton8Click(); }
+    void clickRecord() { m_parts.SpeedButton1Click(); }
+    void clickDecode() { m_parts.SpeedButton8Click(); }
     void clickMmk() { m_later.MapMaker1Click(); }
     void clickBbr() { m_later.codrpt1Click(); }
     void clickTransmit() { m_later.SpeedButton4Click(); }
@@ -127,9 +134,13 @@ private:
     SecondaryWindows m_windows;
     RecordingFile m_recording;
     FrontEnd m_frontEnd;
+    ReceiveParts m_parts;  // m_later with the receive chain filled in
     BlockProcessor m_processor;
     CaptureEngine m_capture;
     ComPortSetup m_comPort;
+    SystemClock m_systemClock;
+    HelpViewer m_helpViewer;
+    ReceiveChain m_rx;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

@@ -1,12 +1,22 @@
 #pragma once
-// Everything the station asks of the operator: message boxes and
-// confirmations. The shell answers with dialogs, tests with a scripted fake.
+// Everything the station asks of the operator: message boxes,
+// confirmations and file dialogs. The shell answers with dialogs, tests with
+// a scripted fake.
 // A "\r" in a text is a line break.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tavolk {
+
+// An open or save dialog as the station sets it up. `filter` is in the
+// documents' form: "Description|*.EXT;*.EXT2" pairs joined by "|".
+struct FileDialog {
+    std::string title;
+    std::string filter;
+    std::string initialFolder;
+    std::string fileName;
+};
 
 class Operator {
 public:
@@ -16,6 +26,10 @@ public:
     virtual bool confirm(const std::string& text) = 0;  // Yes / No; true on Yes
     // Colour dialog; the colour value (low byte red) or nothing on Cancel.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
+    // File dialogs: the chosen full path, or nothing on Cancel. An operator
+    // that cannot show dialogs answers Cancel.
+    virtual std::optional<std::string> openFile(const FileDialog&) { return std::nullopt; }
+    virtual std::optional<std::string> saveFile(const FileDialog&) { return std::nullopt; }
 };
 
 }  // namespace tavolk

@@ -34,6 +34,10 @@ bool RecordingFile::append(std::span<const std::int16_t> block) {
     return true;
 }
 
+void RecordingFile::flush() {
+    if (m_file) std::fflush(m_file);
+}
+
 void RecordingFile::close() {
     if (m_file) {
         std::fclose(m_file);

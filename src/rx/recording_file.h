@@ -19,6 +19,8 @@ public:
     bool open(const std::filesystem::path& file, std::span<const unsigned char> header = {});
     bool append(std::span<const std::int16_t> block);
     void close();
+    // Puts what was appended on disk, for a reader of the same file.
+    void flush();
 
     bool isOpen() const { return m_file != nullptr; }   // recording-file-open flag
     bool stopRequested = false;                         // stop-recording request

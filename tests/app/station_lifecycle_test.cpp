@@ -285,8 +285,11 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     EXPECT_TRUE(c.button(Button::Record).down);
     s.shortcut(Shortcut::F3);  // Decode starts disabled
     s.shortcut(Shortcut::F5);
+    s.shortcut(Shortcut::F6);  // BBR is disabled while the recording runs
+    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click", "MapMaker1Click"}));
+    s.shortcut(Shortcut::F2);  // the stop gives BBR back
     s.shortcut(Shortcut::F6);
-    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click", "MapMaker1Click", "codrpt1Click"}));
+    EXPECT_EQ(f.later.calls.back(), "codrpt1Click");
 
     s.shortcut(Shortcut::F7);
     s.shortcut(Shortcut::F8);

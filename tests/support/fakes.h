@@ -8,6 +8,7 @@
 
 #include "app/later_parts.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
@@ -38,9 +39,31 @@ public:
         colours.pop_front();
         return c;
     }
+    std::optional<std::string> openFile(const FileDialog& d) override { return answerFile("open", d); }
+    std::optional<std::string> saveFile(const FileDialog& d) override { return answerFile("save", d); }
+    std::optional<std::string> answerFile(const char* kind, const FileDialog& d) {
+        boxes.push_back({kind, d.title});
+        dialogs.push_back(d);
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
     std::vector<Box> boxes;
     std::deque<bool> answers;
     std::deque<std::optional<std::uint32_t>> colours;
+    std::deque<std::optional<std::string>> files;  // answers of the file dialogs
+    std::vector<FileDialog> dialogs;
+};
+
+// A clock that moves only when the test says so.
+class FakeClock : public Clock {
+public:
+    std::uint64_t ticks() override { return now; }
+    LocalTime localTime() override { return local; }
+    void advance(std::uint64_t ms) { now += ms; }
+    std::uint64_t now = 1'000'000;
+    LocalTime local{2026, 12, 12, 14, 30, 0};
 };
 
 class FakeLauncher : public Launcher {
@@ -155,6 +178,21 @@ public:
     void desligamute() override { calls.push_back("desligamute"); }
     void gravar() override { calls.push_back("gravar"); }
     void decodifica() override { calls.push_back("decodifica"); }
+    void autosalva() override { hooks.push_back("autosalva"); }
+    void mostraetum() override { hooks.push_back("mostraetum"); }
+    void Butt_OpenFileClick() override { hooks.push_back("Butt_OpenFileClick"); }
+    void servebbr() override { hooks.push_back("servebbr"); }
+    bool repairbbr() override {
+        hooks.push_back("repairbbr");
+        return repairFits;
+    }
+    void showSplitPiece(const std::string& piece) override { hooks.push_back("showSplitPiece " + piece); }
+    void refreshSplitFileList() override { hooks.push_back("refreshSplitFileList"); }
+    void acertaf18() override { hooks.push_back("acertaf18"); }
+    void closeSplitWindow() override { hooks.push_back("closeSplitWindow"); }
+    bool repairFits = true;  // what repairbbr answers
+    // The receive chain's calls out to received-file handling, repair and splitting.
+    std::vector<std::string> hooks;
     void MapMaker1Click() override { calls.push_back("MapMaker1Click"); }
     void codrpt1Click() override { calls.push_back("codrpt1Click"); }
     void SpeedButton4Click() override { calls.push_back("SpeedButton4Click"); }

@@ -16,11 +16,12 @@ struct StationFixture {
     FakeSerial serial;
     FakeLauncher launcher;
     FakeClipboard clipboard;
+    FakeClock clock;
     RecordingLaterParts later;
     std::unique_ptr<Station> station;
 
     StationFixture() { make(); }
-    void make() { station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path(), later); }
+    void make() { station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path(), later); }
     // Created and activated once: the capture runs.
     Station& started() {
         station->FormCreate();

@@ -1,0 +1,163 @@
+// The decode monitor: `Timer2Timer` waits for the decoder log, reads it once,
+// shows the outcome and hands the received file on.
+#include <cmath>
+#include <system_error>
+
+#include "rx/receive_chain.h"
+#include "tools/file_ops.h"
+#include "tools/rdft_files.h"
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+std::int64_t roundedSeconds(std::int64_t ms) {
+    std::int64_t q = ms / 1000;
+    const std::int64_t r = ms % 1000;
+    if (r > 500 || (r == 500 && (q % 2) != 0)) ++q;
+    return q;
+}
+
+void ReceiveChain::Timer2Timer() {
+    if (!m_state.timer2Enabled) return;
+    LabelState& status = m_p.controls.label(Label::RxStatus);
+    // 1-2: the status line blinks and counts.
+    status.background = status.background == Colour::MoneyGreen ? Colour::Lime : Colour::MoneyGreen;
+    const std::int64_t ms = std::int64_t(m_p.clock.ticks() - m_state.decodeStartTick);
+    status.text = "  Decoding...    Please wait...    " + std::to_string(roundedSeconds(ms)) + " sec.";
+    // 3
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    if (m_state.logSeen || !fs::exists(m_install / rdft::kDecoderLog, ec)) return;
+    logFound();
+}
+
+bool ReceiveChain::isSplitPiece() const {
+    const std::string& t = m_state.rxType;
+    return t.size() == 6 && t.compare(2, 2, "OF") == 0;
+}
+
+void ReceiveChain::logFound() {
+    // 1: the timer stops before anything slow.
+    m_state.logSeen = true;
+    m_state.timer2Enabled = false;
+    // 2-5
+    const DecoderLog log =
+        interpretDecoderLog(readTextLines(m_install / rdft::kDecoderLog), m_p.settings.AcceptBadBlocks);
+    m_state.receptionStatus = log.status;
+    m_state.lastLogLine = log.lastLine;
+    m_state.rxFile = log.rxFile;
+    m_state.rxType = upperExtension(log.rxFile);
+    m_state.blockZeroBad = log.blockZeroBad;
+    m_state.outcome = log.outcome;
+    m_p.scratch.rxFile = log.rxFile;
+
+    if (log.outcome == DecodeOutcome::Failed)
+        failed();
+    else
+        cleanOrAccepted(log);
+    afterEveryOutcome(log);
+}
+
+void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
+    Controls& c = m_p.controls;
+    c.menu(Menu::ReplayReceived).enabled = true;
+    m_state.fatalPicture = m_state.rxType == "GIF" && !log.clean();
+    m_state.saveReceivedName = m_state.rxFile;
+    c.menu(Menu::SaveReceived).enabled = true;
+    std::int64_t ms = std::int64_t(m_p.clock.ticks() - m_state.decodeStartTick);
+    if (ms < 1) ms = 1;
+    if (m_p.flags.decodePending) c.label(Label::AutoMode).text = "(Recorded while decoding)  ";
+    c.label(Label::RxStatus).text = log.lastLine + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
+    m_state.rxFileSize = tamarq(m_install / m_state.rxFile);
+    m_state.autosaved = false;
+    c.label(Label::RxFile).text =
+        " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
+    if (!isSplitPiece()) m_p.later.autosalva();
+    // Twice the bytes per second, weighted two to one against the old figure.
+    const std::int64_t size = std::max<std::int64_t>(m_state.rxFileSize, 0);
+    const std::int64_t rate = std::llround(2000.0 * double(size) / double(ms));
+    m_p.settings.DecodingSpeed = (rate + m_p.settings.DecodingSpeed) / 3;
+    m_p.later.mostraetum();
+}
+
+void ReceiveChain::failed() {
+    Controls& c = m_p.controls;
+    c.label(Label::RxStatus).show(kDecodingErrorText, Colour::LightRed);
+    LabelState& caption = c.label(Label::RecordCaption);
+    caption.text = " Recorded:";
+    caption.foreground = Colour::Black;
+    caption.background = Colour::MoneyGreen;
+    c.label(Label::RxFile).text.clear();
+    c.menu(Menu::SaveReceived).enabled = false;
+    restartCapture();
+}
+
+void ReceiveChain::restartCapture() {
+    if (m_p.capture.running()) m_p.capture.resume();
+    m_p.flags.processingPaused = false;
+}
+
+bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
+    Controls& c = m_p.controls;
+    StationFlags& f = m_p.flags;
+    // 1
+    m_state.timer2Enabled = false;
+    if (!m_p.settings.RxOnWhileDecoding) restartCapture();
+    c.busyCursor = false;
+    // 2
+    if (!f.recording) {
+        for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) c.button(b).enabled = true;
+        enableTransmitIfReady();
+    }
+    c.button(Button::Record).enabled = true;
+    // 3
+    f.decoding = false;
+    m_p.trailerSeen = false;
+    m_state.logSeen = false;
+    f.decodeFinished = true;
+    c.menu(Menu::RxOnWhileDecoding).enabled = true;
+    LabelState& status = c.label(Label::RxStatus);
+    status.background = Colour::MoneyGreen;
+    // A failed run keeps its light red line.
+    if (m_state.outcome == DecodeOutcome::Failed) status.background = Colour::LightRed;
+
+    const std::string& rx = m_state.rxFile;
+    const bool named = !rx.empty() && !equalsNoCase(rx, rdft::kDefaultOutputName);
+    // 4: bad blocks; MapMaker is offered when block 0 is good.
+    if (log.badBlocksReported()) {
+        status.background = Colour::LightRed;
+        if (named && m_state.rxType != "RPT" && !m_state.blockZeroBad) {
+            c.menu(Menu::MapMakerItem).enabled = true;
+            c.button(Button::Mmk).enabled = true;
+            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) m_p.later.Butt_OpenFileClick();
+        }
+    }
+    // 5-6
+    c.menu(Menu::DecodingLog).enabled = true;
+    if (m_state.blockZeroBad) c.label(Label::RxFile).show(kBlockZeroBadText, Colour::LightRed);
+    if (!log.clean() || !named) return true;
+    // 7: a clean copy makes the stored corrupt copies useless.
+    if (!equalsNoCase(rx, "bbreport.rpt")) {
+        for (const char* folder : {"corrupt-#1", "corrupt-#2"})
+            for (const std::string& name : {rx + ".map", rx, rx + ".log"}) deleteIfExists(m_install / folder / name);
+    }
+    // 8-9: Bad Block Report traffic
+    if (equalsNoCase(rx, "bbreport.rpt")) m_p.later.servebbr();
+    if (upperCase(rx.substr(0, 4)) == "BBR-" && m_state.rxType == "RPT") {
+        if (!m_p.later.repairbbr()) return false;
+    }
+    // 10: a piece of a split file
+    if (isSplitPiece()) {
+        m_p.later.showSplitPiece(m_state.rxType.substr(0, 2));
+        std::error_code ec;
+        fs::create_directories(m_install / "rx-split", ec);
+        std::string error;
+        if (!copyReplacing(m_install / rx, m_install / "rx-split" / rx, &error)) m_p.op.error(error);
+        m_p.later.refreshSplitFileList();
+        m_p.later.acertaf18();
+    }
+    return true;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,70 @@
+#include "rx/decoder_log.h"
+
+#include <fstream>
+
+#include "tools/file_ops.h"
+#include "tools/rdft_files.h"
+
+namespace tavolk {
+
+namespace {
+
+constexpr std::size_t kFirstBlockLine = 20;
+constexpr std::size_t kBadMarkColumn = 71;  // character 72
+constexpr std::size_t kNameColumn = 24;     // character 25
+constexpr std::size_t kNameLength = 80;
+
+}  // namespace
+
+bool DecoderLog::badBlocksReported() const {
+    return status.size() >= 7 && status.compare(4, 3, "bad") == 0 && status.compare(0, 3, "  0") != 0;
+}
+
+std::vector<std::string> readTextLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlocks) {
+    DecoderLog log;
+    log.lines = std::move(lines);
+    const std::size_t n = log.lines.size();
+    if (n >= 1) {
+        log.lastLine = log.lines[n - 1];
+        log.status = log.lastLine.substr(0, 7);
+    }
+    // A log too short to hold a name line says nothing about a file.
+    if (n < 3) return log;
+
+    for (std::size_t i = kFirstBlockLine; i + 1 < n; ++i) {
+        const std::string& line = log.lines[i];
+        if (line.compare(0, 5, "  0  ") == 0 && line.size() > kBadMarkColumn &&
+            (line[kBadMarkColumn] == '*' || line[kBadMarkColumn] == '-'))
+            log.blockZeroBad = true;
+    }
+
+    const std::string& nameLine = log.lines[n - 3];
+    if (nameLine.compare(0, 4, "Deco") == 0 && nameLine.size() > kNameColumn)
+        log.rxFile = nameLine.substr(kNameColumn, kNameLength);
+    // Whatever the sender called the file, the station only ever uses a bare
+    // name in its own folders, and never one of its own files' names.
+    log.rxFile = bareFileName(log.rxFile);
+    if (isStationFileName(log.rxFile)) log.rxFile.clear();
+
+    if (log.rxFile.empty() || equalsNoCase(log.rxFile, rdft::kDefaultOutputName))
+        log.outcome = DecodeOutcome::Failed;
+    else if (log.clean())
+        log.outcome = DecodeOutcome::Clean;
+    else if (acceptBadBlocks && log.status.size() >= 7 && log.status.compare(4, 3, "bad") == 0)
+        log.outcome = DecodeOutcome::Accepted;
+    else
+        log.outcome = DecodeOutcome::Failed;
+    return log;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,34 @@
+#pragma once
+// Reading of the decoder log "wkqv.txt": the reception status of its last
+// line, the received file name three lines from the end, block 0's state,
+// and the outcome of the run those decide.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavolk {
+
+enum class DecodeOutcome { Clean, Accepted, Failed };
+
+struct DecoderLog {
+    std::vector<std::string> lines;
+    std::string lastLine;        // the reception summary, shown whole
+    std::string status;          // its first 7 characters ("  0 bad" when clean)
+    std::string rxFile;          // bare received name; empty when none is usable
+    bool blockZeroBad = false;
+    DecodeOutcome outcome = DecodeOutcome::Failed;
+
+    bool clean() const { return status == kCleanStatus; }
+    // Characters 5 to 7 read "bad" and 1 to 3 are not "  0".
+    bool badBlocksReported() const;
+
+    static constexpr const char* kCleanStatus = "  0 bad";
+};
+
+// Lines of a text file, with CR LF or LF ends; no line for a final line end.
+std::vector<std::string> readTextLines(const std::filesystem::path& file);
+
+// Reads a decoder log's lines. `acceptBadBlocks` is "Accept bad blocks !".
+DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlocks);
+
+}  // namespace tavolk

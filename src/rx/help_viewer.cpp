@@ -1,0 +1,23 @@
+#include "rx/help_viewer.h"
+
+#include <fstream>
+
+#include "rx/decoder_log.h"
+
+namespace tavolk {
+
+bool HelpViewer::show(const std::filesystem::path& file, std::string windowCaption, std::string font, Operator& op) {
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) {
+        op.error("Cannot open file \"" + file.string() + "\".");
+        return false;
+    }
+    probe.close();
+    lines = readTextLines(file);
+    caption = std::move(windowCaption);
+    fontName = std::move(font);
+    ++shown;
+    return true;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,126 @@
+#pragma once
+// The receive chain after the front end: recording "rxkqv.wav" (Record
+// button, `gravar`, `wavhead`, `desligamute`, saving the last recording), the
+// decoder run (`decodifica`, Decode button, self-test, decoding any coded
+// file) and the decode monitor (`Timer2Timer`: the decoder log read, the
+// outcome shown, the received file dispatched). Owns the reception's state;
+// everything else it acts on belongs to the station.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/controls.h"
+#include "app/later_parts.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "capture/capture_engine.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/operator.h"
+#include "rx/decoder_log.h"
+#include "rx/help_viewer.h"
+#include "rx/recording_file.h"
+#include "setup/com_port_setup.h"
+#include "tools/tool_runner.h"
+
+namespace tavolk {
+
+// What the last reception left, read by the received-file handling, repair
+// and splitting.
+struct RxState {
+    std::string rxFile;           // RX file: bare name in the install folder, empty when none
+    std::string rxType;           // its extension, upper-cased, no dot
+    std::string receptionStatus;  // first 7 characters of the log's last line
+    std::string lastLogLine;
+    std::int64_t rxFileSize = 0;  // `tamarq` of the RX file
+    DecodeOutcome outcome = DecodeOutcome::Failed;
+    bool blockZeroBad = false;
+    bool fatalPicture = false;    // a GIF with bad blocks is never loaded
+    bool autosaved = false;       // set by the autosave
+    bool selfTest = false;        // the next run decodes the station's own file
+    bool logSeen = false;         // the monitor found the log in this run
+    bool timer2Enabled = false;   // `Timer2`
+    std::uint64_t decodeStartTick = 0;
+    std::string saveReceivedName;           // the "Save received file" dialog's file name
+    std::string audioFolder = "\\";         // where the last recording was saved; memory only
+};
+
+// The station's pieces the chain acts on.
+struct ReceiveChainParts {
+    Controls& controls;
+    Settings& settings;
+    StationFlags& flags;
+    ScratchFiles& scratch;
+    RecordingFile& recording;
+    CaptureEngine& capture;
+    ComPortSetup& comPort;
+    bool& trailerSeen;      // `TrailerSeen` of the signal detection
+    Operator& op;
+    Launcher& launcher;
+    Clock& clock;
+    LaterParts& later;      // received-file handling, repair, splitting
+    HelpViewer& helpViewer;
+};
+
+class ReceiveChain {
+public:
+    ReceiveChain(ReceiveChainParts parts, std::filesystem::path installFolder);
+
+    // Recording
+    void SpeedButton1Click();  // Record button (its down state already set)
+    void gravar();
+    void wavhead();
+    void desligamute();
+    void savauClick();         // "Save last recorded audio file"
+
+    // Decoder run
+    void decodifica();
+    void SpeedButton8Click();  // Decode button
+    void testdClick();         // "Decode last coded  self-test"
+    void DecodeRDFTwavfile1Click();
+    void decodinglog1Click();  // "Decoding log"
+    void Label13Click();       // a click on the RX status line
+
+    // Decode monitor, every second
+    void Timer2Timer();
+
+    RxState& state() { return m_state; }
+    const RxState& state() const { return m_state; }
+    ToolRunner& runner() { return m_runner; }
+
+    static constexpr const char* kDecodingErrorText = "  Decoding error!  ( no leader / trailer / too many errors )";
+    static constexpr const char* kBlockZeroBadText = "  Sorry : block zero is BAD !...";
+
+private:
+    // gravar
+    void recordingStarts();
+    void recordingStops();
+    void setAutoModeLabel();
+    void setLaunchersThatSuspend(bool enabled);  // `habprg` / `desabprg`
+    void enableTransmitIfReady();
+    // self-test and any-file decode after the file is in place
+    bool busyRecordingOrDecoding();
+    void decodeCopiedRecording();
+    // decode monitor
+    void logFound();
+    void cleanOrAccepted(const DecoderLog& log);
+    void failed();
+    bool afterEveryOutcome(const DecoderLog& log);
+    void restartCapture();
+    bool isSplitPiece() const;
+
+    ReceiveChainParts m_p;
+    std::filesystem::path m_install;
+    ToolRunner m_runner;
+    RxState m_state;
+};
+
+// The 44-byte header a manual stop writes over the start of the recording,
+// for a file of `fileLength` bytes.
+std::array<unsigned char, 44> recordingHeader(std::uint32_t fileLength);
+
+// Elapsed seconds of a millisecond count, rounded to the nearest, halves to even.
+std::int64_t roundedSeconds(std::int64_t ms);
+
+}  // namespace tavolk

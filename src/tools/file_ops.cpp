@@ -1,0 +1,79 @@
+#include "tools/file_ops.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+void deleteIfExists(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(st) || fs::is_directory(st)) return;
+    fs::remove(file, ec);
+}
+
+bool copyReplacing(const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    if (fs::equivalent(from, to, ec)) return true;
+    deleteIfExists(to);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        if (error) *error = "Cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::int64_t tamarq(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return -1;
+    return std::int64_t(in.tellg());
+}
+
+std::string bareFileName(const std::string& name) {
+    const std::size_t cut = name.find_last_of("/\\");
+    std::string bare = cut == std::string::npos ? name : name.substr(cut + 1);
+    // A name is a name: no NULs and no line breaks sneak through.
+    bare.erase(std::remove_if(bare.begin(), bare.end(), [](char c) { return c == '\0' || c == '\n' || c == '\r'; }),
+               bare.end());
+    if (bare == "." || bare == "..") return {};
+    return bare;
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string upperExtension(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return {};
+    return upperCase(name.substr(dot + 1));
+}
+
+bool isStationFileName(const std::string& bareName) {
+    static const char* const kOwn[] = {
+        "txkqv.bat",  "rxkqv.bat",    "rxkqvf.bat",   "xkqv.txt",     "f2wkqv.txt",   "woutkqv.wav",
+        "rxkqv.wav",  "wkqv.txt",     "w2bkqv.txt",   "rxkqvtmp.wav", "tavolkcf.cfg", "ccrefl3c.flt",
+        "ccreft3c.flt", "ccrefa4f.flt", "kqvsym.bin", "kqvmod.flt",   "xkqv.tmp",     "wav2bin",
+        "bin2sym",    "modpm",        "flt2wav",      "tavolk",       "tavkqvid.wav", "2tone-12.wav",
+        "t1750d6.wav", "zerodccp.wav", "aborttx.wav",
+    };
+    for (const char* own : kOwn)
+        if (equalsNoCase(bareName, own)) return true;
+    return false;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,32 @@
+#pragma once
+// Small file operations the station does in its own folders, and the
+// reduction of names that arrive from the air to a bare file name that
+// cannot reach outside the folder it is joined to.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace tavolk {
+
+// Deletes a file (or a link) when it exists; folders are left alone.
+void deleteIfExists(const std::filesystem::path& file);
+// Copies `from` over `to`, replacing it. On failure returns false and puts the
+// system's reason in `error`.
+bool copyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+// `tamarq`: the size of a file in bytes; -1 when it cannot be opened.
+std::int64_t tamarq(const std::filesystem::path& file);
+
+// The last component of a name that may carry folders of either kind ("/" or
+// "\"); empty when nothing usable is left ("", ".", "..").
+std::string bareFileName(const std::string& name);
+// True for the names of the station's own files in its install folder (batch
+// files, tools, logs, recording, settings, templates): a received file must
+// never take one of those names.
+bool isStationFileName(const std::string& bareName);
+
+bool equalsNoCase(const std::string& a, const std::string& b);
+std::string upperCase(std::string s);
+// The extension without its dot, upper-cased ("" when there is none).
+std::string upperExtension(const std::string& name);
+
+}  // namespace tavolk

@@ -1,0 +1,122 @@
+#include "rx/decoder_log.h"
+
+#include <gtest/gtest.h>
+
+#include "rx/rx_logs.h"
+#include "tools/file_ops.h"
+
+namespace tavolk {
+namespace {
+
+using test::decoderLogLines;
+using test::LogSpec;
+
+TEST(DecoderLog, OutcomeTable) {
+    struct Case {
+        const char* what;
+        LogSpec spec;
+        bool accept;
+        DecodeOutcome outcome;
+        const char* rxFile;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"clean", {}, true, DecodeOutcome::Clean, "pic.jp2", "  0 bad"},
+        {"clean, accept off", {}, false, DecodeOutcome::Clean, "pic.jp2", "  0 bad"},
+        {"bad blocks accepted", {.badBlocks = {1, 2, 3}}, true, DecodeOutcome::Accepted, "pic.jp2", "  3 bad"},
+        {"bad blocks refused", {.badBlocks = {1, 2, 3}}, false, DecodeOutcome::Failed, "pic.jp2", "  3 bad"},
+        {"decoder's default name", {.name = "Fenzo1x-decode-default.out"}, true, DecodeOutcome::Failed,
+         "Fenzo1x-decode-default.out", "  0 bad"},
+        {"default name in other letters", {.name = "FENZO1X-decode-DEFAULT.out", .badBlocks = {0}}, true,
+         DecodeOutcome::Failed, "FENZO1X-decode-DEFAULT.out", "  1 bad"},
+        {"no name line, clean status", {.nameLine = false}, true, DecodeOutcome::Failed, "", "  0 bad"},
+        {"name line with an empty name", {.name = ""}, true, DecodeOutcome::Failed, "", "  0 bad"},
+        {"many bad blocks", {.blocks = 130, .badBlocks = {5, 9, 100}}, true, DecodeOutcome::Accepted, "pic.jp2",
+         "  3 bad"},
+    };
+    for (const Case& c : cases) {
+        const DecoderLog log = interpretDecoderLog(decoderLogLines(c.spec), c.accept);
+        EXPECT_EQ(log.outcome, c.outcome) << c.what;
+        EXPECT_EQ(log.rxFile, c.rxFile) << c.what;
+        EXPECT_EQ(log.status, c.status) << c.what;
+    }
+}
+
+TEST(DecoderLog, StatusWithoutBadIsFailedEvenWhenAccepting) {
+    auto lines = decoderLogLines({});
+    lines.back() = "decoder gave up";
+    const DecoderLog log = interpretDecoderLog(lines, true);
+    EXPECT_EQ(log.outcome, DecodeOutcome::Failed);
+    EXPECT_FALSE(log.badBlocksReported());
+    EXPECT_EQ(log.lastLine, "decoder gave up");
+}
+
+TEST(DecoderLog, ShortLogsAreFailedReceptions) {
+    for (const std::vector<std::string>& lines : std::vector<std::vector<std::string>>{
+             {}, {"  0 bad blocks, total of blocks: 1"}, {"Decoded output is file: a.txt", "  0 bad blocks"}}) {
+        const DecoderLog log = interpretDecoderLog(lines, true);
+        EXPECT_EQ(log.outcome, DecodeOutcome::Failed) << lines.size();
+        EXPECT_TRUE(log.rxFile.empty());
+        EXPECT_FALSE(log.blockZeroBad);
+    }
+    // The shortest log that names a file is read.
+    const DecoderLog three = interpretDecoderLog({"Decoded output is file: a.txt", "x", "  0 bad"}, true);
+    EXPECT_EQ(three.outcome, DecodeOutcome::Clean);
+    EXPECT_EQ(three.rxFile, "a.txt");
+}
+
+TEST(DecoderLog, BlockZeroBadOnlyFromBlockLinesWithABadMark) {
+    EXPECT_TRUE(interpretDecoderLog(decoderLogLines({.badBlocks = {0}, .badMark = '*'}), true).blockZeroBad);
+    EXPECT_TRUE(interpretDecoderLog(decoderLogLines({.badBlocks = {0}, .badMark = '-'}), true).blockZeroBad);
+    EXPECT_FALSE(interpretDecoderLog(decoderLogLines({.badBlocks = {1}}), true).blockZeroBad);
+    // A line of block 0 among the first 20 lines is the decoder's own business.
+    auto lines = decoderLogLines({});
+    lines[3] = test::blockLine(0, '*');
+    EXPECT_FALSE(interpretDecoderLog(lines, true).blockZeroBad);
+    // Block 10's line begins with " 10  ", not "  0  ".
+    EXPECT_FALSE(interpretDecoderLog(decoderLogLines({.blocks = 12, .badBlocks = {10}}), true).blockZeroBad);
+}
+
+TEST(DecoderLog, NameIsCutAt80Characters) {
+    const std::string longName(100, 'n');
+    const DecoderLog log = interpretDecoderLog(decoderLogLines({.name = longName}), true);
+    EXPECT_EQ(log.rxFile, std::string(80, 'n'));
+}
+
+TEST(DecoderLog, HostileNamesAreReducedToABareNameOrRefused) {
+    struct Case {
+        const char* sent;
+        const char* used;  // "" = failed reception
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", "passwd"},
+        {"..\\..\\windows\\win.ini", "win.ini"},
+        {"/tmp/abs.jpg", "abs.jpg"},
+        {"C:\\My pictures\\a.jp2", "a.jp2"},
+        {"sub/dir/", ""},
+        {"..", ""},
+        {".", ""},
+        {"x/..", ""},
+        {"rxkqv.bat", ""},
+        {"WKQV.TXT", ""},
+        {"../tavolkcf.cfg", ""},
+        {"a..b.txt", "a..b.txt"},
+        {"..hidden", "..hidden"},
+    };
+    for (const Case& c : cases) {
+        const DecoderLog log = interpretDecoderLog(decoderLogLines({.name = c.sent}), true);
+        EXPECT_EQ(log.rxFile, c.used) << c.sent;
+        EXPECT_EQ(log.outcome, *c.used ? DecodeOutcome::Clean : DecodeOutcome::Failed) << c.sent;
+    }
+}
+
+TEST(FileNames, ExtensionsAndCase) {
+    EXPECT_EQ(upperExtension("pic.jp2"), "JP2");
+    EXPECT_EQ(upperExtension("a.b.01of05"), "01OF05");
+    EXPECT_EQ(upperExtension("noext"), "");
+    EXPECT_TRUE(equalsNoCase("BBReport.RPT", "bbreport.rpt"));
+    EXPECT_FALSE(equalsNoCase("bbreport.rp", "bbreport.rpt"));
+}
+
+}  // namespace
+}  // namespace tavolk
