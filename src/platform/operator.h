@@ -30,6 +30,12 @@ public:
     // that cannot show dialogs answers Cancel.
     virtual std::optional<std::string> openFile(const FileDialog&) { return std::nullopt; }
     virtual std::optional<std::string> saveFile(const FileDialog&) { return std::nullopt; }
+    // Input box with a caption, a prompt and a preset value: the text as
+    // entered, or nothing on Cancel.
+    virtual std::optional<std::string> prompt(const std::string& /*caption*/, const std::string& /*text*/,
+                                              const std::string& /*value*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace tavolk

@@ -8,6 +8,8 @@ class QtClipboard final : public Clipboard {
 public:
     void putBitmap(int width, int height, std::span<const std::uint32_t> pixels) override;
     void putText(const std::string& text) override;
+    bool hasBitmap() override;
+    std::optional<Picture> getBitmap() override;
 };
 
 }  // namespace tavolk

@@ -49,6 +49,15 @@ public:
         files.pop_front();
         return f;
     }
+    std::optional<std::string> prompt(const std::string& caption, const std::string& text,
+                                      const std::string& value) override {
+        boxes.push_back({"prompt", caption + "|" + text + "|" + value});
+        if (typed.empty()) return std::nullopt;
+        auto t = typed.front();
+        typed.pop_front();
+        return t;
+    }
+    std::deque<std::optional<std::string>> typed;  // answers of the input boxes
     std::vector<Box> boxes;
     std::deque<bool> answers;
     std::deque<std::optional<std::uint32_t>> colours;
@@ -93,11 +102,21 @@ public:
         width = w;
         height = h;
         bitmap.assign(pixels.begin(), pixels.end());
+        holdsBitmap = true;
     }
-    void putText(const std::string& t) override { text = t; }
+    void putText(const std::string& t) override {
+        text = t;
+        holdsBitmap = false;
+    }
+    bool hasBitmap() override { return holdsBitmap; }
+    std::optional<Picture> getBitmap() override {
+        if (!holdsBitmap) return std::nullopt;
+        return Picture{width, height, bitmap};
+    }
     int width = 0, height = 0;
     std::vector<std::uint32_t> bitmap;
     std::string text;
+    bool holdsBitmap = false;  // what was put last: a picture (true) or text
 };
 
 class FakeSoundInput : public SoundInput {

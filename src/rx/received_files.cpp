@@ -1,0 +1,295 @@
+#include "rx/received_files.h"
+
+#include <cstdio>
+
+#include "rx/decoder_log.h"
+#include "tools/file_ops.h"
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::optional<fs::path> findNoCase(const fs::path& folder, const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (isRegularFile(folder / name)) return folder / name;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (equalsNoCase(e.path().filename().string(), name) && e.is_regular_file(ec)) return e.path();
+    return std::nullopt;
+}
+
+ReceivedFiles::ReceivedFiles(ReceivedFileParts parts, fs::path installFolder)
+    : m_p(parts), m_install(std::move(installFolder)) {}
+
+bool ReceivedFiles::isPictureType(const std::string& t) {
+    for (const char* p : {"JPG", "GIF", "JP2", "PCX", "JPC", "PNG", "BMP"})
+        if (t == p) return true;
+    return false;
+}
+
+bool ReceivedFiles::isTextType(const std::string& t) {
+    for (const char* p : {"TXT", "HTM", "HTML", "MID"})
+        if (t == p) return true;
+    return false;
+}
+
+std::string ReceivedFiles::timeStampPrefix(const LocalTime& t) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%02d%02d%02d%02d-", t.month % 100, t.day % 100, t.hour % 100, t.minute % 100);
+    return s;
+}
+
+fs::path ReceivedFiles::inInstall(const std::string& name) const { return m_install / name; }
+
+fs::path ReceivedFiles::rendererProgram() const {
+    // The folder text is used as typed: it ends with its separator.
+    std::string folder = m_p.settings.IrfanViewFolder;
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    const fs::path program = folder + kRenderer;
+    return program.is_absolute() ? program : m_install / program;
+}
+
+// ---------------------------------------------------------------- autosave
+
+void ReceivedFiles::autosalva() {
+    const Settings& s = m_p.settings;
+    RxState& rx = m_p.rx;
+    if (!s.SaveRxFile || rx.rxType == "RPT" || rx.rxFile.empty()) return;
+    if (!(rx.receptionStatus == DecoderLog::kCleanStatus || (s.SaveWithBadBlocks && !rx.fatalPicture))) return;
+    const fs::path folder = m_install / "autosave";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string size = std::to_string(rx.rxFileSize);
+    LabelState& line = m_p.controls.label(Label::RxFile);
+    std::string error;
+    if (s.SaveWithTimeStamp) {
+        const std::string stamped = timeStampPrefix(m_p.clock.localTime()) + rx.rxFile;
+        rx.autosaved = true;
+        if (auto old = findNoCase(folder, stamped)) deleteIfExists(*old);
+        if (!copyReplacing(inInstall(rx.rxFile), folder / stamped, &error)) return m_p.op.error(error);
+        line.text = "  Saved: " + stamped + "  (" + size + " bytes)";
+    } else if (auto existing = findNoCase(folder, rx.rxFile); !existing || s.OverwriteRepeatedRx) {
+        rx.autosaved = true;
+        if (existing) deleteIfExists(*existing);
+        if (!copyReplacing(inInstall(rx.rxFile), folder / rx.rxFile, &error)) return m_p.op.error(error);
+        line.text = " Saved: " + rx.rxFile + "  " + size + " bytes";
+    } else {
+        m_p.op.warn(kRepeatedNameText);
+    }
+}
+
+// ---------------------------------------------------------------- the RX picture
+
+void ReceivedFiles::showPicture(Bitmap b) {
+    const bool small = b.width < kSmallWidth && b.height < kSmallHeight;
+    m_picture.show(std::move(b));
+    m_picture.setStretch(!(small && !m_p.settings.StretchRxPicture));
+}
+
+void ReceivedFiles::mostraetum() {
+    RxState& rx = m_p.rx;
+    const std::string& type = rx.rxType;
+    if (!isPictureType(type)) {
+        m_pictureCommands = false;
+        m_picture.clear();
+        m_picture.write(10, 15, "Received file:");
+        m_picture.write(10, 35, rx.rxFile);
+        if (isTextType(type)) m_picture.write(10, 55, "Click to open.");
+    } else if (m_p.settings.UseIrfanView && rx.receptionStatus != DecoderLog::kCleanStatus) {
+        // Damaged picture: the outside renderer draws what it can and hands it
+        // over through the clipboard; Timer4 waits for it.
+        m_p.clipboard.putText(kClipboardFiller);
+        LabelState& status = m_p.controls.label(Label::RxStatus);
+        m_keptStatus = status.text;
+        status.show(kTryingRendererText, Colour::LightRed);
+        m_timer4 = true;
+        m_timer4Count = 0;
+        startRenderer(true);
+    } else if (rx.fatalPicture) {
+        m_picture.clear();
+        m_picture.write(10, 15, kFatalText);
+    } else {
+        try {
+            showPicture(m_p.pictures.loadPicture(inInstall(rx.rxFile)));
+            m_pictureCommands = true;
+            // The RX history thumbnails refresh themselves when they are next shown.
+        } catch (const PictureError&) {
+            m_pictureCommands = false;
+            m_picture.clear();
+            m_picture.write(10, 15, kFatalText);
+        }
+    }
+    m_p.controls.tab = Tab::Rx;
+    openViewerIfAsked();
+}
+
+void ReceivedFiles::openViewerIfAsked() {
+    if (m_p.settings.OpenRxFile && !m_p.rx.fatalPicture) {
+        m_p.viewer.TrueSize1Click();
+        showfilerx(m_p.rx.rxFile);
+    }
+}
+
+void ReceivedFiles::startRenderer(bool clipCopy) {
+    std::vector<std::string> args{inInstall(m_p.rx.rxFile).string()};
+    if (clipCopy) args.insert(args.end(), {"/clipcopy", "/silent", "/killmesoftly"});
+    m_p.launcher.start(rendererProgram().string(), args, m_install.string());
+}
+
+void ReceivedFiles::Timer4Timer() {
+    if (!m_timer4) return;
+    ++m_timer4Count;
+    if (m_p.clipboard.hasBitmap()) {
+        m_timer4 = false;
+        if (auto pic = m_p.clipboard.getBitmap()) {
+            try {
+                showPicture(Bitmap::fromRgb32(pic->width, pic->height, pic->pixels));
+            } catch (const PictureError&) {
+                m_picture.clear();
+            }
+        }
+        m_pictureCommands = false;  // the renderer's drawing, not the file
+        m_p.clipboard.putText(kClipboardFiller);
+        m_p.controls.label(Label::RxStatus).text = m_keptStatus;
+        m_p.controls.tab = Tab::Rx;
+        openViewerIfAsked();
+        return;
+    }
+    if (m_timer4Count > kTimer4Ticks) {
+        // Nothing came: show the operator the renderer itself on the file.
+        m_timer4 = false;
+        m_picture.clear();
+        startRenderer(false);
+        m_p.controls.label(Label::RxStatus).text = m_keptStatus;
+        m_p.controls.tab = Tab::Rx;
+    }
+}
+
+void ReceivedFiles::Copy1Click() {
+    if (!m_pictureCommands || !m_picture.picture) return;
+    const std::vector<std::uint32_t> px = m_picture.picture->toRgb32();
+    m_p.clipboard.putBitmap(m_picture.picture->width, m_picture.picture->height, px);
+}
+
+void ReceivedFiles::strsmallClick() {
+    m_p.settings.StretchRxPicture = !m_p.settings.StretchRxPicture;
+    m_picture.setStretch(m_p.settings.StretchRxPicture);
+}
+
+// ---------------------------------------------------------------- opening
+
+void ReceivedFiles::openWithDesktop(const fs::path& file) {
+    if (const auto opener = m_p.launcher.find({"xdg-open"}))
+        m_p.launcher.start(*opener, {file.string()}, m_install.string());
+}
+
+void ReceivedFiles::showfilerx(const std::string& file) {
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    const fs::path path = inInstall(file);
+    const std::string name = path.filename().string();
+    const std::string type = upperExtension(name);
+    if (isPictureType(type)) {
+        PictureViewer& v = m_p.viewer;
+        v.title = name;
+        if (!v.loadFile(path, m_p.pictures, m_p.op, true)) {
+            v.view.clear();
+            v.view.write(10, 15, kFatalText);
+        }
+        v.showWindow();
+    } else if (type == "TXT" || equalsNoCase(m_p.rx.rxFile, "bbreport.rpt")) {
+        m_p.textViewer.show(path, " TAVOLK  Decoded file : " + m_p.rx.rxFile, m_p.settings, m_p.op);
+    } else if (type == "HTM" || type == "HTML" || type == "MID") {
+        openWithDesktop(path);
+    }
+}
+
+void ReceivedFiles::Image2Click() {
+    const RxState& rx = m_p.rx;
+    if (rx.rxFile.empty()) return;
+    const std::string autosaved = "autosave/" + rx.rxFile;
+    if (!m_p.flags.decodeFinished) {
+        // A decode is running (it deleted the last file) or none has finished yet.
+        if (isRegularFile(inInstall(autosaved))) showfilerx(autosaved);
+        return;
+    }
+    if (rx.fatalPicture) return;
+    if (isRegularFile(inInstall(rx.rxFile)))
+        showfilerx(rx.rxFile);
+    else if (isRegularFile(inInstall(autosaved)))
+        showfilerx(autosaved);
+    else
+        m_p.op.warn(kNotSavedText);
+}
+
+// ---------------------------------------------------------------- saving and options
+
+void ReceivedFiles::salvarecClick() {
+    RxState& rx = m_p.rx;
+    FileDialog d{" TAVOLK  Save the last received file", "", m_p.settings.LastSaveFolder, rx.rxFile};
+    const auto chosen = m_p.op.saveFile(d);
+    if (!chosen) return;
+    const fs::path to = *chosen;
+    std::string error;
+    deleteIfExists(to);
+    if (!copyReplacing(inInstall(rx.rxFile), to, &error)) return m_p.op.error(error);
+    m_p.controls.label(Label::RxFile).text =
+        "  Saved: " + to.string() + "  (" + std::to_string(rx.rxFileSize) + " bytes)";
+    m_p.settings.LastSaveFolder = to.parent_path().string();
+}
+
+void ReceivedFiles::SaveDialog1FolderChange(const std::string& folder) { m_p.settings.LastSaveFolder = folder; }
+
+void ReceivedFiles::uirv1Click() {
+    Settings& s = m_p.settings;
+    if (s.UseIrfanView) {
+        s.UseIrfanView = false;
+        return;
+    }
+    const auto typed = m_p.op.prompt("Enter the path for Irfanview:", "Example:  c:\\program files\\irfanview\\",
+                                     s.IrfanViewFolder);
+    if (!typed) return;
+    s.IrfanViewFolder = *typed;
+    if (!isRegularFile(rendererProgram())) {
+        m_p.op.warn(kIncorrectPathText);
+        return;
+    }
+    s.UseIrfanView = true;
+}
+
+void ReceivedFiles::Pictures1Click() {
+    Settings& s = m_p.settings;
+    FileDialog d{"TAVOLK picture viewer", m_p.pictures.dialogFilter(), s.LastOpenFolder, ""};
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    const fs::path file = *chosen;
+    m_p.viewer.title = file.filename().string();
+    m_p.viewer.loadFile(file, m_p.pictures, m_p.op, true);
+    m_p.viewer.showWindow();
+    s.LastOpenFolder = file.parent_path().string();
+}
+
+void ReceivedFiles::extfilestxt1Click() {
+    Settings& s = m_p.settings;
+    FileDialog d{"TAVOLK text file viewer", "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML",
+                 s.LastOpenFolder, ""};
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    const std::string type = upperExtension(*chosen);
+    if (type == "HTM" || type == "HTML")
+        openWithDesktop(*chosen);
+    else
+        m_p.textViewer.show(*chosen, "TAVOLK Text file : " + *chosen, s, m_p.op);
+}
+
+}  // namespace tavolk

@@ -1,0 +1,104 @@
+#pragma once
+// What happens to a received file after a good decode: the copy in
+// "autosave" (`autosalva`), the RX picture (`mostraetum`) with its popup menu,
+// the outside renderer for pictures with bad blocks and its clipboard wait
+// (`Timer4Timer`), opening the file in its viewer (`showfilerx`), saving it
+// elsewhere, and viewing other pictures and texts. Owns the RX picture and
+// the renderer wait; acts on the station's controls, settings and RX state.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/controls.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "imaging/picture_files.h"
+#include "imaging/picture_view.h"
+#include "imaging/picture_viewer.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/operator.h"
+#include "rx/receive_chain.h"
+#include "text/text_viewer.h"
+
+namespace tavolk {
+
+struct ReceivedFileParts {
+    Controls& controls;
+    Settings& settings;
+    StationFlags& flags;
+    RxState& rx;
+    Operator& op;
+    Launcher& launcher;
+    Clipboard& clipboard;
+    Clock& clock;
+    const PictureFiles& pictures;
+    PictureViewer& viewer;
+    TextViewer& textViewer;
+};
+
+class ReceivedFiles {
+public:
+    ReceivedFiles(ReceivedFileParts parts, std::filesystem::path installFolder);
+
+    void autosalva();
+    void mostraetum();
+    void showfilerx(const std::string& file);  // a name in the install folder, or "autosave/" + name
+    void Timer4Timer();                        // every 50 ms while `timer4Enabled`
+    void Image2Click();                        // also a click on `Label12`
+    void salvarecClick();                      // "Save received file", and "Save" of the popup
+    void SaveDialog1FolderChange(const std::string& folder);
+    void uirv1Click();                         // "Use IrfanView"
+    void Copy1Click();                         // popup "Copy"
+    void strsmallClick();                      // popup "Stretch small pictures"
+    void Pictures1Click();                     // "View": pictures
+    void extfilestxt1Click();                  // "View": text and html files
+
+    PictureView& picture() { return m_picture; }  // Image2
+    const PictureView& picture() const { return m_picture; }
+    // Copy, Save, Open with Jp2conv., Codify for TX, Create waterfall picture.
+    bool pictureCommandsEnabled() const { return m_pictureCommands; }
+    bool timer4Enabled() const { return m_timer4; }
+    // The renderer as the station runs it: `IrfanViewFolder` + "i_view32.exe".
+    std::filesystem::path rendererProgram() const;
+
+    static bool isPictureType(const std::string& type);
+    static bool isTextType(const std::string& type);
+    // "mmddhhnn-" of a local time.
+    static std::string timeStampPrefix(const LocalTime& t);
+
+    static constexpr const char* kRenderer = "i_view32.exe";
+    static constexpr const char* kFatalText = "Fatal error in received picture file !";
+    static constexpr const char* kTryingRendererText =
+        "  Error !  Please wait: trying to open corrupt image with Irfanview...";
+    static constexpr const char* kRepeatedNameText =
+        "Cannot auto save this file !\r\rRepeated file name !\r\rUse \" File, Save received file \" to change name "
+        "or folder";
+    static constexpr const char* kNotSavedText = "This file was not saved !";
+    static constexpr const char* kIncorrectPathText = "Incorrect path !\r\rPlease verify and enter again.";
+    static constexpr const char* kClipboardFiller = "nada";
+    static constexpr int kTimer4Interval = 50;   // ms
+    static constexpr int kTimer4Ticks = 80;      // about 4 s
+    static constexpr int kSmallWidth = 384, kSmallHeight = 288;
+
+private:
+    std::filesystem::path inInstall(const std::string& name) const;
+    void startRenderer(bool clipCopy);
+    void openWithDesktop(const std::filesystem::path& file);
+    void openViewerIfAsked();
+    void showPicture(Bitmap b);
+
+    ReceivedFileParts m_p;
+    std::filesystem::path m_install;
+    PictureView m_picture;
+    bool m_pictureCommands = false;
+    bool m_timer4 = false;
+    int m_timer4Count = 0;
+    std::string m_keptStatus;
+};
+
+// A file of `folder` whose name equals `name` without regard to case.
+std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace tavolk

@@ -1,0 +1,475 @@
+// Received-file handling driven directly: the autosave rules, the RX picture,
+// the outside renderer's clipboard hand-over, opening, saving and the
+// viewers, on fakes in an empty install folder.
+#include "rx/received_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "imaging/test_pictures.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "tools/file_ops.h"
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+struct Rx {
+    TempDir dir;
+    Controls controls;
+    Settings settings;
+    StationFlags flags;
+    RxState rx;
+    test::FakeOperator op;
+    test::FakeLauncher launcher;
+    test::FakeClipboard clipboard;
+    test::FakeClock clock;
+    PictureFiles pictures;
+    PictureViewer viewer;
+    TextViewer textViewer;
+    ReceivedFiles files{{controls, settings, flags, rx, op, launcher, clipboard, clock, pictures, viewer, textViewer},
+                        dir.path()};
+
+    Rx() {
+        fs::create_directories(dir / "autosave");
+        flags.decodeFinished = true;
+    }
+    // A decode that left `name` in the install folder with `status`.
+    void received(const std::string& name, const std::string& content = "received bytes",
+                  const std::string& status = "  0 bad") {
+        test::touch(dir / name, content);
+        setRx(name, status, std::int64_t(content.size()));
+    }
+    void receivedPicture(const std::string& name, int w, int h, const std::string& status = "  0 bad") {
+        pictures.save(test::rampPicture(w, h), dir / name);
+        setRx(name, status, std::int64_t(fs::file_size(dir / name)));
+    }
+    void setRx(const std::string& name, const std::string& status, std::int64_t size) {
+        rx.rxFile = name;
+        rx.rxType = upperExtension(name);
+        rx.receptionStatus = status;
+        rx.rxFileSize = size;
+        rx.fatalPicture = rx.rxType == "GIF" && status != "  0 bad";
+        rx.autosaved = false;
+    }
+    std::string autosaved(const std::string& name) {
+        std::ifstream in(dir / "autosave" / name);
+        std::string s;
+        std::getline(in, s);
+        return in ? s : "(none)";
+    }
+    std::vector<std::string> autosaveFolder() {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir / "autosave")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+
+// ---------------------------------------------------------------- autosave
+
+struct AutosaveCase {
+    const char* what;
+    std::string name = "pic.jp2";
+    std::string status = "  0 bad";
+    bool save = true, stamp = false, badBlocks = false, overwrite = true;
+    std::string existing;                  // a file already in "autosave": name
+    std::vector<std::string> folder;       // "autosave" afterwards
+    std::string savedAs;                   // the copy holding the new bytes; empty: none
+    std::string label;                     // Label12 afterwards
+    bool warned = false;
+};
+
+TEST(Autosave, FollowsTheOptions) {
+    const std::string untouched = "untouched";
+    const AutosaveCase cases[] = {
+        {.what = "clean", .folder = {"pic.jp2"}, .savedAs = "pic.jp2", .label = " Saved: pic.jp2  14 bytes"},
+        {.what = "time stamp", .stamp = true, .folder = {"03031407-pic.jp2"}, .savedAs = "03031407-pic.jp2",
+         .label = "  Saved: 03031407-pic.jp2  (14 bytes)"},
+        {.what = "stamp replaces", .stamp = true, .overwrite = false, .existing = "03031407-pic.jp2",
+         .folder = {"03031407-pic.jp2"}, .savedAs = "03031407-pic.jp2", .label = "  Saved: 03031407-pic.jp2  (14 bytes)"},
+        {.what = "overwrite on", .existing = "pic.jp2", .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+         .label = " Saved: pic.jp2  14 bytes"},
+        {.what = "overwrite on, other case", .existing = "PIC.JP2", .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+         .label = " Saved: pic.jp2  14 bytes"},
+        {.what = "overwrite off", .overwrite = false, .existing = "pic.jp2", .folder = {"pic.jp2"}, .label = untouched,
+         .warned = true},
+        {.what = "overwrite off, other case", .overwrite = false, .existing = "Pic.JP2", .folder = {"Pic.JP2"},
+         .label = untouched, .warned = true},
+        {.what = "overwrite off, new name", .overwrite = false, .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+         .label = " Saved: pic.jp2  14 bytes"},
+        {.what = "bad blocks not saved", .status = "  3 bad", .label = untouched},
+        {.what = "bad blocks saved", .status = "  3 bad", .badBlocks = true, .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+         .label = " Saved: pic.jp2  14 bytes"},
+        {.what = "fatal GIF never", .name = "pic.gif", .status = "  3 bad", .badBlocks = true, .label = untouched},
+        {.what = "report never", .name = "bbreport.rpt", .label = untouched},
+        {.what = "block file never", .name = "BBR-pic.jp2.rpt", .label = untouched},
+        {.what = "saving off", .save = false, .label = untouched},
+    };
+    for (const AutosaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rx t;
+        t.clock.local = {2027, 3, 3, 14, 7, 31};
+        t.settings.SaveRxFile = c.save;
+        t.settings.SaveWithTimeStamp = c.stamp;
+        t.settings.SaveWithBadBlocks = c.badBlocks;
+        t.settings.OverwriteRepeatedRx = c.overwrite;
+        t.controls.label(Label::RxFile).text = untouched;
+        if (!c.existing.empty()) test::touch(t.dir / "autosave" / c.existing, "old");
+        t.received(c.name, "received bytes", c.status);
+        t.files.autosalva();
+        EXPECT_EQ(t.autosaveFolder(), c.folder);
+        if (!c.savedAs.empty()) EXPECT_EQ(t.autosaved(c.savedAs), "received bytes");
+        EXPECT_EQ(t.rx.autosaved, !c.savedAs.empty());
+        EXPECT_EQ(t.controls.label(Label::RxFile).text, c.label);
+        if (c.warned) {
+            ASSERT_EQ(t.op.boxes.size(), 1u);
+            EXPECT_EQ(t.op.boxes[0].kind, "warn");
+            EXPECT_EQ(t.op.boxes[0].text, "Cannot auto save this file !\r\rRepeated file name !\r\rUse \" File, Save "
+                                          "received file \" to change name or folder");
+        } else {
+            EXPECT_TRUE(t.op.boxes.empty());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- display
+
+TEST(RxPicture, PicturesAreShownStretchedUnlessSmall) {
+    struct Case {
+        int w, h;
+        bool stretchSmall, stretched;
+    };
+    for (const Case& c : {Case{640, 480, false, true}, Case{200, 150, false, false}, Case{200, 150, true, true},
+                          Case{383, 300, false, true}, Case{400, 287, false, true}, Case{383, 287, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Rx t;
+        t.settings.StretchRxPicture = c.stretchSmall;
+        t.receivedPicture("pic.jpg", c.w, c.h);
+        t.files.mostraetum();
+        ASSERT_TRUE(t.files.picture().hasPicture());
+        EXPECT_EQ(t.files.picture().picture->width, c.w);
+        EXPECT_EQ(t.files.picture().stretch, c.stretched);
+        EXPECT_TRUE(t.files.pictureCommandsEnabled());
+        EXPECT_EQ(t.controls.tab, Tab::Rx);
+        EXPECT_EQ(t.viewer.shown, 0u);
+    }
+    // The popup's "Stretch small pictures" switches the shown picture at once.
+    Rx t;
+    t.receivedPicture("pic.bmp", 200, 150);
+    t.files.mostraetum();
+    t.files.strsmallClick();
+    EXPECT_TRUE(t.settings.StretchRxPicture);
+    EXPECT_TRUE(t.files.picture().stretch);
+}
+
+TEST(RxPicture, OtherFilesAreNamedOnTheCanvas) {
+    using Texts = std::vector<PictureText>;
+    Rx text;
+    text.received("note.txt");
+    text.files.mostraetum();
+    EXPECT_FALSE(text.files.picture().hasPicture());
+    EXPECT_EQ(text.files.picture().texts,
+              (Texts{{10, 15, "Received file:"}, {10, 35, "note.txt"}, {10, 55, "Click to open."}}));
+    EXPECT_FALSE(text.files.pictureCommandsEnabled());
+
+    Rx other;
+    other.receivedPicture("pic.jpg", 64, 48);
+    other.files.mostraetum();
+    other.received("data.zip");
+    other.files.mostraetum();
+    EXPECT_EQ(other.files.picture().texts, (Texts{{10, 15, "Received file:"}, {10, 35, "data.zip"}}));
+    EXPECT_FALSE(other.files.pictureCommandsEnabled());
+    EXPECT_EQ(other.controls.tab, Tab::Rx);
+}
+
+TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
+    using Texts = std::vector<PictureText>;
+    const Texts fatal{{10, 15, "Fatal error in received picture file !"}};
+    Rx gif;
+    gif.settings.OpenRxFile = true;
+    gif.pictures.save(test::indexedPicture(32, 32), gif.dir / "photo.gif");
+    gif.setRx("photo.gif", "  2 bad", 100);
+    gif.files.mostraetum();
+    EXPECT_EQ(gif.files.picture().texts, fatal);
+    EXPECT_EQ(gif.viewer.shown, 0u);  // not opened even with "Open RX file"
+    gif.files.Image2Click();
+    EXPECT_EQ(gif.viewer.shown, 0u);
+
+    Rx junk;
+    junk.received("broken.jpg", "not a picture at all");
+    junk.files.mostraetum();
+    EXPECT_EQ(junk.files.picture().texts, fatal);
+    EXPECT_FALSE(junk.files.pictureCommandsEnabled());
+}
+
+TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
+    Rx pic;
+    pic.settings.OpenRxFile = true;
+    pic.viewer.Sizeable1Click();
+    pic.receivedPicture("pic.png", 64, 48);
+    pic.files.mostraetum();
+    EXPECT_EQ(pic.viewer.shown, 1u);
+    EXPECT_EQ(pic.viewer.mode, PictureViewer::Mode::TrueSize);
+    EXPECT_EQ(pic.viewer.caption(), "pic.png  64x48");
+
+    Rx text;
+    text.settings.OpenRxFile = true;
+    text.settings.ViewerFontName = "Courier New";
+    text.settings.ViewerFontSize = 12;
+    text.received("note.txt", "first line\r\nsecond line\r\n");
+    text.files.mostraetum();
+    EXPECT_EQ(text.textViewer.shown, 1u);
+    EXPECT_EQ(text.textViewer.caption, " TAVOLK  Decoded file : note.txt");
+    EXPECT_EQ(text.textViewer.lines, (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(text.textViewer.fontName, "Courier New");
+    EXPECT_EQ(text.textViewer.fontSize, 12);
+
+    Rx report;
+    report.received("bbreport.rpt", "blocks 3 4");
+    report.files.showfilerx("bbreport.rpt");
+    EXPECT_EQ(report.textViewer.caption, " TAVOLK  Decoded file : bbreport.rpt");
+
+    Rx page;
+    page.settings.OpenRxFile = true;
+    page.launcher.installed = {"xdg-open"};
+    page.received("page.HTML");
+    page.files.mostraetum();
+    ASSERT_EQ(page.launcher.started.size(), 1u);
+    EXPECT_EQ(page.launcher.started[0].program, "/usr/bin/xdg-open");
+    EXPECT_EQ(page.launcher.started[0].args, std::vector<std::string>{(page.dir / "page.HTML").string()});
+
+    // A picture that fails in the viewer: the viewer says so on its canvas.
+    Rx bad;
+    bad.received("bad.jpg", "junk");
+    bad.files.showfilerx("bad.jpg");
+    EXPECT_EQ(bad.viewer.shown, 1u);
+    EXPECT_EQ(bad.viewer.view.texts, (std::vector<PictureText>{{10, 15, "Fatal error in received picture file !"}}));
+    EXPECT_TRUE(bad.op.boxes.empty());
+}
+
+// ---------------------------------------------------------------- the outside renderer
+
+TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
+    Rx t;
+    t.settings.UseIrfanView = true;
+    t.controls.label(Label::RxStatus).text = "  2 bad blocks, total of blocks: 40   Decoded in 9 sec.";
+    t.receivedPicture("pic.jpg", 64, 48, "  2 bad");
+    t.clipboard.putBitmap(1, 1, std::vector<std::uint32_t>{0});  // something old on the clipboard
+    t.files.mostraetum();
+    EXPECT_EQ(t.clipboard.text, "nada");
+    EXPECT_FALSE(t.clipboard.hasBitmap());
+    EXPECT_EQ(t.controls.label(Label::RxStatus).text,
+              "  Error !  Please wait: trying to open corrupt image with Irfanview...");
+    EXPECT_EQ(t.controls.label(Label::RxStatus).background, Colour::LightRed);
+    ASSERT_EQ(t.launcher.started.size(), 1u);
+    EXPECT_EQ(t.launcher.started[0].program, (t.dir / "i_view32.exe").string());
+    EXPECT_EQ(t.launcher.started[0].args, (std::vector<std::string>{(t.dir / "pic.jpg").string(), "/clipcopy",
+                                                                      "/silent", "/killmesoftly"}));
+    EXPECT_TRUE(t.files.timer4Enabled());
+
+    for (int i = 0; i < 10; ++i) t.files.Timer4Timer();
+    EXPECT_TRUE(t.files.timer4Enabled());
+    // The renderer's drawing arrives.
+    const Bitmap drawn = test::rampPicture(64, 48);
+    t.clipboard.putBitmap(64, 48, drawn.toRgb32());
+    t.files.Timer4Timer();
+    EXPECT_FALSE(t.files.timer4Enabled());
+    ASSERT_TRUE(t.files.picture().hasPicture());
+    EXPECT_EQ(t.files.picture().picture->toRgb32(), drawn.toRgb32());
+    EXPECT_FALSE(t.files.pictureCommandsEnabled());  // Copy and Save stay off: it is not the file
+    EXPECT_EQ(t.clipboard.text, "nada");            // the renderer may go now
+    EXPECT_FALSE(t.clipboard.hasBitmap());
+    EXPECT_EQ(t.controls.label(Label::RxStatus).text, "  2 bad blocks, total of blocks: 40   Decoded in 9 sec.");
+    EXPECT_EQ(t.controls.tab, Tab::Rx);
+    t.files.Copy1Click();
+    EXPECT_FALSE(t.clipboard.hasBitmap());
+}
+
+TEST(RxPicture, SilentRendererIsShownTheFileAfterFourSeconds) {
+    Rx t;
+    t.settings.UseIrfanView = true;
+    t.settings.IrfanViewFolder = "/opt/viewer/";
+    t.controls.label(Label::RxStatus).text = "kept";
+    t.receivedPicture("pic.jpg", 32, 32, "  1 bad");
+    t.files.mostraetum();
+    for (int i = 0; i < 80; ++i) t.files.Timer4Timer();
+    EXPECT_TRUE(t.files.timer4Enabled());
+    EXPECT_EQ(t.launcher.started.size(), 1u);
+    t.files.Timer4Timer();  // the 81st tick: about 4 s
+    EXPECT_FALSE(t.files.timer4Enabled());
+    ASSERT_EQ(t.launcher.started.size(), 2u);
+    EXPECT_EQ(t.launcher.started[1].program, "/opt/viewer/i_view32.exe");
+    EXPECT_EQ(t.launcher.started[1].args, std::vector<std::string>{(t.dir / "pic.jpg").string()});
+    EXPECT_FALSE(t.files.picture().hasPicture());
+    EXPECT_EQ(t.controls.label(Label::RxStatus).text, "kept");
+    t.files.Timer4Timer();
+    EXPECT_EQ(t.launcher.started.size(), 2u);
+}
+
+TEST(RxPicture, CleanPicturesNeverGoToTheRendererAndCopyToTheClipboard) {
+    Rx t;
+    t.settings.UseIrfanView = true;
+    t.receivedPicture("pic.bmp", 20, 10);
+    t.files.mostraetum();
+    EXPECT_TRUE(t.launcher.started.empty());
+    t.files.Copy1Click();
+    ASSERT_TRUE(t.clipboard.hasBitmap());
+    EXPECT_EQ(t.clipboard.width, 20);
+    EXPECT_EQ(t.clipboard.bitmap, test::rampPicture(20, 10).toRgb32());
+}
+
+TEST(UseIrfanView, AsksForTheFolderAndChecksTheProgramIsThere) {
+    Rx t;
+    t.settings.IrfanViewFolder = "old/";
+    t.files.uirv1Click();  // cancelled
+    EXPECT_FALSE(t.settings.UseIrfanView);
+    ASSERT_EQ(t.op.boxes.size(), 1u);
+    EXPECT_EQ(t.op.boxes[0].text, "Enter the path for Irfanview:|Example:  c:\\program files\\irfanview\\|old/");
+
+    t.op.typed = {(t.dir / "nowhere").string() + "/"};
+    t.files.uirv1Click();
+    EXPECT_FALSE(t.settings.UseIrfanView);
+    EXPECT_EQ(t.op.boxes.back().text, "Incorrect path !\r\rPlease verify and enter again.");
+
+    fs::create_directories(t.dir / "tools");
+    test::touch(t.dir / "tools" / "i_view32.exe");
+    t.op.typed = {(t.dir / "tools").string() + "/"};
+    t.files.uirv1Click();
+    EXPECT_TRUE(t.settings.UseIrfanView);
+    EXPECT_EQ(t.settings.IrfanViewFolder, (t.dir / "tools").string() + "/");
+    t.files.uirv1Click();
+    EXPECT_FALSE(t.settings.UseIrfanView);
+
+    // Empty: the renderer in the station folder.
+    test::touch(t.dir / "i_view32.exe");
+    t.op.typed = {""};
+    t.files.uirv1Click();
+    EXPECT_TRUE(t.settings.UseIrfanView);
+}
+
+// ---------------------------------------------------------------- clicks, saving, viewing
+
+TEST(RxPicture, ClickOpensTheFileOrItsAutosavedCopy) {
+    Rx t;
+    t.receivedPicture("pic.png", 40, 30);
+    t.files.autosalva();
+    t.files.Image2Click();
+    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.title, "pic.png");
+
+    // A new decode is running: it deleted the file, the copy in "autosave" opens.
+    fs::remove(t.dir / "pic.png");
+    t.flags.decodeFinished = false;
+    t.files.Image2Click();
+    EXPECT_EQ(t.viewer.shown, 2u);
+    ASSERT_TRUE(t.viewer.view.hasPicture());
+
+    t.flags.decodeFinished = true;
+    t.files.Image2Click();
+    EXPECT_EQ(t.viewer.shown, 3u);
+    fs::remove(t.dir / "autosave" / "pic.png");
+    t.files.Image2Click();
+    EXPECT_EQ(t.viewer.shown, 3u);
+    ASSERT_EQ(t.op.boxes.size(), 1u);
+    EXPECT_EQ(t.op.boxes[0].text, "This file was not saved !");
+}
+
+TEST(SaveReceivedFile, CopiesWhereTheOperatorChoosesAndRemembersTheFolder) {
+    Rx t;
+    t.settings.LastSaveFolder = "/home/op/pictures";
+    t.received("pic.jp2", "0123456789");
+    fs::create_directories(t.dir / "mine");
+    test::touch(t.dir / "mine" / "copy.jp2", "older");
+    t.op.files = {std::nullopt, (t.dir / "mine" / "copy.jp2").string()};
+    t.files.salvarecClick();
+    EXPECT_FALSE(fs::exists(t.dir / "mine" / "pic.jp2"));
+    ASSERT_EQ(t.op.dialogs.size(), 1u);
+    EXPECT_EQ(t.op.dialogs[0].title, " TAVOLK  Save the last received file");
+    EXPECT_EQ(t.op.dialogs[0].filter, "");
+    EXPECT_EQ(t.op.dialogs[0].fileName, "pic.jp2");
+    EXPECT_EQ(t.op.dialogs[0].initialFolder, "/home/op/pictures");
+    t.files.salvarecClick();
+    EXPECT_EQ(test::readLines(t.dir / "mine" / "copy.jp2"), std::vector<std::string>{"0123456789"});
+    EXPECT_EQ(t.controls.label(Label::RxFile).text, "  Saved: " + (t.dir / "mine" / "copy.jp2").string() + "  (10 bytes)");
+    EXPECT_EQ(t.settings.LastSaveFolder, (t.dir / "mine").string());
+    t.files.SaveDialog1FolderChange("/media/stick");
+    EXPECT_EQ(t.settings.LastSaveFolder, "/media/stick");
+}
+
+TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
+    Rx t;
+    t.settings.LastOpenFolder = t.dir.path().string();
+    fs::create_directories(t.dir / "album");
+    t.pictures.save(test::rampPicture(30, 20), t.dir / "album" / "x.pcx");
+    t.op.files = {(t.dir / "album" / "x.pcx").string(), (t.dir / "album" / "notes.txt").string(),
+                  (t.dir / "album" / "page.htm").string()};
+    t.files.Pictures1Click();
+    EXPECT_EQ(t.op.dialogs[0].title, "TAVOLK picture viewer");
+    EXPECT_EQ(t.op.dialogs[0].filter.substr(0, 4), "All ");
+    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.caption(), "x.pcx  30x20");
+    EXPECT_EQ(t.settings.LastOpenFolder, (t.dir / "album").string());
+
+    test::touch(t.dir / "album" / "notes.txt", "hello");
+    t.files.extfilestxt1Click();
+    EXPECT_EQ(t.op.dialogs[1].title, "TAVOLK text file viewer");
+    EXPECT_EQ(t.op.dialogs[1].filter, "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML");
+    EXPECT_EQ(t.textViewer.caption, "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
+    EXPECT_EQ(t.textViewer.lines, std::vector<std::string>{"hello"});
+
+    t.launcher.installed = {"xdg-open"};
+    t.files.extfilestxt1Click();
+    EXPECT_EQ(t.textViewer.shown, 1u);
+    ASSERT_EQ(t.launcher.started.size(), 1u);
+    EXPECT_EQ(t.launcher.started[0].args, std::vector<std::string>{(t.dir / "album" / "page.htm").string()});
+}
+
+TEST(PictureViewer, TrueSizeAndSizeableCaptionsHintsAndCopy) {
+    PictureViewer v;
+    v.title = " ";
+    v.view.show(test::rampPicture(300, 200));
+    v.showWindow();
+    EXPECT_EQ(v.caption(), "   300x200");
+    EXPECT_EQ(v.hint(), "Click to resize.");
+    EXPECT_TRUE(v.handCursor());
+    EXPECT_FALSE(v.view.stretch);
+    v.ImageClick();
+    EXPECT_EQ(v.mode, PictureViewer::Mode::Sizeable);
+    EXPECT_EQ(v.caption(), "   (Resized)");
+    EXPECT_EQ(v.hint(), "Resize or click for true size.");
+    EXPECT_TRUE(v.view.stretch);
+    EXPECT_EQ(v.clientWidth, 320);
+    EXPECT_EQ(v.clientHeight, 240);
+    v.resized(100, 20);
+    EXPECT_EQ(v.clientWidth, PictureViewer::kMinWidth);
+    EXPECT_EQ(v.clientHeight, PictureViewer::kMinHeight);
+    v.ImageClick();
+    EXPECT_EQ(v.caption(), "   300x200");
+    test::FakeClipboard clip;
+    v.Copy1Click(clip);
+    EXPECT_EQ(clip.width, 300);
+    EXPECT_EQ(clip.bitmap, test::rampPicture(300, 200).toRgb32());
+}
+
+TEST(TextViewer, FontChoiceBecomesTheSettingsAndMissingFilesAreReported) {
+    Settings s;
+    TextViewer v;
+    v.fontChosen("DejaVu Sans Mono", 14, s);
+    EXPECT_EQ(s.ViewerFontName, "DejaVu Sans Mono");
+    EXPECT_EQ(s.ViewerFontSize, 14);
+    EXPECT_EQ(v.fontName, "DejaVu Sans Mono");
+    test::FakeOperator op;
+    EXPECT_FALSE(v.show("/nonexistent/file.txt", "x", s, op));
+    EXPECT_EQ(v.shown, 0u);
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].kind, "error");
+}
+
+}  // namespace
+}  // namespace tavolk
