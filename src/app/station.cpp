@@ -59,7 +59,7 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_parts(m_later, m_rx),
+      m_parts(m_later, m_rx, m_received),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_parts, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
@@ -73,6 +73,7 @@ Station::~Station() { FormDestroy(); }
 void Station::FormCreate() {
     // 1-2
     m_flags.FirstActivationDone = false;
+    m_plugins.discover(ImagePlugins::executableFolder());
     m_later.initImagePlugins();
     m_capture.StopRecording();
     // 3

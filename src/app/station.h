@@ -25,6 +25,11 @@
 #include "rx/help_viewer.h"
 #include "rx/receive_chain.h"
 #include "rx/receive_parts.h"
+#include "rx/received_files.h"
+#include "imaging/image_plugins.h"
+#include "imaging/picture_files.h"
+#include "imaging/picture_viewer.h"
+#include "text/text_viewer.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
 
@@ -100,6 +105,11 @@ public:
     ComPortSetup& comPort() { return m_comPort; }
     ReceiveChain& rx() { return m_rx; }
     HelpViewer& helpViewer() { return m_helpViewer; }
+    ReceivedFiles& receivedFiles() { return m_received; }
+    PictureViewer& pictureViewer() { return m_viewer; }
+    TextViewer& textViewer() { return m_textViewer; }
+    const PictureFiles& pictureFiles() const { return m_pictures; }
+    ImagePlugins& imagePlugins() { return m_plugins; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -141,6 +151,14 @@ private:
     SystemClock m_systemClock;
     HelpViewer m_helpViewer;
     ReceiveChain m_rx;
+    ImagePlugins m_plugins;  // found at FormCreate beside the executable
+    PictureFiles m_pictures{&m_plugins};
+    PictureViewer m_viewer;
+    TextViewer m_textViewer;
+    ReceivedFiles m_received{{m_controls, m_settings, m_flags, m_rx.state(), m_platform.op, m_platform.launcher,
+                              m_platform.clipboard, m_platform.clock ? *m_platform.clock : m_systemClock, m_pictures,
+                              m_viewer, m_textViewer},
+                             m_install};
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

@@ -7,12 +7,14 @@
 // for. A new operation of LaterParts needs its line here.
 #include "app/later_parts.h"
 #include "rx/receive_chain.h"
+#include "rx/received_files.h"
 
 namespace tavolk {
 
 class ReceiveParts final : public LaterParts {
 public:
-    ReceiveParts(LaterParts& others, ReceiveChain& rx) : m_others(others), m_rx(rx) {}
+    ReceiveParts(LaterParts& others, ReceiveChain& rx, ReceivedFiles& files)
+        : m_others(others), m_rx(rx), m_files(files) {}
 
     // receive chain
     void SpeedButton1Click() override {
@@ -39,8 +41,14 @@ public:
     // everything else
     void initImagePlugins() override { m_others.initImagePlugins(); }
     double measureCpuSpeed() override { return m_others.measureCpuSpeed(); }
-    void autosalva() override { m_others.autosalva(); }
-    void mostraetum() override { m_others.mostraetum(); }
+    void autosalva() override {
+        m_files.autosalva();
+        m_others.autosalva();
+    }
+    void mostraetum() override {
+        m_files.mostraetum();
+        m_others.mostraetum();
+    }
     void Butt_OpenFileClick() override { m_others.Butt_OpenFileClick(); }
     void servebbr() override { m_others.servebbr(); }
     bool repairbbr() override { return m_others.repairbbr(); }
@@ -61,6 +69,7 @@ public:
 private:
     LaterParts& m_others;
     ReceiveChain& m_rx;
+    ReceivedFiles& m_files;
 };
 
 }  // namespace tavolk

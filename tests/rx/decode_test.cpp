@@ -146,7 +146,9 @@ TEST(DecodeMonitor, CleanReceptionIsShownSavedAndEndsTheRun) {
     EXPECT_FALSE(rx.fatalPicture);
     EXPECT_EQ(d.c.label(Label::RxStatus).text, "  0 bad blocks, total of blocks:  4   Decoded in 2 sec.");
     EXPECT_EQ(d.c.label(Label::RxStatus).background, Colour::MoneyGreen);
-    EXPECT_EQ(d.c.label(Label::RxFile).text, " File: pic.jp2   5000 bytes");
+    // The file line, then the autosave's line over it.
+    EXPECT_EQ(d.c.label(Label::RxFile).text, " Saved: pic.jp2  5000 bytes");
+    EXPECT_EQ(fs::file_size(d.dir / "autosave" / "pic.jp2"), 5000u);
     EXPECT_EQ(d.later.hooks, (std::vector<std::string>{"autosalva", "mostraetum"}));
     // 2000 * 5000 / 2000 ms = 5000 (twice 2500 bytes/s); (5000 + 300) div 3.
     EXPECT_EQ(d.s.settings().DecodingSpeed, 1766);
@@ -266,7 +268,8 @@ TEST(DecodeMonitor, ANameFromTheAirNeverReachesOutsideTheInstallFolder) {
     f.clock.advance(1000);
     s.rx().Timer2Timer();
     EXPECT_EQ(s.rx().state().rxFile, "victim.txt");
-    EXPECT_EQ(s.controls().label(Label::RxFile).text, " File: victim.txt   8 bytes");
+    EXPECT_EQ(s.controls().label(Label::RxFile).text, " Saved: victim.txt  8 bytes");
+    EXPECT_TRUE(fs::exists(f.dir / "autosave" / "victim.txt"));
     // The next decode deletes the last received file: the one in the install folder only.
     s.rx().decodifica();
     EXPECT_FALSE(fs::exists(f.dir / "victim.txt"));

@@ -1,0 +1,76 @@
+// Received-file handling as the station runs it: the decode monitor finds the
+// decoder's log and hands the file over; what lands in "autosave" and in the
+// RX picture.
+#include <gtest/gtest.h>
+
+#include "imaging/test_pictures.h"
+#include "rx/rx_logs.h"
+#include "support/station_fixture.h"
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::LogSpec;
+
+struct Reception : test::StationFixture {
+    Station& s;
+    Reception() : s(started()) {}
+    // A decode whose decoder leaves `name` (a 640 x 480 picture when `picture`) and its log.
+    void decode(const LogSpec& spec, bool picture) {
+        s.rx().decodifica();
+        if (picture)
+            s.pictureFiles().save(test::rampPicture(640, 480), dir / spec.name);
+        else
+            test::touch(dir / spec.name, "piece bytes");
+        test::writeLines(dir / "wkqv.txt", test::decoderLogLines(spec));
+        clock.advance(1000);
+        s.rx().Timer2Timer();
+    }
+};
+
+TEST(ReceivedFilesInTheStation, CleanPictureIsAutosavedAndShownOnTheRxTab) {
+    Reception r;
+    r.decode({.name = "pic.jpg"}, true);
+    EXPECT_TRUE(fs::exists(r.dir / "autosave" / "pic.jpg"));
+    const PictureView& p = r.s.receivedFiles().picture();
+    ASSERT_TRUE(p.hasPicture());
+    EXPECT_EQ(p.picture->width, 640);
+    EXPECT_TRUE(p.stretch);
+    EXPECT_EQ(r.s.controls().tab, Tab::Rx);
+    EXPECT_TRUE(r.s.receivedFiles().pictureCommandsEnabled());
+    EXPECT_EQ(r.s.controls().label(Label::RxFile).text.substr(0, 16), " Saved: pic.jpg ");
+
+    // A new decode deletes the received file; a click opens the autosaved copy.
+    r.s.rx().decodifica();
+    ASSERT_FALSE(fs::exists(r.dir / "pic.jpg"));
+    r.s.receivedFiles().Image2Click();
+    EXPECT_EQ(r.s.pictureViewer().shown, 1u);
+    EXPECT_EQ(r.s.pictureViewer().caption(), "pic.jpg  640x480");
+}
+
+TEST(ReceivedFilesInTheStation, SplitPiecesAreShownButNeverAutosaved) {
+    Reception r;
+    r.decode({.name = "holiday.jpg.01of05"}, false);
+    EXPECT_FALSE(fs::exists(r.dir / "autosave" / "holiday.jpg.01of05"));
+    EXPECT_TRUE(fs::exists(r.dir / "rx-split" / "holiday.jpg.01of05"));
+    EXPECT_EQ(r.s.receivedFiles().picture().texts,
+              (std::vector<PictureText>{{10, 15, "Received file:"}, {10, 35, "holiday.jpg.01of05"}}));
+}
+
+TEST(ReceivedFilesInTheStation, PictureWithBadBlocksGoesToTheRendererInTheStationFolder) {
+    Reception r;
+    r.s.settings().UseIrfanView = true;
+    r.s.settings().AcceptBadBlocks = true;
+    r.decode({.name = "pic.jpg", .badBlocks = {3}}, true);
+    const auto& started = r.launcher.started;
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back().program, (r.dir / "i_view32.exe").string());
+    EXPECT_EQ(started.back().args.at(1), "/clipcopy");
+    EXPECT_TRUE(r.s.receivedFiles().timer4Enabled());
+    EXPECT_EQ(r.clipboard.text, "nada");
+    EXPECT_FALSE(fs::exists(r.dir / "autosave" / "pic.jpg"));  // bad blocks are not kept by default
+}
+
+}  // namespace
+}  // namespace tavolk
