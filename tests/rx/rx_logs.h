@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Tests name only the LogSpec fields they change; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace tavolk::test {
 
 struct LogSpec {
