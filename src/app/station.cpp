@@ -37,6 +37,10 @@ constexpr OptionBinding kOptions[] = {
     {Menu::SaveWithBadBlocks, &Settings::SaveWithBadBlocks},
     {Menu::UseWaterfallId, &Settings::UseWaterfallId},
     {Menu::FastDecode, &Settings::FastDecode},
+    {Menu::AddIdToFileName, &Settings::AddIdToFileName},
+    {Menu::LoopbackTest, &Settings::LoopbackTest},
+    {Menu::SendBbr, &Settings::SendBbr},
+    {Menu::StretchTxPicture, &Settings::StretchTxPicture},
 };
 
 constexpr std::initializer_list<Menu> kLimitItems = {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1};
@@ -66,7 +70,20 @@ Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
       m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_comPort,
             m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher,
             m_platform.clock ? *m_platform.clock : m_systemClock, m_parts, m_helpViewer},
-           m_install) {}
+           m_install),
+      m_idWindow(m_controls, m_settings, m_platform.text ? *m_platform.text : m_blankText, m_install),
+      m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
+            m_platform.launcher, m_platform.clock ? *m_platform.clock : m_systemClock},
+           m_install) {
+    wireTransmitChain();
+}
+
+void Station::wireTransmitChain() {
+    TxNeighbours& n = m_tx.neighbours;
+    n.selectTab = [this](Tab t) { TabControl1Change(t); };
+    n.resetTuning = [this] { m_frontEnd.detection.state().tuningOffset = 0; };
+    n.createId = [this] { m_idWindow.show(); };
+}
 
 Station::~Station() { FormDestroy(); }
 
@@ -167,6 +184,7 @@ void Station::applySettings() {
     setWaterfallPalette(s.WaterfallColour);
     pictureModeClick(s.TessaroMode ? Menu::Tessaro : Menu::ChirpPix);
     m_controls.button(Button::TxMode).caption = txModeCaption(s.TxMode);
+    m_tx.setMode(s.TxMode == "10" ? 11 : s.TxMode == "40" ? 13 : s.TxMode == "70" ? 14 : 12);
     // PTT line and the serial port
     m_comPort.applyAtStart();
 }
@@ -314,6 +332,7 @@ void Station::FormClose() {
     std::error_code ec;
     fs::current_path(m_install, ec);
     m_flags.captureStopped = true;
+    m_tx.shutdown();  // never leave the transmitter keyed
 
     // Scratch names may have come from the air: only ever a bare name here.
     auto bare = [](const std::string& name) -> std::string {
@@ -349,6 +368,7 @@ void Station::FormClose() {
 void Station::FormDestroy() {
     if (m_destroyed) return;
     m_destroyed = true;
+    m_tx.shutdown();
     m_flags.captureStopped = true;
     m_capture.StopRecording();
     m_recording.close();
@@ -504,14 +524,14 @@ void Station::buttonClick(Button b) {
     case Button::Record: clickRecord(); break;
     case Button::Decode: clickDecode(); break;
     case Button::Suspend: SpeedButton2Click(); break;
-    case Button::TxMode: m_later.SpeedButton11Click(); break;
+    case Button::TxMode: m_tx.SpeedButton11Click(); break;
     case Button::Mmk: clickMmk(); break;
     case Button::Bbr: clickBbr(); break;
     case Button::Transmit: clickTransmit(); break;
     case Button::Tuning: clickTuning(); break;
     case Button::Tone1750: click1750(); break;
-    case Button::Call: m_later.CallbutClick(); break;
-    case Button::LevelOk: m_later.SpeedButton6Click(); break;
+    case Button::Call: m_tx.CallbutClick(); break;
+    case Button::LevelOk: m_tx.SpeedButton6Click(); break;
     case Button::Count: break;
     }
 }
@@ -525,7 +545,7 @@ void Station::shortcut(Shortcut key) {
     case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
     case Shortcut::F7: waterfallAgcClick(); break;
     case Shortcut::F8: waterfallOnClick(); break;
-    case Shortcut::F9: m_later.CallbutClick(); break;
+    case Shortcut::F9: m_tx.CallbutClick(); break;
     case Shortcut::F10: toggleButtonAndClick(Button::Tone1750, false, &Station::click1750); break;
     case Shortcut::F11: toggleButtonAndClick(Button::Tuning, false, &Station::clickTuning); break;
     case Shortcut::F12: toggleButtonAndClick(Button::Transmit, true, &Station::clickTransmit); break;

@@ -32,6 +32,9 @@
 #include "text/text_viewer.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
+#include "platform/text_renderer.h"
+#include "tx/transmit_chain.h"
+#include "waterfall/waterfall_id_window.h"
 
 namespace tavolk {
 
@@ -43,6 +46,7 @@ struct Platform {
     Launcher& launcher;
     Clipboard& clipboard;
     Clock* clock = nullptr;  // the system clock when none is given
+    TextRenderer* text = nullptr;  // the shell's font engine; no text drawn without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -110,6 +114,8 @@ public:
     TextViewer& textViewer() { return m_textViewer; }
     const PictureFiles& pictureFiles() const { return m_pictures; }
     ImagePlugins& imagePlugins() { return m_plugins; }
+    TransmitChain& tx() { return m_tx; }
+    waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -130,9 +136,10 @@ private:
     void clickDecode() { m_parts.SpeedButton8Click(); }
     void clickMmk() { m_later.MapMaker1Click(); }
     void clickBbr() { m_later.codrpt1Click(); }
-    void clickTransmit() { m_later.SpeedButton4Click(); }
-    void clickTuning() { m_later.SpeedButton5Click(); }
-    void click1750() { m_later.SpeedButton3Click(); }
+    void clickTransmit() { m_tx.SpeedButton4Click(); }
+    void clickTuning() { m_tx.SpeedButton5Click(); }
+    void click1750() { m_tx.SpeedButton3Click(); }
+    void wireTransmitChain();
 
     Platform m_platform;
     std::filesystem::path m_install;
@@ -159,6 +166,9 @@ private:
                               m_platform.clipboard, m_platform.clock ? *m_platform.clock : m_systemClock, m_pictures,
                               m_viewer, m_textViewer},
                              m_install};
+    waterfall::BlankTextRenderer m_blankText;
+    waterfall::WaterfallIdWindow m_idWindow;
+    TransmitChain m_tx;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

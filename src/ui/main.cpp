@@ -17,6 +17,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_clipboard.h"
 #include "ui/qt_operator.h"
+#include "ui/qt_text_renderer.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
     tavolk::TermiosSerial serial;
     tavolk::SpawnLauncher launcher;
     tavolk::QtClipboard clipboard;
+    tavolk::QtTextRenderer text;
     tavolk::LaterParts later;
-    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard}, std::filesystem::current_path(),
+    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text},
+                            std::filesystem::current_path(),
                             later);
     station.FormCreate();
 

@@ -75,6 +75,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     track->setRange(0, 100);
     track->setGeometry(102, 2, 92, 20);
     track->setEnabled(false);
+    m_track = track;
     makeButton(Button::LevelOk, panel10, QRect(196, 0, 38, 24));
     m_panels[Panel::SuspendAndMode] = panel11;
     m_panels[Panel::MmkAndBbr] = panel7;
@@ -103,8 +104,10 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     auto* scopePage = new QWidget(m_pages);
     auto* txPage = new DisplayView(qcolour(8421504), m_pages);
     m_pages->addWidget(rxPage);
+    m_rxPage = rxPage;
     m_pages->addWidget(scopePage);
     m_pages->addWidget(txPage);
+    m_txPage = txPage;
     auto* scope = new DisplayView(qcolour(17408), scopePage);
     scope->setGeometry(0, 3, 298, 234);
     m_displays[Panel::Oscilloscope] = scope;
@@ -183,6 +186,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         connect(m_wake, &QSocketNotifier::activated, this, [this] { pumpCapture(); });
     }
     m_station.onCloseRequested = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    buildReceivedFiles();
+    buildReceiveChain();
+    buildTransmitChain();
     sync();
 }
 
@@ -221,7 +227,7 @@ void MainWindow::buildMenus() {
     m_actions[Menu::File] = file->menuAction();
     QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
     m_actions[Menu::Replay] = replay->menuAction();
-    makeAction(Menu::ReplayLastRecorded, replay, [] {}, false);
+    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().repauClick(); }, false);
     makeAction(Menu::SaveLastRecorded, replay, [] {}, false);
 
     QMenu* setup = bar->addMenu(QStringLiteral("Setup"));
@@ -338,6 +344,9 @@ void MainWindow::hover(int x) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (receivedFilesEvent(watched, e)) return true;
+    if (receiveEvent(watched, e)) return true;
+    if (transmitEvent(watched, e)) return true;
     if (e->type() == QEvent::MouseMove && watched == centralWidget()) {
         m_station.cursorElsewhere();
         m_labels[Label::CursorFreq]->setText(q(m_station.controls().label(Label::CursorFreq).text));
@@ -443,6 +452,9 @@ void MainWindow::sync() {
         pal.setColor(QPalette::Window, lit[i] ? QColor(255, 0, 0) : QColor(96, 96, 96));
         m_lamps[i]->setPalette(pal);
     }
+    syncReceivedFiles();
+    syncTransmit();
+    syncReceive();
 }
 
 bool MainWindow::event(QEvent* e) {

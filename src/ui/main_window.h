@@ -11,6 +11,8 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QSocketNotifier;
+class QSlider;
+class QTimer;
 class QTabBar;
 class QToolButton;
 class QStackedWidget;
@@ -58,6 +60,41 @@ private:
     QStackedWidget* m_pages = nullptr;
     QSocketNotifier* m_wake = nullptr;
     bool m_closing = false;
+
+    // Received files: the RX picture and its popup, Timer4, the viewers
+    // (main_window_files.cpp).
+    void buildReceivedFiles();
+    void syncReceivedFiles();
+    bool receivedFilesEvent(QObject* watched, QEvent* e);
+    DisplayView* m_rxPage = nullptr;
+    class PictureViewWidget* m_rxPicture = nullptr;
+    class PictureViewerWindow* m_viewerWindow = nullptr;
+    class TextViewerWindow* m_textWindow = nullptr;
+    std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
+    QAction* m_stretchSmall = nullptr;
+    QAction* m_useRenderer = nullptr;
+
+    // The receive chain's timer, menus and the help viewer window
+    // (main_window_rx.cpp).
+    void buildReceiveChain();
+    void syncReceive();
+    bool receiveEvent(QObject* watched, QEvent* e);
+    class HelpViewerWindow* m_helpWindow = nullptr;
+    unsigned m_helpShown = 0;
+
+    // The transmit chain's menus, timers, level bar, TX picture and windows
+    // (main_window_tx.cpp).
+    void buildTransmitChain();
+    void syncTransmit();
+    bool transmitEvent(QObject* watched, QEvent* e);
+    QSlider* m_track = nullptr;
+    DisplayView* m_txPage = nullptr;
+    class ModeWindow* m_modeWindow = nullptr;
+    class WaterfallIdDialog* m_idDialog = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer3 = nullptr;
+    QTimer* m_timer5 = nullptr;
+    std::string m_txPictureKey;
 };
 
 }  // namespace tavolk

@@ -1,5 +1,8 @@
 #include "ui/qt_operator.h"
 
+#include <QDir>
+#include <QFileDialog>
+
 #include <QColorDialog>
 #include <QMessageBox>
 
@@ -33,6 +36,40 @@ std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {
     const QColor c = QColorDialog::getColor(start, m_parent);
     if (!c.isValid()) return std::nullopt;
     return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
+}
+
+QString QtOperator::toQtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // Patterns in either case: Linux file names keep theirs.
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            patterns << p.toLower();
+            if (p.toUpper() != p.toLower()) patterns << p.toUpper();
+        }
+        patterns.removeDuplicates();
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> QtOperator::openFile(const FileDialog& d) {
+    const QString start = QDir(QString::fromStdString(d.initialFolder)).exists()
+                              ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
+                              : QString();
+    const QString chosen = QFileDialog::getOpenFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+std::optional<std::string> QtOperator::saveFile(const FileDialog& d) {
+    const QString start = QDir(QString::fromStdString(d.initialFolder)).exists()
+                              ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
+                              : QString();
+    const QString chosen = QFileDialog::getSaveFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
 }
 
 }  // namespace tavolk

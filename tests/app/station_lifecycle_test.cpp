@@ -274,7 +274,10 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     s.shortcut(Shortcut::F11);
     s.shortcut(Shortcut::F10);
     s.shortcut(Shortcut::F9);
-    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton5Click", "SpeedButton3Click", "CallbutClick"}));
+    // The transmit chain answers them: both tones pressed, and the call without
+    // a call sign opens the waterfall ID window.
+    EXPECT_TRUE(c.button(Button::Tone1750).down);
+    EXPECT_TRUE(s.idWindow().view().visible);
     EXPECT_TRUE(c.button(Button::Tuning).down);
     EXPECT_FALSE(c.button(Button::Transmit).down);
     s.shortcut(Shortcut::F11);

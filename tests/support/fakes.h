@@ -2,6 +2,7 @@
 // Fakes of the platform services for driving the core the way the operator
 // and the sound card would, and reading what the operator would see.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,6 +156,27 @@ public:
     int outputDeviceCount() override { return devices; }
     std::uint32_t volume(int) override { return currentVolume; }
     void setVolume(int, std::uint32_t v) override { currentVolume = v; setVolumeCalls.push_back(v); }
+    // Plays nothing: notes the file name, how it was played and the volume.
+    bool play(int, const std::filesystem::path& wav, bool synchronous) override {
+        plays.push_back({wav.filename().string(), synchronous, currentVolume});
+        if (onPlay) onPlay(plays.back());
+        isPlaying = !synchronous && !failPlay;
+        return !failPlay;
+    }
+    void stopPlaying() override { isPlaying = false; ++stops; }
+    bool playing() override { return isPlaying; }
+    bool playFailed() override { return diedMidway; }
+    struct Play {
+        std::string file;
+        bool synchronous;
+        std::uint32_t volume;
+    };
+    std::vector<Play> plays;
+    std::function<void(const Play&)> onPlay;
+    bool failPlay = false;
+    bool diedMidway = false;
+    bool isPlaying = false;
+    int stops = 0;
     int devices = 1;
     std::uint32_t currentVolume = 0x80008000u;
     std::vector<std::uint32_t> setVolumeCalls;

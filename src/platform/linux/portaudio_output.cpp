@@ -25,6 +25,14 @@ std::uint32_t PortAudioOutput::volume(int device) {
     return it == m_volumes.end() ? 0xFFFFFFFFu : it->second;
 }
 
-void PortAudioOutput::setVolume(int device, std::uint32_t v) { m_volumes[device] = v; }
+void PortAudioOutput::setVolume(int device, std::uint32_t v) {
+    m_volumes[device] = v;
+    if (device == m_playingDevice) m_player.setVolume(v);  // heard at once
+}
+
+bool PortAudioOutput::play(int device, const std::filesystem::path& wav, bool synchronous) {
+    m_playingDevice = device;
+    return m_player.play(device, wav, synchronous, volume(device));
+}
 
 }  // namespace tavolk

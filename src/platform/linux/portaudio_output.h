@@ -3,6 +3,8 @@
 // output volume of each, which the player applies as a gain to its samples.
 #include <map>
 
+#include "platform/linux/portaudio_player.h"
+
 #include "platform/sound_output.h"
 
 namespace tavolk {
@@ -14,10 +16,16 @@ public:
     int outputDeviceCount() override;
     std::uint32_t volume(int device) override;
     void setVolume(int device, std::uint32_t volume) override;
+    bool play(int device, const std::filesystem::path& wav, bool synchronous) override;
+    void stopPlaying() override { m_player.stop(); }
+    bool playing() override { return m_player.playing(); }
+    bool playFailed() override { return m_player.failed(); }
 
 private:
     bool m_initialised = false;
     std::map<int, std::uint32_t> m_volumes;
+    PortAudioPlayer m_player;
+    int m_playingDevice = -2;
 };
 
 }  // namespace tavolk

@@ -1,0 +1,49 @@
+#pragma once
+// Plays WAV files through PortAudio: any WAV libsndfile reads, on the default
+// or a numbered output device, synchronously or not. A new play ends the one
+// still sounding. The output volume is a gain on our own samples (left in the
+// low 16 bits, right in the high 16 bits), so no system mixer is touched.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace tavolk {
+
+class PortAudioPlayer {
+public:
+    PortAudioPlayer();
+    ~PortAudioPlayer();
+    PortAudioPlayer(const PortAudioPlayer&) = delete;
+    PortAudioPlayer& operator=(const PortAudioPlayer&) = delete;
+
+    bool play(int device, const std::filesystem::path& wav, bool synchronous, std::uint32_t volume);
+    void stop();
+    bool playing();
+    bool failed() const { return m_failed.load(); }
+    // Applies at once, also to the file sounding now.
+    void setVolume(std::uint32_t volume);
+
+private:
+    static int callback(const void*, void* output, unsigned long frames, const void* timeInfo, unsigned long,
+                        void* self);
+    void closeStream();
+    bool soundedOut();  // the last sample has left the device
+
+    bool m_initialised = false;
+    void* m_stream = nullptr;     // PaStream
+    std::vector<float> m_frames;  // stereo, interleaved, unscaled
+    std::size_t m_next = 0;       // read position in frames, driver thread only while running
+    std::atomic<float> m_gainLeft{1.0f};
+    std::atomic<float> m_gainRight{1.0f};
+    std::atomic<bool> m_failed{false};
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = true;              // every sample handed to the device
+    std::atomic<double> m_endTime{0.0};  // stream time at which the last sample sounds
+    double m_rate = 11025.0;
+};
+
+}  // namespace tavolk

@@ -1,0 +1,197 @@
+// The transmit chain's precoded files and history: the "last-tx" copies of
+// what was sent, coded files kept in "precoded", and the quick loads that put
+// a kept file straight into "woutkqv.wav".
+#include <system_error>
+
+#include "tools/file_ops.h"
+#include "tools/rdft_files.h"
+#include "tx/transmit_chain.h"
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withoutLast(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, s.size() - n) : ""; }
+
+void deleteRegular(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) fs::remove(file, ec);
+}
+
+}  // namespace
+
+void TransmitChain::temptx() {
+    const fs::path lastTx = m_install / "last-tx";
+    const fs::path txFile = m_s.txFile;
+    const std::string name = txFile.filename().string();
+    copyReplacing(txFile, lastTx / name);
+    // A split piece ("pic.jp2.02of03"): keep the file it was cut from as well.
+    const std::string ext = txFile.extension().string();
+    if (ext.size() >= 5 && ext.compare(3, 2, "of") == 0) {
+        const fs::path source = withoutLast(m_s.txFile, 7);
+        copyReplacing(source, lastTx / source.filename());
+    }
+    auto& history = m_p.settings.TxHistory;
+    for (const std::string& h : history)
+        if (h == name) return;
+    const std::string oldest = history[0];
+    if (!oldest.empty()) deleteRegular(lastTx / oldest);
+    const std::string oldSource = withoutLast(oldest, 7);
+    for (std::size_t i = 0; i + 1 < history.size(); ++i) history[i] = history[i + 1];
+    history.back() = name;
+    if (oldSource.empty()) return;
+    for (const std::string& h : history)
+        if (withoutLast(h, 7) == oldSource) return;
+    deleteRegular(lastTx / oldSource);
+}
+
+void TransmitChain::Saveasprecoded1Click() {
+    Controls& c = m_p.controls;
+    c.label(Label::TxStatus).text =
+        m_p.settings.SaveTxAsPrecoded ? " Autosaved in precoded folder." : " Saved in precoded folder.";
+    c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
+    c.menu(Menu::SaveAsPrecoded).enabled = false;
+    const fs::path precoded = m_install / "precoded";
+    const fs::path target = precoded / precodedName(m_s.codedName);
+    deleteIfExists(target);
+    copyReplacing(m_install / rdft::kCodedWav, target);
+    // A picture goes beside its precoded file, so the image quick load can show it.
+    const std::string folder = upperCase(fs::path(m_s.txFile).parent_path().string());
+    if (isPictureType(m_s.txType) && folder != upperCase(precoded.string()))
+        copyReplacing(m_s.txFile, precoded / m_s.codedName);
+    if (neighbours.refreshThumbnails) neighbours.refreshThumbnails();
+}
+
+void TransmitChain::Loadprecodedwavfile1Click() {
+    Controls& c = m_p.controls;
+    c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
+    c.menu(Menu::SaveAsPrecoded).enabled = false;
+    m_s.split.sending = false;
+    const fs::path precoded = m_install / "precoded";
+    std::error_code ec;
+    fs::current_path(precoded, ec);
+    FileDialog d{"TAVOLK  Select the precoded image file to transmit",
+                 neighbours.pictureFilter ? neighbours.pictureFilter()
+                                          : "All pictures|*.JPG;*.JPEG;*.GIF;*.JP2;*.JPC;*.J2K;*.PCX;*.PNG;*.BMP",
+                 precoded.string(), " "};
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    m_s.fileSize = 0;
+    m_p.flags.audioFileTx = false;
+    c.label(Label::TxStatus).text.clear();
+    m_s.txFile = *chosen;
+    m_p.flags.abortTone = true;
+    const fs::path picture = *chosen;
+    const fs::path pcw = picture.parent_path() / precodedName(picture.filename().string());
+    goHome();
+    if (!fs::exists(pcw)) {
+        m_p.op.warn("Precoded wav file not found !\r\r" + pcw.string());
+        return;
+    }
+    loadTxPicture(picture);
+    selectTab(Tab::Tx);
+    std::int64_t w = 0;
+    copyIntoCodedWav(pcw, w);
+    m_s.txSeconds = int(w / 22050) + 1;
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
+                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = " Precoded file : " + picture.filename().string();
+    c.button(Button::Transmit).enabled = true;
+    m_p.flags.codedFileReady = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+}
+
+void TransmitChain::Quickloadanyprecodefilenopreview1Click() {
+    Controls& c = m_p.controls;
+    c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
+    c.menu(Menu::SaveAsPrecoded).enabled = false;
+    FileDialog d{"TAVOLK  Select the precoded wav (pcw) file to transmit...",
+                 "Precoded wav files for TX (*.pcw)|*.PCW", (m_install / "precoded").string(), " "};
+    m_s.split.sending = false;
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    m_s.fileSize = 0;
+    m_p.flags.audioFileTx = false;
+    c.label(Label::TxStatus).text.clear();
+    m_s.txFile = *chosen;
+    m_p.flags.abortTone = true;
+    std::int64_t w = 0;
+    copyIntoCodedWav(*chosen, w);
+    m_s.txSeconds = int(w / 22050) + 1;
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
+                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = " Precoded file : " + precodedDisplayName(fs::path(*chosen).filename().string());
+    c.button(Button::Transmit).enabled = true;
+    m_p.flags.codedFileReady = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+    m_s.picture.clear();
+    m_s.picture.texts.push_back({10, 220, "Precoded file for TX. No preview !"});
+    selectTab(Tab::Tx);
+}
+
+void TransmitChain::Quickloadprecodedwaterfallmessage1Click() {
+    Controls& c = m_p.controls;
+    FileDialog d{"TAVOLK  Select the precoded waterfall message to transmit...",
+                 "Precoded waterfall message (*.pmw)|*.PMW", (m_install / "precoded").string(), " "};
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    m_s.picture.clear();
+    c.label(Label::TxStatus).text.clear();
+    m_s.picture.texts.push_back({10, 220, "Precoded waterfall message. No preview !"});
+    m_s.fileSize = 0;
+    m_p.flags.audioFileTx = false;
+    m_s.txFile = *chosen;
+    m_p.flags.abortTone = false;
+    std::int64_t w = 0;
+    copyIntoCodedWav(*chosen, w);
+    m_s.txSeconds = roundHalfEven(double(w + 11027) / 22050.0);
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
+                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = " WF msg: " + withoutLast(fs::path(*chosen).filename().string(), 4);
+    c.button(Button::Transmit).enabled = true;
+    m_p.flags.codedFileReady = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+}
+
+void TransmitChain::Quickloadprecodedwaterfallpicture1Click() {
+    Controls& c = m_p.controls;
+    FileDialog d{"TAVOLK  Select the precoded waterfall picture to transmit...",
+                 "All precoded WF pictures (Tessaro *.wfp, ChirPix *.wfc)|*.WFP;*.WFC|Tessaro (*.wfp)|*.WFP|"
+                 "ChirPix (*.wfc)|*.WFC",
+                 (m_install / "precoded").string(), " "};
+    const auto chosen = m_p.op.openFile(d);
+    if (!chosen) return;
+    m_s.picture.clear();
+    c.label(Label::TxStatus).text.clear();
+    m_s.fileSize = 0;
+    m_p.flags.audioFileTx = false;
+    m_s.txFile = *chosen;
+    m_p.flags.abortTone = false;
+    const fs::path preview = fs::path(*chosen).replace_extension(".wfi");
+    if (fs::exists(preview)) {
+        const fs::path tmp = m_install / "precoded" / "wfpictmp.jpg";
+        deleteIfExists(tmp);
+        copyReplacing(preview, tmp);
+        loadTxPicture(tmp);
+        // The picture is read now: the shell keeps its own copy of the pixels.
+        m_s.picture.file = preview.string();
+        deleteIfExists(tmp);
+    } else {
+        m_s.picture.texts.push_back({10, 220, "Waterfall picture. No preview !"});
+    }
+    selectTab(Tab::Tx);
+    std::int64_t w = 0;
+    copyIntoCodedWav(*chosen, w);
+    m_s.audioTxPath = (m_install / rdft::kCodedWav).string();
+    m_s.txSeconds = roundHalfEven(double(w) / 22050.0);
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded WF picture = " +
+                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = " Waterfall picture : " + fs::path(*chosen).filename().string();
+    c.button(Button::Transmit).enabled = true;
+    m_p.flags.codedFileReady = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,241 @@
+#pragma once
+// The transmit chain: choosing and checking a file, coding it through
+// "txkqv.bat" and watching the coder (`testarqtx`, `processaarqtx`,
+// `Timer3Timer`), the mode window, the Transmit button with PTT, the
+// waterfall ID and the output level (`SpeedButton4Click`, `Timer1Timer`), the
+// tones and the call, audio files, precoded files and the TX history. Owns the
+// transmission's state; everything else it acts on belongs to the station.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/settings.h"
+#include "app/station_state.h"
+#include "capture/capture_engine.h"
+#include "platform/clock.h"
+#include "platform/launcher.h"
+#include "platform/operator.h"
+#include "platform/sound_output.h"
+#include "setup/com_port_setup.h"
+#include "tools/tool_runner.h"
+
+namespace tavolk {
+
+// The TX picture (`Image3`): a picture file, or text written on a cleared
+// picture at pixel positions.
+struct TxPicture {
+    struct Text {
+        int x = 0, y = 0;
+        std::string text;
+        bool onWhite = false;
+    };
+    std::string file;
+    bool stretch = true;
+    std::vector<Text> texts;
+    void clear() {
+        file.clear();
+        texts.clear();
+        stretch = true;
+    }
+    bool empty() const { return file.empty() && texts.empty(); }
+};
+
+// What the split issue drives: the coding of every piece and the sending of
+// one or all of them.
+struct SplitTx {
+    bool coding = false;   // split coding flag
+    bool sending = false;  // split-send flag
+    bool sendAll = false;  // send-all flag
+    std::string baseName;
+    int count = 0;         // M
+    int piece = 0;         // n, counting down while coding
+};
+
+struct TxState {
+    std::string txFile;          // full path of the file to send
+    std::string txFolder;
+    std::string previousTxFile;
+    std::string codedName;
+    std::string txType;          // extension upper-cased, no dot
+    int modeNumber = 12;
+    std::int64_t fileSize = 0;
+    int codingSeconds = 0;
+    int txSeconds = 0;
+    int savedTxSeconds = 0;
+    std::uint64_t txEndTick = 0;
+    std::string audioTxPath;
+    std::string audioFolder = "\\";
+    std::string savedTxStatus;   // Label14 kept by the tones and the call
+    std::string previewPath;     // TX preview path
+    bool timer1 = false, timer3 = false, timer5 = false;
+    struct TrackBar {
+        int position = 50;
+        bool enabled = false;
+    } trackBar;                  // TrackBar1
+    TxPicture picture;
+    SplitTx split;
+    bool keyed = false;          // PTT is on
+    bool codingBlink = false;
+    bool modeWindowVisible = false;     // TForm15
+    std::array<ColourValue, 4> modeRowColours{};
+};
+
+// Windows of other subsystems the chain shows, closes or refreshes; each is
+// optional and skipped while nobody provides it.
+struct TxNeighbours {
+    std::function<void(Tab)> selectTab;
+    std::function<std::optional<std::pair<int, int>>(const std::filesystem::path&)> pictureSize;
+    std::function<std::string()> pictureFilter;                 // open-picture dialog filter
+    std::function<void()> openConverter;                        // "Load image with Jp2 converter"
+    std::function<void()> showConverter;                        // "Jp2 picture format converter"
+    std::function<void()> closeConverter;
+    std::function<void(const std::string&)> showPicture;        // picture viewer
+    std::function<void()> closePictureViewer;
+    std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
+    std::function<void(bool)> enableCodify;                     // the text editor's "Codify"
+    std::function<void()> refreshThumbnails;
+    std::function<void()> createId;                             // the waterfall ID window
+    std::function<void()> resetTuning;                          // `TuningOffset` := 0
+    std::function<void()> splitCodingDone;                      // split window back to piece choice
+    std::function<void()> splitNextPiece;                       // after a piece was sent
+};
+
+struct TransmitChainParts {
+    Controls& controls;
+    Settings& settings;
+    StationFlags& flags;
+    ScratchFiles& scratch;
+    CaptureEngine& capture;
+    ComPortSetup& comPort;
+    Operator& op;
+    SoundOutput& sound;
+    Launcher& launcher;
+    Clock& clock;
+};
+
+class TransmitChain {
+public:
+    TransmitChain(TransmitChainParts parts, std::filesystem::path installFolder);
+
+    // File choice (menu "File")
+    void Escolherarquivoparatransmitir1Click();  // "Load  ANY  file"
+    void Loadjpgorgiffilewithpreview1Click();    // "Load image file with preview"
+    void LoadimageandconverttoJp21Click();
+    void Convertpictureformat1Click();
+    void OpenDialog1FolderChange(const std::string& folder);
+
+    // Coding
+    void testarqtx();
+    void telatx();
+    void processaarqtx();
+    void Timer3Timer();
+    void Label7Click();
+
+    // Mode window TForm15
+    void SpeedButton11Click();
+    void modeWindowShow();
+    void modeRowHover(int mode);  // 11..14
+    void modeRowClick(int mode);
+    void setMode(int mode);       // the main window's mode setters
+
+    // TX preview
+    void showfiletx();
+    void Image3Click();
+    void strsmtxClick();
+
+    // Transmission
+    void SpeedButton4Click();     // Transmit (down state already set)
+    void Timer1Timer();
+    void Timer5Timer();
+    void TrackBar1Change(int position);
+    void Waveoutlevelpreset1Click();
+    void SpeedButton6Click();     // "OK" of the level preset
+
+    // Tones and calling
+    void SpeedButton5Click();     // Tuning
+    void SpeedButton3Click();     // 1750 Hz
+    void CallbutClick();
+    void callbutmousemove();
+    void txauClick();             // "Load audio file for TX"
+    void repauClick();            // "Replay last recorded audio file"
+
+    // Precoded files and history
+    void temptx();
+    void Saveasprecoded1Click();
+    void Loadprecodedwavfile1Click();
+    void Quickloadanyprecodefilenopreview1Click();
+    void Quickloadprecodedwaterfallmessage1Click();
+    void Quickloadprecodedwaterfallpicture1Click();
+
+    // The station closes or dies: sound off, transmitter unkeyed.
+    void shutdown();
+
+    ToolRunner& runner() { return m_runner; }
+    TxState& state() { return m_s; }
+    const TxState& state() const { return m_s; }
+    TxNeighbours neighbours;
+
+    static constexpr const char* kAbortCodingAdvice =
+        "If you want ABORT CODING:\r\rClose TAVOLK, and verify if Bin2sym.exe, \ror Modpm.exe, or Flt2wav.exe are "
+        "not running,\rin task manager, pressing Ctrl+Alt+Del.\rIf one of these programs is running, close it.\r"
+        "Then run TAVOLK again...";
+
+private:
+    // shared steps
+    void pttOn();
+    void pttOff();
+    void stopCapture();
+    void restartCapture();
+    void setVolumePercent(int percent);
+    void restoreVolume();
+    void habprg();
+    void desabprg();
+    void enableRecordUnlessDecoding();
+    void enableTransmitIfReady();
+    void setQuickLoads(bool enabled);
+    void setTxMenus(bool enabled);  // "Tools", "File", "Thumbn.", "Jp2"
+    void goHome();                  // install folder current
+    void selectTab(Tab t);
+    bool playSync(const std::string& file);
+    bool playAsync(const std::filesystem::path& file);
+    void abortHold(std::uint64_t start);
+    void showLevelPanel(bool show);
+    void loadTxPicture(const std::filesystem::path& file);
+    bool isPictureType(const std::string& type) const;
+    void endTransmission();
+    void codingFinished(bool success);
+    void toneClick(Button self, Button other, const char* file, int length, int progressStart,
+                   const char* status);
+    bool copyIntoCodedWav(const std::filesystem::path& from, std::int64_t& size);
+
+    TransmitChainParts m_p;
+    std::filesystem::path m_install;
+    ToolRunner m_runner;
+    TxState m_s;
+};
+
+// Output volume value from a level in percent: both channels p x 65535 div 100.
+std::uint32_t outputVolume(int percent);
+// Seconds of air time estimated before coding: size x k div 1000 + 4.
+std::int64_t estimatedSeconds(std::int64_t size, const std::string& redundancy);
+// The coded name: blanks and "&" made "_"; the call sign and "-" in front
+// when `prefix`.
+std::string codedNameOf(const std::string& fileName, const std::string& callSign, bool prefix);
+// "pic.jp2" -> "pic-jp2.pcw"
+std::string precodedName(const std::string& codedName);
+// "pic-jp2.pcw" -> "pic.jp2"; "x-html.pcw" -> "x-html"
+std::string precodedDisplayName(const std::string& fileName);
+// The coder log's status: the first 7 characters of its second-to-last line.
+std::string coderStatus(const std::filesystem::path& log);
+// A whole number of seconds, rounded to the nearest, halves to even.
+int roundHalfEven(double seconds);
+// " TX ON ... " + "%5d" + " sec. to end..."
+std::string countdownText(int secondsLeft);
+
+}  // namespace tavolk

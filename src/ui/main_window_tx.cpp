@@ -1,0 +1,155 @@
+// The main window's share of the transmit chain: the file menu's transmit
+// items, the timers Timer1, Timer3 and Timer5, the TX level track bar, the TX
+// picture and the mode and waterfall ID windows.
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ui/display_view.h"
+#include "ui/main_window.h"
+#include "ui/mode_window.h"
+#include "ui/qt_text_renderer.h"
+#include "ui/waterfall_id_dialog.h"
+
+namespace tavolk {
+
+namespace {
+
+QMenu* topMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    return bar->addMenu(title);
+}
+
+}  // namespace
+
+void MainWindow::buildTransmitChain() {
+    Station& s = m_station;
+    TransmitChain& tx = s.tx();
+    QMenu* file = topMenu(menuBar(), QStringLiteral("File"));
+    makeAction(Menu::LoadAnyFile, file, [&tx] { tx.Escolherarquivoparatransmitir1Click(); }, false);
+    makeAction(Menu::LoadImageWithPreview, file, [&tx] { tx.Loadjpgorgiffilewithpreview1Click(); }, false);
+    makeAction(Menu::LoadImageJp2, file, [&tx] { tx.LoadimageandconverttoJp21Click(); }, false);
+    file->addSeparator();
+    makeAction(Menu::QuickLoadImage, file, [&tx] { tx.Loadprecodedwavfile1Click(); }, false);
+    makeAction(Menu::QuickLoadAny, file, [&tx] { tx.Quickloadanyprecodefilenopreview1Click(); }, false);
+    makeAction(Menu::QuickLoadWfMessage, file, [&tx] { tx.Quickloadprecodedwaterfallmessage1Click(); }, false);
+    makeAction(Menu::QuickLoadWfPicture, file, [&tx] { tx.Quickloadprecodedwaterfallpicture1Click(); }, false);
+    makeAction(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.Saveasprecoded1Click(); }, false);
+    file->addSeparator();
+    makeAction(Menu::LoadAudioForTx, file, [&tx] { tx.txauClick(); }, false);
+
+    QMenu* setup = topMenu(menuBar(), QStringLiteral("Setup"));
+    QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
+    makeAction(Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
+    makeAction(Menu::WaveOutLevelPreset, setup, [&tx] { tx.Waveoutlevelpreset1Click(); }, false);
+    for (Menu m : {Menu::AddIdToFileName, Menu::LoopbackTest, Menu::SendBbr})
+        makeAction(m, setup, [&s, m] { s.toggleOption(m); });
+
+    // The TX picture's popup menu; a left click opens the file.
+    auto* popup = new QMenu(this);
+    makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.strsmtxClick(); });
+    makeAction(Menu::SaveAsPrecoded, popup, [&tx] { tx.Saveasprecoded1Click(); }, false);
+    connect(m_txPage, &DisplayView::clicked, this, [this, popup, &tx](Qt::MouseButton b, QPoint) {
+        if (b == Qt::RightButton) popup->popup(QCursor::pos());
+        if (b == Qt::LeftButton) run([&tx] { tx.Image3Click(); });
+    });
+    m_txPage->setToolTip(QStringLiteral("Click to open picture in true size/resize..."));
+
+    // Timers of the main window, run only while the chain has them on.
+    auto timer = [this](int ms, std::function<void()> tick) {
+        auto* t = new QTimer(this);
+        t->setInterval(ms);
+        connect(t, &QTimer::timeout, this, [this, tick] { run(tick); });
+        return t;
+    };
+    m_timer1 = timer(1000, [&tx] { tx.Timer1Timer(); });
+    m_timer3 = timer(1000, [&tx] { tx.Timer3Timer(); });
+    m_timer5 = timer(200, [&tx] { tx.Timer5Timer(); });
+
+    connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.TrackBar1Change(v); }); });
+
+    m_modeWindow = new ModeWindow(tx, this);
+    connect(m_modeWindow, &ModeWindow::chosen, this, [this] { sync(); });
+    static QtTextRenderer previewText;
+    m_idDialog = new WaterfallIdDialog(s.idWindow(), previewText, this);
+    connect(m_idDialog, &WaterfallIdDialog::changed, this, [this] { sync(); });
+
+    m_labels[Label::TxInfo]->installEventFilter(this);
+    m_labels[Label::TxFile]->installEventFilter(this);
+    m_buttons[Button::Call]->installEventFilter(this);
+}
+
+bool MainWindow::transmitEvent(QObject* watched, QEvent* e) {
+    TransmitChain& tx = m_station.tx();
+    if (e->type() == QEvent::MouseButtonPress) {
+        if (watched == m_labels[Label::TxInfo]) {
+            run([&tx] { tx.Label7Click(); });
+            return true;
+        }
+        if (watched == m_labels[Label::TxFile]) {
+            run([&tx] { tx.Image3Click(); });
+            return true;
+        }
+    }
+    if (e->type() == QEvent::Enter && watched == m_buttons[Button::Call]) {
+        tx.callbutmousemove();
+        m_buttons[Button::Call]->setToolTip(QString::fromStdString(m_station.controls().button(Button::Call).hint));
+    }
+    return false;
+}
+
+void MainWindow::syncTransmit() {
+    if (!m_timer1) return;
+    const TxState& s = m_station.tx().state();
+    auto follow = [](QTimer* t, bool on) {
+        if (on && !t->isActive()) t->start();
+        if (!on && t->isActive()) t->stop();
+    };
+    follow(m_timer1, s.timer1);
+    follow(m_timer3, s.timer3);
+    follow(m_timer5, s.timer5);
+    {
+        const QSignalBlocker block(m_track);
+        m_track->setValue(s.trackBar.position);
+        m_track->setEnabled(s.trackBar.enabled);
+    }
+    setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor);
+
+    // The TX picture: a picture file (stretched or at its own size), text on it.
+    std::string key = s.picture.file + (s.picture.stretch ? "|s" : "|n");
+    for (const auto& t : s.picture.texts) key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) + t.text;
+    if (key != m_txPictureKey) {
+        m_txPictureKey = key;
+        const QSize size = m_txPage->size();
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(s.picture.file.empty() ? Qt::white : QColor(128, 128, 128));
+        QPainter p(&page);
+        if (!s.picture.file.empty()) {
+            const QImage picture(QString::fromStdString(s.picture.file));
+            if (!picture.isNull()) {
+                const QImage shown = s.picture.stretch ? picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                       : picture;
+                p.drawImage((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown);
+            }
+        }
+        for (const auto& t : s.picture.texts) {
+            const QString text = QString::fromStdString(t.text);
+            if (t.onWhite) p.fillRect(QRect(QPoint(t.x, t.y), p.fontMetrics().size(0, text)), Qt::white);
+            p.setPen(Qt::black);
+            p.drawText(t.x, t.y + p.fontMetrics().ascent(), text);
+        }
+        p.end();
+        m_txPage->setImage(page);
+    }
+    m_modeWindow->sync();
+    m_idDialog->sync();
+}
+
+}  // namespace tavolk

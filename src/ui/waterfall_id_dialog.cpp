@@ -1,0 +1,75 @@
+#include "ui/waterfall_id_dialog.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "waterfall/waterfall_id.h"
+
+namespace tavolk {
+
+WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextRenderer& renderer, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_window(window), m_renderer(renderer) {
+    setWindowTitle(QString::fromStdString(window.view().caption));
+    auto* box = new QVBoxLayout(this);
+    m_top = new QLabel(this);
+    m_top->setAutoFillBackground(true);
+    box->addWidget(m_top);
+    box->addWidget(new QLabel(QStringLiteral("Type your Call:"), this));
+    m_edit = new QLineEdit(this);
+    box->addWidget(m_edit);
+    box->addWidget(new QLabel(QStringLiteral("The picture below shows the ID:"), this));
+    m_preview = new QLabel(this);
+    m_preview->setFixedSize(waterfall::kIdCellWidth, waterfall::kIdCellHeight);
+    box->addWidget(m_preview, 0, Qt::AlignHCenter);
+    auto* create = new QToolButton(this);
+    create->setText(QStringLiteral("If OK, Create !"));
+    box->addWidget(create, 0, Qt::AlignHCenter);
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+        m_window.muda(t.toStdString());
+        drawPreview();
+        emit changed();
+    });
+    connect(create, &QToolButton::clicked, this, [this] {
+        // The synthesis takes a moment: let the yellow "please wait" show first.
+        m_top->setText(QStringLiteral("Creating ID, please wait !..."));
+        QPalette pal = m_top->palette();
+        pal.setColor(QPalette::Window, Qt::yellow);
+        m_top->setPalette(pal);
+        m_top->repaint();
+        m_window.SpeedButton1Click();
+        sync();
+        emit changed();
+    });
+}
+
+void WaterfallIdDialog::drawPreview() {
+    const TextCell cell = m_renderer.render(m_window.view().preview, waterfall::kIdCellWidth,
+                                            waterfall::kIdCellHeight, waterfall::WaterfallIdWindow::cellStyle());
+    QImage image(cell.width, cell.height, QImage::Format_RGB32);
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) image.setPixel(x, y, 0xFF000000u | cell.at(x, y));
+    m_preview->setPixmap(QPixmap::fromImage(image));
+}
+
+void WaterfallIdDialog::sync() {
+    const auto& v = m_window.view();
+    m_top->setText(QString::fromStdString(v.topLabel));
+    QPalette pal = m_top->palette();
+    const ColourValue c = v.topLabelColour;
+    pal.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    m_top->setPalette(pal);
+    if (m_edit->text().toStdString() != v.edit) m_edit->setText(QString::fromStdString(v.edit));
+    drawPreview();
+    if (v.visible && !isVisible()) show();
+    if (!v.visible && isVisible()) hide();
+}
+
+void WaterfallIdDialog::closeEvent(QCloseEvent* e) {
+    if (m_window.view().visible) m_window.FormClose();
+    emit changed();
+    e->accept();
+}
+
+}  // namespace tavolk

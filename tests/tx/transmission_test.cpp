@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "tx/transmit_chain.h"
+#include "tx_fixture.h"
+
+namespace tavolk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What happened on the air, in order: plays with the PTT state at the time.
+struct Air {
+    std::vector<std::string> events;
+    void attach(TxFixture& f, std::uint64_t abortToneMs = 1000) {
+        f.soundOut.onPlay = [this, &f, abortToneMs](const FakeSoundOutput::Play& p) {
+            events.push_back(std::string(p.synchronous ? "sync " : "async ") + p.file + (f.serial.rts ? " keyed" : " unkeyed"));
+            if (p.file == "aborttx.wav") f.clock.advance(abortToneMs);  // the tone plays on
+        };
+    }
+};
+
+TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
+    TxFixture f;
+    f.ready(441000);
+    f.st().settings().UseWaterfallId = true;
+    f.st().settings().CallSign = "EA1ABC";
+    f.st().settings().TxLevel = 60;
+    Air air;
+    air.attach(f);
+    f.press(Button::Transmit);
+    EXPECT_EQ(air.events, (std::vector<std::string>{"sync tavkqvid.wav keyed", "async woutkqv.wav keyed"}));
+    EXPECT_EQ(f.soundOut.plays[0].volume, outputVolume(60));
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_TRUE(f.st().comPort().lamps().rts);
+    EXPECT_FALSE(f.soundIn.running) << "capture paused during the transmission";
+    EXPECT_EQ(f.c().button(Button::Transmit).caption, "Stop TX");
+    EXPECT_EQ(f.status(), " Transmitting the file ...");
+    EXPECT_FALSE(f.c().panel(Panel::SuspendAndMode).visible);
+    EXPECT_TRUE(f.c().panel(Panel::TxLevel).visible);
+    for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend, Button::Tone1750})
+        EXPECT_FALSE(f.c().button(b).enabled);
+    EXPECT_FALSE(f.c().menu(Menu::QuickLoadAny).enabled);
+    EXPECT_TRUE(f.tx().state().trackBar.enabled);
+    EXPECT_EQ(f.c().progress(ProgressBar::Transmit).maximum, 21);
+
+    for (int s = 1; s <= 20; ++s) {
+        f.second();
+        char want[64];
+        std::snprintf(want, sizeof want, " TX ON ... %5d sec. to end...", 21 - s);
+        ASSERT_EQ(f.status(), want) << s;
+        ASSERT_TRUE(f.serial.rts) << "still keyed after " << s << " s";
+    }
+    EXPECT_EQ(f.c().tab, Tab::ScopeStatus);
+    f.second();
+    EXPECT_FALSE(f.serial.rts) << "unkeyed 21 s after the start";
+    EXPECT_FALSE(f.st().comPort().lamps().rts);
+    EXPECT_FALSE(f.tx().state().timer1);
+    EXPECT_TRUE(f.soundIn.running);
+    EXPECT_EQ(f.status(), "");
+    EXPECT_EQ(f.c().tab, Tab::Tx);
+    EXPECT_FALSE(f.c().button(Button::Transmit).down);
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_EQ(f.c().button(Button::Transmit).caption, "Transmit");
+    EXPECT_EQ(f.soundOut.currentVolume, f.st().flags().normalOutputVolume);
+    EXPECT_TRUE(f.c().panel(Panel::SuspendAndMode).visible);
+    EXPECT_EQ(f.st().settings().TxHistory[9], "pic.jpg");
+    EXPECT_TRUE(fs::exists(f.dir / "last-tx" / "pic.jpg"));
+}
+
+TEST(Transmission, AbortPlaysTheStopFileThenTheAbortToneWhileKeyed) {
+    TxFixture f;
+    f.ready();
+    Air air;
+    air.attach(f);
+    f.press(Button::Transmit);
+    f.second();
+    const std::uint64_t before = f.clock.now;
+    f.press(Button::Transmit);
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "sync zerodccp.wav keyed",
+                                                    "async aborttx.wav keyed"}));
+    EXPECT_GT(f.clock.now, before + 900) << "held 900 ms on the abort tone";
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_EQ(f.status(), " TX Aborted !");
+    EXPECT_TRUE(f.soundIn.running);
+    EXPECT_FALSE(f.tx().state().timer1);
+    EXPECT_FALSE(f.tx().state().trackBar.enabled);
+    EXPECT_EQ(f.c().progress(ProgressBar::Transmit).position, 0);
+}
+
+TEST(Transmission, WaterfallMessagesAbortWithoutTheTone) {
+    TxFixture f;
+    f.sized(f.dir / "precoded" / "hello.pmw", 44100);
+    f.op.files.push_back((f.dir / "precoded" / "hello.pmw").string());
+    f.tx().Quickloadprecodedwaterfallmessage1Click();
+    Air air;
+    air.attach(f);
+    f.press(Button::Transmit);
+    f.press(Button::Transmit);
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "sync zerodccp.wav keyed"}));
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_EQ(f.st().settings().TxHistory[9], "") << "precoded kinds stay out of the history";
+}
+
+TEST(Transmission, PttLinesFollowTheChoiceAndAClosedPortMovesNone) {
+    TxFixture f;
+    f.ready();
+    f.st().comPort().PttUsesDtr = true;
+    f.press(Button::Transmit);
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_TRUE(f.serial.dtr);
+    EXPECT_TRUE(f.st().comPort().lamps().rts);
+    EXPECT_TRUE(f.st().comPort().lamps().dtr);
+
+    TxFixture g;
+    g.ready();
+    g.serial.close();
+    g.serial.rts = g.serial.dtr = false;
+    g.press(Button::Transmit);
+    EXPECT_FALSE(g.serial.rts);
+    EXPECT_FALSE(g.st().comPort().lamps().rts);
+    EXPECT_EQ(g.soundOut.plays.back().file, "woutkqv.wav") << "the audio still plays";
+}
+
+TEST(Transmission, OutputVolumeIsTheLevelInBothChannels) {
+    EXPECT_EQ(outputVolume(50), 32767u + 32767u * 65536u);
+    EXPECT_EQ(outputVolume(100), 0xFFFFFFFFu);
+    EXPECT_EQ(outputVolume(5), 3276u + 3276u * 65536u);
+
+    TxFixture f;
+    f.ready();
+    f.press(Button::Transmit);
+    f.tx().TrackBar1Change(80);
+    EXPECT_EQ(f.st().settings().TxLevel, 80);
+    EXPECT_EQ(f.soundOut.currentVolume, outputVolume(80));
+}
+
+TEST(Transmission, PlaybackThatFailsUnkeysAtOnce) {
+    TxFixture f;
+    f.ready();
+    f.soundOut.failPlay = true;
+    f.press(Button::Transmit);
+    EXPECT_FALSE(f.serial.rts) << "never keyed over silence";
+    EXPECT_TRUE(f.tx().state().timer1) << "the countdown still runs";
+
+    TxFixture g;
+    g.ready();
+    g.press(Button::Transmit);
+    g.second();
+    EXPECT_TRUE(g.serial.rts);
+    g.soundOut.diedMidway = true;
+    g.second();
+    EXPECT_FALSE(g.serial.rts);
+}
+
+TEST(Transmission, ClosingTheStationWhileKeyedUnkeys) {
+    TxFixture f;
+    f.ready();
+    f.press(Button::Transmit);
+    ASSERT_TRUE(f.serial.rts);
+    f.st().FormClose();
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_GE(f.soundOut.stops, 1);
+}
+
+TEST(Transmission, AudioSecondsRoundToTheNearest) {
+    const std::pair<std::int64_t, int> cases[] = {{22050, 1}, {33074, 1}, {33075, 2}};
+    for (const auto& [bytes, seconds] : cases) {
+        TxFixture f;
+        f.sized(f.dir / "outside" / "a.wav", bytes);
+        f.op.files.push_back((f.dir / "outside" / "a.wav").string());
+        f.tx().txauClick();
+        f.press(Button::Transmit);
+        EXPECT_EQ(f.c().progress(ProgressBar::Transmit).maximum, seconds) << bytes;
+        EXPECT_EQ(f.status(), " Transmitting audio file ...");
+        EXPECT_TRUE(f.soundIn.running) << "capture keeps running";
+        f.clock.advance(std::uint64_t(seconds) * 1000);
+        f.tx().Timer1Timer();
+        EXPECT_FALSE(f.serial.rts) << bytes;
+    }
+}
+
+TEST(Transmission, CountdownTextsOfEveryKind) {
+    struct Case {
+        const char* what;
+        std::function<void(TxFixture&)> start;
+        const char* afterFirstTick;
+        int secondsToEnd;
+    };
+    const Case cases[] = {
+        {"RDFT 441000 bytes", [](TxFixture& f) { f.ready(441000); f.press(Button::Transmit); }, "   20", 21},
+        {"tuning tones", [](TxFixture& f) { f.press(Button::Tuning); }, "   11", 12},
+        {"1750 Hz", [](TxFixture& f) { f.press(Button::Tone1750); }, "    4", 6},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TxFixture f;
+        k.start(f);
+        EXPECT_TRUE(f.serial.rts);
+        f.second();
+        EXPECT_EQ(f.status(), std::string(" TX ON ... ") + k.afterFirstTick + " sec. to end...");
+        for (int s = 2; s < k.secondsToEnd; ++s) f.second();
+        EXPECT_TRUE(f.serial.rts);
+        f.second();
+        EXPECT_FALSE(f.serial.rts);
+        EXPECT_FALSE(f.c().button(Button::Tuning).down);
+        EXPECT_FALSE(f.c().button(Button::Tone1750).down);
+    }
+}
+
+TEST(Transmission, TonesUseTheirFilesAndGiveBackTheCounter) {
+    TxFixture f;
+    f.ready(441000);
+    f.c().label(Label::TxStatus).text = "earlier text";
+    f.press(Button::Tuning);
+    EXPECT_EQ(f.soundOut.plays.back().file, "2tone-12.wav");
+    EXPECT_EQ(f.status(), " Transmitting tuning tones ...");
+    EXPECT_FALSE(f.c().button(Button::Tone1750).enabled);
+    EXPECT_FALSE(f.c().menu(Menu::File).enabled);
+    for (int s = 0; s < 3; ++s) f.second();
+    f.press(Button::Tuning);  // released after 3 s
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_EQ(f.soundOut.plays.back().file, "zerodccp.wav");
+    EXPECT_EQ(f.status(), "earlier text");
+    EXPECT_EQ(f.tx().state().txSeconds, 21);
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_TRUE(f.c().menu(Menu::File).enabled);
+    EXPECT_EQ(f.c().button(Button::Tuning).caption, "Tuning");
+}
+
+TEST(Transmission, F11StartsTheTonesEvenWhileTheButtonIsDisabled) {
+    TxFixture f;
+    f.c().button(Button::Tuning).enabled = false;  // as during a recording
+    f.st().shortcut(Shortcut::F11);
+    EXPECT_TRUE(f.c().button(Button::Tuning).down);
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_EQ(f.soundOut.plays.back().file, "2tone-12.wav");
+}
+
+TEST(Transmission, CallSendsTheIdOrAsksForTheCall) {
+    TxFixture f;
+    f.st().shortcut(Shortcut::F9);
+    EXPECT_TRUE(f.st().idWindow().view().visible) << "NOCALL opens the ID creation";
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_TRUE(f.soundOut.plays.empty());
+
+    TxFixture g;
+    g.st().settings().CallSign = "EA1ABC";
+    Air air;
+    air.attach(g);
+    g.press(Button::Call);
+    EXPECT_EQ(air.events, (std::vector<std::string>{"sync tavkqvid.wav keyed"}));
+    EXPECT_EQ(g.status(), " TX waterfall ID : EA1ABC");
+    EXPECT_FALSE(g.c().button(Button::Call).enabled);
+    g.second();
+    EXPECT_FALSE(g.serial.rts) << "unkeyed at the first tick after the ID";
+    EXPECT_TRUE(g.c().button(Button::Call).enabled);
+
+    g.st().settings().CallSign = "NOCALL";
+    g.tx().callbutmousemove();
+    EXPECT_EQ(g.c().button(Button::Call).hint, "Enter your Call.");
+    g.st().settings().CallSign = "EA1ABC";
+    g.tx().callbutmousemove();
+    EXPECT_EQ(g.c().button(Button::Call).hint, "Transmits waterfall ID. ( F9 ) ");
+}
+
+TEST(Transmission, AudioFileForTxIsCopiedAndTimed) {
+    TxFixture f;
+    f.sized(f.dir / "outside" / "voice.wav", 44100);
+    fs::permissions(f.dir / "outside" / "voice.wav", fs::perms::owner_read);
+    f.op.files.push_back((f.dir / "outside" / "voice.wav").string());
+    f.tx().txauClick();
+    EXPECT_EQ(f.tx().state().txSeconds, 2);
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 2 sec.       File size = 43 Kb");
+    EXPECT_EQ(f.c().label(Label::TxFile).text, " Audio file for TX : voice.wav");
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_EQ(fs::file_size(f.dir / "woutkqv.wav"), 44100u);
+    EXPECT_NE(fs::status(f.dir / "woutkqv.wav").permissions() & fs::perms::owner_write, fs::perms::none);
+    f.press(Button::Transmit);
+    EXPECT_EQ(f.soundOut.plays.back().file, "voice.wav") << "the chosen file itself is played";
+    f.press(Button::Transmit);
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_EQ(f.soundOut.plays.back().file, "zerodccp.wav");
+    EXPECT_EQ(f.c().label(Label::TxStatus).background, Colour::SkyBlue);
+}
+
+TEST(Transmission, ReplayOfTheLastRecordingKeysAndPlaysIt) {
+    TxFixture f;
+    f.sized(f.dir / "rxkqv.wav", 22050 * 5 + 11025);  // 5.5 s: halves go to even
+    f.tx().repauClick();
+    EXPECT_EQ(f.tx().state().txSeconds, 6);
+    EXPECT_EQ(f.c().label(Label::TxFile).text, " File: Last recorded audio");
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX audio :  6 sec.");
+    EXPECT_TRUE(f.c().button(Button::Transmit).down);
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_EQ(f.soundOut.plays.back().file, "rxkqv.wav");
+    EXPECT_EQ(f.c().label(Label::TxLevel).background, Colour::Aqua);
+    EXPECT_EQ(f.soundOut.currentVolume, outputVolume(f.st().settings().AudioTxLevel));
+}
+
+TEST(Transmission, LevelPresetShowsTheLevelPanelOutsideATransmission) {
+    TxFixture f;
+    f.tx().Waveoutlevelpreset1Click();
+    EXPECT_TRUE(f.c().panel(Panel::TxLevel).visible);
+    EXPECT_TRUE(f.c().button(Button::LevelOk).visible);
+    f.tx().TrackBar1Change(30);
+    EXPECT_EQ(f.st().settings().TxLevel, 30);
+    f.press(Button::LevelOk);
+    EXPECT_FALSE(f.c().panel(Panel::TxLevel).visible);
+    EXPECT_FALSE(f.c().button(Button::LevelOk).visible);
+    f.tx().TrackBar1Change(90);
+    EXPECT_EQ(f.st().settings().TxLevel, 30) << "the track bar is disabled again";
+}
+
+}  // namespace
+}  // namespace tavolk::test

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "tx/transmit_chain.h"
+#include "tx_fixture.h"
+
+namespace tavolk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool coderStarted(const FakeLauncher& l, std::string* args = nullptr) {
+    for (const auto& s : l.started)
+        if (s.program == "/bin/sh" && !s.args.empty() && s.args[0] == "txkqv.bat") {
+            if (args) *args = s.args.size() > 1 ? s.args[1] : "";
+            return true;
+        }
+    return false;
+}
+
+struct SizeCase {
+    std::int64_t bytes;
+    bool asks;
+    bool coded;             // with a Yes to any question
+    const char* warning;    // nullptr: none
+};
+
+TEST(TxPreparation, SizeChecksDecideBetweenCodingAskingAndRefusing) {
+    const SizeCase cases[] = {
+        {12000, false, true, nullptr},
+        {12001, true, true, nullptr},
+        {63999, true, true, nullptr},
+        {64000, false, false, "File too large: 64000 bytes !\r\rFile size must be less than 64 kB !"},
+        {-1, false, false, "File not found !"},
+        {0, false, false, "File not found !"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.bytes);
+        TxFixture f;
+        f.tx().state().txFile = "/earlier/choice.jpg";
+        f.op.answers.push_back(true);
+        const fs::path file = k.bytes < 0 ? f.dir / "outside" / "gone.jpg" : f.outside("f.jpg", k.bytes);
+        f.choose(file);
+        const bool asked = !f.op.boxes.empty() && std::any_of(f.op.boxes.begin(), f.op.boxes.end(),
+                                                               [](const auto& b) { return b.kind == "confirm"; });
+        EXPECT_EQ(asked, k.asks);
+        EXPECT_EQ(coderStarted(f.launcher), k.coded);
+        if (k.warning) {
+            ASSERT_EQ(f.op.boxes.back().kind, "warn");
+            EXPECT_EQ(f.op.boxes.back().text, k.warning);
+            EXPECT_EQ(f.tx().state().txFile, "/earlier/choice.jpg");
+        } else {
+            EXPECT_EQ(f.tx().state().txFile, file.string());
+        }
+    }
+}
+
+TEST(TxPreparation, QuestionEstimatesTheAirTimeAndNoKeepsThePreviousFile) {
+    TxFixture f;
+    f.tx().state().txFile = "/earlier/choice.jpg";
+    f.op.answers.push_back(false);
+    f.choose(f.outside("big.zip", 20000));
+    ASSERT_EQ(f.op.boxes.back().kind, "confirm");
+    EXPECT_EQ(f.op.boxes.back().text,
+              "This file has  20000 bytes, and will take\r\rabout   224  seconds to transmit,\r\r"
+              "using the selected redundancy of  20 %. \r\rDo you want to continue ?");
+    EXPECT_EQ(f.tx().state().txFile, "/earlier/choice.jpg");
+    EXPECT_FALSE(coderStarted(f.launcher));
+
+    const std::pair<const char*, std::int64_t> k[] = {{"10", 204}, {"20", 224}, {"40", 304}, {"70", 564}};
+    for (const auto& [mode, seconds] : k) EXPECT_EQ(estimatedSeconds(20000, mode), seconds) << mode;
+}
+
+TEST(TxPreparation, CodedNameReplacesBlanksAndAmpersandsAndCarriesTheCall) {
+    TxFixture f;
+    f.choose(f.outside("my pic&1.jpg", 3000));
+    std::string args;
+    ASSERT_TRUE(coderStarted(f.launcher, &args));
+    EXPECT_EQ(args, "NOCALL-my_pic_1.jpg 20");
+    EXPECT_TRUE(fs::exists(f.dir / "NOCALL-my_pic_1.jpg"));
+    EXPECT_EQ(f.c().label(Label::TxFile).text, " File : NOCALL-my_pic_1.jpg    3000 bytes");
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  Wait...");
+    EXPECT_TRUE(f.st().flags().codingInProgress);
+    EXPECT_FALSE(f.c().menu(Menu::LoadAnyFile).enabled);
+
+    TxFixture g;
+    g.choose(g.outside("NOCALL-x.jpg", 3000));
+    ASSERT_TRUE(coderStarted(g.launcher, &args));
+    EXPECT_EQ(args, "NOCALL-x.jpg 20");
+
+    TxFixture h;
+    h.st().settings().AddIdToFileName = false;
+    h.choose(h.outside("a b.txt", 3000));
+    ASSERT_TRUE(coderStarted(h.launcher, &args));
+    EXPECT_EQ(args, "a_b.txt 20");
+}
+
+TEST(TxPreparation, ShortFilesGoOutWithFortyPercentUnlessSeventy) {
+    const struct {
+        std::int64_t bytes;
+        const char* mode;
+        const char* args;
+    } cases[] = {{100, "10", "NOCALL-s.txt 40"}, {100, "20", "NOCALL-s.txt 40"}, {100, "70", "NOCALL-s.txt 70"},
+                 {159, "20", "NOCALL-s.txt 40"}, {160, "10", "NOCALL-s.txt 10"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.bytes) + " at " + k.mode);
+        TxFixture f;
+        f.st().settings().TxMode = k.mode;
+        f.choose(f.outside("s.txt", k.bytes));
+        std::string args;
+        ASSERT_TRUE(coderStarted(f.launcher, &args));
+        EXPECT_EQ(args, k.args);
+    }
+}
+
+TEST(TxPreparation, FilesOfTheInstallFolderAreNeverCoded) {
+    TxFixture f;
+    const fs::path inside = f.sized(f.dir / "mine.txt", 500);
+    f.op.files.push_back(inside.string());
+    f.tx().Loadjpgorgiffilewithpreview1Click();
+    ASSERT_FALSE(f.op.boxes.empty());
+    EXPECT_EQ(f.op.boxes.back().text.rfind("Do NOT send files from this folder :\r\r", 0), 0u);
+    EXPECT_NE(f.op.boxes.back().text.find("\r\rThis folder is used for TAVOLK installation and scratch."),
+              std::string::npos);
+    EXPECT_FALSE(coderStarted(f.launcher));
+}
+
+TEST(TxPreparation, CoderSuccessMakesTheFileReadyToSend) {
+    TxFixture f;
+    f.st().settings().CodingSpeed = 300;
+    f.choose(f.outside("pic.jpg", 6000));
+    EXPECT_TRUE(f.c().progress(ProgressBar::Coding).visible);
+    EXPECT_EQ(f.c().progress(ProgressBar::Coding).maximum, 20);
+    EXPECT_FALSE(f.c().button(Button::Transmit).enabled);
+
+    f.tx().Timer3Timer();  // the coder still works
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  1 sec.");
+    const ColourValue first = f.c().label(Label::TxInfo).background;
+    f.tx().Timer3Timer();
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  2 sec.");
+    const ColourValue second = f.c().label(Label::TxInfo).background;
+    EXPECT_NE(first, second) << "the line blinks";
+    EXPECT_TRUE((first == Colour::SkyBlue && second == Colour::Aqua) || (first == Colour::Aqua && second == Colour::SkyBlue));
+    f.tx().Label7Click();
+    EXPECT_EQ(f.op.boxes.back().text, TransmitChain::kAbortCodingAdvice);
+
+    f.coderSucceeds(441000);
+    f.tx().Timer3Timer();
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 20 sec.      Coded Wav file = 430 Kb in 3 sec.");
+    EXPECT_EQ(f.tx().state().txSeconds, 21);
+    EXPECT_TRUE(f.st().flags().codedFileReady);
+    EXPECT_FALSE(f.st().flags().codingInProgress);
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_TRUE(f.c().menu(Menu::SaveTxFileAsPrecoded).enabled);
+    EXPECT_TRUE(f.c().menu(Menu::DecodeSelfTest).enabled);
+    EXPECT_TRUE(f.c().menu(Menu::LoadAnyFile).enabled);
+    EXPECT_FALSE(f.c().progress(ProgressBar::Coding).visible);
+    EXPECT_FALSE(f.tx().state().timer3);
+    EXPECT_FALSE(fs::exists(f.dir / "NOCALL-pic.jpg")) << "the coded-name copy is removed";
+    EXPECT_EQ(f.st().settings().CodingSpeed, (2 * (6000 / 3) + 300) / 3);
+    const std::size_t boxes = f.op.boxes.size();
+    f.tx().Label7Click();
+    EXPECT_EQ(f.op.boxes.size(), boxes) << "no advice once coding is over";
+}
+
+TEST(TxPreparation, CoderFailureLeavesTransmitAsItWas) {
+    TxFixture f;
+    f.choose(f.outside("pic.jpg", 6000));
+    f.coderFails();
+    f.tx().Timer3Timer();
+    EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding error !");
+    EXPECT_FALSE(f.st().flags().codedFileReady);
+    EXPECT_FALSE(f.c().button(Button::Transmit).enabled);
+    EXPECT_FALSE(f.c().menu(Menu::SaveTxFileAsPrecoded).enabled);
+    EXPECT_TRUE(f.c().menu(Menu::LoadAnyFile).enabled);
+    EXPECT_FALSE(f.tx().state().timer3);
+    EXPECT_EQ(f.c().label(Label::TxInfo).background, Colour::SkyBlue);
+}
+
+TEST(TxPreparation, CoderStatusIsTheSecondToLastLine) {
+    TempDir d;
+    const struct {
+        std::vector<std::string> lines;
+        const char* status;
+    } cases[] = {{{"a", "The client x", "end"}, "The cli"},
+                 {{"The client x", "Coding failed"}, "The cli"},
+                 {{"x", "Coding failed: y", "end"}, "Coding "},
+                 {{"only one line"}, ""}};
+    for (const auto& k : cases) {
+        writeLines(d / "xkqv.txt", k.lines);
+        EXPECT_EQ(coderStatus(d / "xkqv.txt"), k.status);
+    }
+}
+
+TEST(TxPreparation, BrowsingIntoPrecodedKeepsTheLastOpenFolder) {
+    TxFixture f;
+    f.tx().OpenDialog1FolderChange("/home/op/pictures");
+    f.tx().OpenDialog1FolderChange("/home/op/tavolk/precoded");
+    EXPECT_EQ(f.st().settings().LastOpenFolder, "/home/op/pictures");
+}
+
+TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
+    TxFixture f;
+    f.tx().SpeedButton11Click();
+    EXPECT_TRUE(f.tx().state().modeWindowVisible);
+    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::Lime);
+    f.tx().modeRowHover(14);
+    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Aqua);
+    f.tx().modeRowClick(14);
+    EXPECT_FALSE(f.tx().state().modeWindowVisible);
+    EXPECT_EQ(f.st().settings().TxMode, "70");
+    EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z14");
+    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Lime);
+    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::ButtonFace);
+}
+
+}  // namespace
+}  // namespace tavolk::test
