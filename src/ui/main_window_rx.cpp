@@ -1,0 +1,79 @@
+// The main window's part of the receive chain: the decode monitor's timer,
+// the menu items of recording and decoding, the click on the RX status line
+// and the help viewer window the decoding log opens in.
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "ui/help_viewer_window.h"
+#include "ui/main_window.h"
+
+namespace tavolk {
+
+namespace {
+
+QMenu* menuOf(QAction* item) {
+    for (QObject* o : item->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) return m;
+    return nullptr;
+}
+
+QMenu* topMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    return bar->addMenu(title);
+}
+
+}  // namespace
+
+void MainWindow::buildReceiveChain() {
+    Station& s = m_station;
+    // Timer2: the decode monitor; idle ticks cost one flag test.
+    auto* timer2 = new QTimer(this);
+    timer2->setInterval(1000);
+    connect(timer2, &QTimer::timeout, this, [this] {
+        if (!m_station.rx().state().timer2Enabled) return;
+        m_station.rx().Timer2Timer();
+        sync();
+    });
+    timer2->start();
+
+    connect(m_actions[Menu::SaveLastRecorded], &QAction::triggered, this, [this] {
+        m_station.rx().savauClick();
+        sync();
+    });
+    QMenu* tools = m_actions[Menu::Tools]->menu();
+    tools->addSeparator();
+    makeAction(Menu::DecodeSelfTest, tools, [&s] { s.rx().testdClick(); }, false);
+    makeAction(Menu::DecodeAnyWav, tools, [&s] { s.rx().DecodeRDFTwavfile1Click(); }, false);
+    QMenu* view = topMenu(menuBar(), QStringLiteral("View"));
+    makeAction(Menu::DecodingLog, view, [&s] { s.rx().decodinglog1Click(); }, false);
+    if (QMenu* autoMenu = menuOf(m_actions[Menu::RxOnWhileDecoding]))
+        makeAction(Menu::FastDecode, autoMenu, [&s] { s.toggleOption(Menu::FastDecode); });
+
+    m_labels[Label::RxStatus]->installEventFilter(this);
+    m_helpWindow = new HelpViewerWindow(this);
+}
+
+bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {
+    if (watched == m_labels[Label::RxStatus] && e->type() == QEvent::MouseButtonRelease) {
+        m_station.rx().Label13Click();
+        sync();
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::syncReceive() {
+    const HelpViewer& viewer = m_station.helpViewer();
+    if (m_helpWindow && viewer.shown != m_helpShown) {
+        m_helpShown = viewer.shown;
+        m_helpWindow->showViewer(viewer);
+    }
+    setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor);
+}
+
+}  // namespace tavolk
