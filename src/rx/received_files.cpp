@@ -181,6 +181,8 @@ void ReceivedFiles::Copy1Click() {
     m_p.clipboard.putBitmap(m_picture.picture->width, m_picture.picture->height, px);
 }
 
+void ReceivedFiles::viewerCopyClick() { m_p.viewer.Copy1Click(m_p.clipboard); }
+
 void ReceivedFiles::strsmallClick() {
     m_p.settings.StretchRxPicture = !m_p.settings.StretchRxPicture;
     m_picture.setStretch(m_p.settings.StretchRxPicture);

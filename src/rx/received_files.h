@@ -51,6 +51,7 @@ public:
     void SaveDialog1FolderChange(const std::string& folder);
     void uirv1Click();                         // "Use IrfanView"
     void Copy1Click();                         // popup "Copy"
+    void viewerCopyClick();                    // the picture viewer's "Copy"
     void strsmallClick();                      // popup "Stretch small pictures"
     void Pictures1Click();                     // "View": pictures
     void extfilestxt1Click();                  // "View": text and html files

@@ -4,6 +4,7 @@
 // the capture wake-ups to the station, and repaints from the model.
 #include <QMainWindow>
 #include <map>
+#include <vector>
 
 #include "app/station.h"
 

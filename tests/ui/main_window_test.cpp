@@ -11,6 +11,8 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
+#include "ui/picture_view_widget.h"
+#include "ui/picture_viewer_window.h"
 
 using namespace tavolk;
 
@@ -97,6 +99,46 @@ private slots:
         for (QLabel* l : r.window->findChildren<QLabel*>())
             found = found || l->text() == QStringLiteral(" Rec.time limit: 1 mn");
         QVERIFY(found);
+    }
+
+    // A received picture lands on the RX tab, drawn from the file; a click
+    // opens it in the picture viewer at true size.
+    void receivedPictureShowsOnTheRxTab() {
+        Rig r;
+        Bitmap pic = Bitmap::rgb(640, 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                std::uint8_t* p = pic.row(y) + 3 * x;
+                p[0] = std::uint8_t(x * 255 / 639);
+                p[1] = std::uint8_t(y * 255 / 479);
+                p[2] = 128;
+            }
+        r.station.pictureFiles().save(pic, r.dir / "pic.png");
+        RxState& rx = r.station.rx().state();
+        rx.rxFile = "pic.png";
+        rx.rxType = "PNG";
+        rx.receptionStatus = "  0 bad";
+        r.station.flags().decodeFinished = true;
+        r.station.receivedFiles().mostraetum();
+        r.window->sync();
+        QCOMPARE(r.window->tabBar()->currentIndex(), 0);
+        auto* view = r.window->findChild<PictureViewWidget*>();
+        QVERIFY(view && view->isVisible());
+        QCOMPARE(view->size(), QSize(381, 240));  // the whole RX page
+        const QImage shown = view->grab().toImage();
+        // Scaled into the page, aspect kept: 320 x 240, red growing to the right, green downwards.
+        QVERIFY(qRed(shown.pixel(2, 2)) < 40);
+        QVERIFY(qRed(shown.pixel(316, 2)) > 200);
+        QVERIFY(qGreen(shown.pixel(2, 237)) > 200);
+        QVERIFY(qBlue(shown.pixel(160, 120)) > 100 && qBlue(shown.pixel(160, 120)) < 156);
+        if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT"); !shot.isEmpty())
+            r.window->grab().save(QString::fromLocal8Bit(shot));
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(r.station.pictureViewer().shown, 1u);
+        auto* viewer = r.window->findChild<PictureViewerWindow*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("pic.png  640x480"));
+        QCOMPARE(viewer->size(), QSize(640, 480));
     }
 };
 

@@ -1,0 +1,131 @@
+// The main window's part of received-file handling: the RX picture on the
+// RX tab with its popup menu, Timer4 (the outside renderer's clipboard wait),
+// "Save received file", "Use IrfanView", the View menu's picture and text
+// viewers, and the two viewer windows.
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/main_window.h"
+#include "ui/display_view.h"
+#include "ui/picture_view_widget.h"
+#include "ui/picture_viewer_window.h"
+#include "ui/text_viewer_window.h"
+
+namespace tavolk {
+
+namespace {
+
+QMenu* barMenu(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    return bar->addMenu(title);
+}
+
+}  // namespace
+
+void MainWindow::buildReceivedFiles() {
+    Station& s = m_station;
+    ReceivedFiles& files = s.receivedFiles();
+
+    // Image2 fills the RX page.
+    m_rxPicture = new PictureViewWidget(files.picture(), m_rxPage);
+    auto* fill = new QVBoxLayout(m_rxPage);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_rxPicture);
+    m_rxPicture->setToolTip(QStringLiteral("Left click to open - Right click : menu."));
+    m_rxPicture->setCursor(Qt::PointingHandCursor);
+    auto* popup = new QMenu(this);
+    auto command = [&](const char* caption, std::function<void()> run) {
+        QAction* a = popup->addAction(QString::fromLatin1(caption));
+        if (run)
+            connect(a, &QAction::triggered, this, [this, run] {
+                run();
+                sync();
+            });
+        m_rxPictureCommands.push_back({a, bool(run)});
+        return a;
+    };
+    command("Copy", [&files] { files.Copy1Click(); });
+    command("Save", [&files] { files.salvarecClick(); });
+    // These hand the file to windows that come with the converter, the
+    // transmit side, the splitter and the waterfall pictures.
+    command("Open with Jp2conv.", nullptr);
+    command("Codify for TX", nullptr);
+    command("Split and codify for TX", nullptr)->setEnabled(false);
+    command("Create waterfall picture", nullptr);
+    popup->addSeparator();
+    m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));
+    m_stretchSmall->setCheckable(true);
+    connect(m_stretchSmall, &QAction::triggered, this, [this] {
+        m_station.receivedFiles().strsmallClick();
+        sync();
+    });
+    connect(m_rxPicture, &PictureViewWidget::clicked, this, [this, popup](Qt::MouseButton b) {
+        if (b == Qt::RightButton) popup->popup(QCursor::pos());
+        if (b == Qt::LeftButton) run([this] { m_station.receivedFiles().Image2Click(); });
+    });
+    m_labels[Label::RxFile]->setToolTip(QStringLiteral("Click to view."));
+    m_labels[Label::RxFile]->installEventFilter(this);
+
+    // Timer4: the renderer's picture on the clipboard; idle ticks cost one flag test.
+    auto* timer4 = new QTimer(this);
+    timer4->setInterval(ReceivedFiles::kTimer4Interval);
+    connect(timer4, &QTimer::timeout, this, [this] {
+        if (!m_station.receivedFiles().timer4Enabled()) return;
+        m_station.receivedFiles().Timer4Timer();
+        sync();
+    });
+    timer4->start();
+
+    // Menus: "File", "Setup" / "Options", "View".
+    QMenu* file = m_actions[Menu::File]->menu();
+    if (!m_actions.count(Menu::SaveReceived))
+        makeAction(Menu::SaveReceived, file, [&files] { files.salvarecClick(); }, false);
+    QMenu* setup = barMenu(menuBar(), QStringLiteral("Setup"));
+    QMenu* options = nullptr;
+    for (QAction* a : setup->actions())
+        if (a->menu() && a->text() == QStringLiteral("Options")) options = a->menu();
+    if (!options) options = setup->addMenu(QStringLiteral("Options"));
+    m_useRenderer = options->addAction(QStringLiteral("Use IrfanView"));
+    m_useRenderer->setCheckable(true);
+    connect(m_useRenderer, &QAction::triggered, this, [this] {
+        m_station.receivedFiles().uirv1Click();
+        sync();
+    });
+    QMenu* view = barMenu(menuBar(), QStringLiteral("View"));
+    QAction* pictures = view->addAction(QStringLiteral("Pictures (*.jp2, *.jpc, *.jpg, *.gif, *.png, *.pcx, *.bmp)"));
+    connect(pictures, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().Pictures1Click(); }); });
+    QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
+    connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().extfilestxt1Click(); }); });
+
+    m_viewerWindow = new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this);
+    m_textWindow = new TextViewerWindow(s.textViewer(), s.settings(), this);
+}
+
+bool MainWindow::receivedFilesEvent(QObject* watched, QEvent* e) {
+    if (watched == m_labels[Label::RxFile] && e->type() == QEvent::MouseButtonRelease) {
+        run([this] { m_station.receivedFiles().Image2Click(); });
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::syncReceivedFiles() {
+    const ReceivedFiles& files = m_station.receivedFiles();
+    if (!m_rxPicture) return;
+    m_rxPicture->refresh();
+    for (const auto& [action, wired] : m_rxPictureCommands)
+        if (action->text() != QStringLiteral("Split and codify for TX"))
+            action->setEnabled(wired && files.pictureCommandsEnabled());
+    m_stretchSmall->setChecked(m_station.settings().StretchRxPicture);
+    m_useRenderer->setChecked(m_station.settings().UseIrfanView);
+    m_viewerWindow->sync();
+    m_textWindow->sync();
+}
+
+}  // namespace tavolk

@@ -1,0 +1,34 @@
+#pragma once
+// Draws one of the core's picture controls (PictureView): the picture at
+// natural size in the top-left corner, or scaled into the widget keeping its
+// aspect; or a white canvas with the lines of text written on it.
+#include <QImage>
+#include <QWidget>
+
+#include "imaging/picture_view.h"
+
+namespace tavolk {
+
+class PictureViewWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureViewWidget(const PictureView& view, QWidget* parent = nullptr);
+    // Redraws when the view changed since the last call.
+    void refresh();
+    static QImage toImage(const Bitmap& b);
+
+signals:
+    void clicked(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    const PictureView& m_view;
+    unsigned m_revision = ~0u;
+    const Bitmap* m_shown = nullptr;
+    QImage m_image;
+};
+
+}  // namespace tavolk

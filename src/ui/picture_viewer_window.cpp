@@ -1,0 +1,80 @@
+#include "ui/picture_viewer_window.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "ui/picture_view_widget.h"
+
+namespace tavolk {
+
+PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<void()> copy, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_viewer(viewer), m_copy(std::move(copy)),
+      m_picture(new PictureViewWidget(viewer.view, this)) {
+    setWindowTitle(QString::fromLatin1(PictureViewer::kFormCaption));
+    setMinimumSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_picture);
+    connect(m_picture, &PictureViewWidget::clicked, this, [this](Qt::MouseButton b) {
+        if (b != Qt::LeftButton) return;
+        m_viewer.ImageClick();
+        apply();
+    });
+}
+
+void PictureViewerWindow::sync() {
+    m_picture->refresh();
+    if (m_viewer.shown != m_shown) {
+        m_shown = m_viewer.shown;
+        apply();
+        showNormal();
+        raise();
+        activateWindow();
+    }
+}
+
+void PictureViewerWindow::apply() {
+    m_applying = true;
+    m_picture->refresh();
+    const auto& pic = m_viewer.view.picture;
+    if (m_viewer.mode == PictureViewer::Mode::TrueSize) {
+        const QSize s = pic ? QSize(pic->width, pic->height) : QSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
+        setFixedSize(s.expandedTo(QSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight)));
+        m_picture->setCursor(Qt::PointingHandCursor);
+    } else {
+        setMinimumSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(m_viewer.clientWidth, m_viewer.clientHeight);
+        m_picture->setCursor(Qt::SizeAllCursor);
+    }
+    m_picture->setToolTip(QString::fromStdString(m_viewer.hint()));
+    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption().c_str()));
+    m_applying = false;
+}
+
+void PictureViewerWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (m_applying || m_viewer.mode != PictureViewer::Mode::Sizeable) return;
+    m_viewer.resized(width(), height());
+    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption().c_str()));
+}
+
+void PictureViewerWindow::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    QAction* trueSize = menu.addAction(QStringLiteral("True size"));
+    QAction* sizeable = menu.addAction(QStringLiteral("Sizeable"));
+    trueSize->setCheckable(true);
+    sizeable->setCheckable(true);
+    trueSize->setChecked(m_viewer.mode == PictureViewer::Mode::TrueSize);
+    sizeable->setChecked(m_viewer.mode == PictureViewer::Mode::Sizeable);
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    QAction* chosen = menu.exec(e->globalPos());
+    if (chosen == trueSize) m_viewer.TrueSize1Click();
+    if (chosen == sizeable) m_viewer.Sizeable1Click();
+    if (chosen == copy && m_copy) m_copy();
+    apply();
+}
+
+}  // namespace tavolk

@@ -1,0 +1,49 @@
+#include "ui/text_viewer_window.h"
+
+#include <QFontDialog>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace tavolk {
+
+TextViewerWindow::TextViewerWindow(TextViewer& viewer, Settings& settings, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_viewer(viewer), m_settings(settings), m_text(new QPlainTextEdit(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(this);
+    QAction* font = bar->addAction(QStringLiteral(" Font "));
+    layout->setMenuBar(bar);
+    layout->addWidget(m_text);
+    m_text->setReadOnly(TextViewer::kReadOnly);
+    m_text->setLineWrapMode(TextViewer::kWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    resize(520, 400);
+    connect(font, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(
+            &ok, QFont(QString::fromStdString(m_settings.ViewerFontName), m_settings.ViewerFontSize), this);
+        if (!ok) return;
+        m_viewer.fontChosen(chosen.family().toStdString(), chosen.pointSize(), m_settings);
+        applyFont();
+    });
+}
+
+void TextViewerWindow::applyFont() {
+    m_text->setFont(QFont(QString::fromStdString(m_viewer.fontName), m_viewer.fontSize));
+}
+
+void TextViewerWindow::sync() {
+    if (m_viewer.shown == m_shown) return;
+    m_shown = m_viewer.shown;
+    QStringList lines;
+    for (const std::string& l : m_viewer.lines) lines << QString::fromLocal8Bit(l.data(), qsizetype(l.size()));
+    m_text->setPlainText(lines.join(QLatin1Char('\n')));
+    applyFont();
+    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption.c_str()));
+    showNormal();
+    raise();
+}
+
+}  // namespace tavolk
