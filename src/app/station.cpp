@@ -83,6 +83,22 @@ void Station::wireTransmitChain() {
     n.selectTab = [this](Tab t) { TabControl1Change(t); };
     n.resetTuning = [this] { m_frontEnd.detection.state().tuningOffset = 0; };
     n.createId = [this] { m_idWindow.show(); };
+    n.pictureFilter = [this] { return m_pictures.dialogFilter(); };
+    n.pictureSize = [this](const fs::path& file) -> std::optional<std::pair<int, int>> {
+        try {
+            const Bitmap b = m_pictures.loadPicture(file);
+            return std::pair{b.width, b.height};
+        } catch (...) {
+            return std::nullopt;  // the TX picture is simply stretched
+        }
+    };
+    n.showPicture = [this](const std::string& file) {
+        m_viewer.title = fs::path(file).filename().string();
+        if (m_viewer.loadFile(file, m_pictures, m_platform.op, true)) m_viewer.showWindow();
+    };
+    n.showText = [this](const std::string& caption, const std::string& file) {
+        m_textViewer.show(file, caption, m_settings, m_platform.op);
+    };
 }
 
 Station::~Station() { FormDestroy(); }

@@ -215,3 +215,42 @@ TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
 
 }  // namespace
 }  // namespace tavolk::test
+
+namespace tavolk::test {
+namespace {
+
+TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsText) {
+    TxFixture f;
+    const fs::path small = f.dir / "outside" / "small.bmp";
+    f.st().pictureFiles().save(Bitmap::rgb(60, 40), small);
+    f.choose(small);
+    EXPECT_EQ(f.c().tab, Tab::Tx);
+    EXPECT_EQ(f.tx().state().picture.file, small.string());
+    EXPECT_FALSE(f.tx().state().picture.stretch) << "narrower than 384 and lower than 288";
+    f.tx().strsmtxClick();
+    EXPECT_TRUE(f.tx().state().picture.stretch);
+    EXPECT_TRUE(f.st().settings().StretchTxPicture);
+    const unsigned shown = f.st().pictureViewer().shown;
+    f.tx().Image3Click();
+    EXPECT_EQ(f.st().pictureViewer().shown, shown + 1) << "a click opens the picture viewer";
+
+    TxFixture g;
+    const fs::path wide = g.dir / "outside" / "wide.bmp";
+    g.st().pictureFiles().save(Bitmap::rgb(400, 8), wide);
+    g.choose(wide);
+    EXPECT_TRUE(g.tx().state().picture.stretch);
+
+    TxFixture h;
+    h.choose(h.outside("notes.txt", 300));
+    const auto& texts = h.tx().state().picture.texts;
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "File codified for TX :");
+    EXPECT_EQ(texts[1].text, "notes.txt");
+    EXPECT_EQ(texts[2].text, "Click to open.");
+    EXPECT_EQ(texts[2].y, 55);
+    h.tx().Image3Click();
+    EXPECT_EQ(h.st().textViewer().caption, " TAVOLK  Coded file: notes.txt");
+}
+
+}  // namespace
+}  // namespace tavolk::test
