@@ -165,9 +165,24 @@ struct Receiver {
     const Controls& controls() { return station->controls(); }
 };
 
+// A small JPEG picture, as a station sends it.
+std::vector<std::uint8_t> picturePayload() {
+    Bitmap pic = Bitmap::rgb(80, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            std::uint8_t* p = pic.row(y) + 3 * x;
+            p[0] = std::uint8_t(x * 3);
+            p[1] = std::uint8_t(y * 4);
+            p[2] = 90;
+        }
+    test::TempDir dir;
+    PictureFiles().save(pic, dir / "p.jpg", 60);
+    return readWholeFile(dir / "p.jpg");
+}
+
 TEST(ReceiveEndToEnd, LeaderStartsTrailerEndsAndTheDecodedFileIsTheSent) {
-    const auto payload = randomPayload(700, 1);
-    const auto air = transmission(payload, "photo.jp2", "20", 2.0, 3.0, "--snr 12 --seed 21");
+    const auto payload = picturePayload();
+    const auto air = transmission(payload, "photo.jpg", "20", 2.0, 3.0, "--snr 12 --seed 21");
     Receiver rx;
     rx.hear(air);
     EXPECT_TRUE(rx.recordingSeen) << "the leader did not start a recording";
@@ -182,10 +197,18 @@ TEST(ReceiveEndToEnd, LeaderStartsTrailerEndsAndTheDecodedFileIsTheSent) {
     ASSERT_TRUE(rx.waitForDecoder());
     const RxState& state = rx.station->rx().state();
     EXPECT_EQ(state.outcome, DecodeOutcome::Clean);
-    EXPECT_EQ(state.rxFile, "photo.jp2");
+    EXPECT_EQ(state.rxFile, "photo.jpg");
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text.substr(0, 7), "  0 bad");
-    EXPECT_EQ(rx.controls().label(Label::RxFile).text, " File: photo.jp2   700 bytes");
-    EXPECT_EQ(bytesOf(rx.install / "photo.jp2"), payload);
+    const std::string size = std::to_string(payload.size());
+    EXPECT_EQ(rx.controls().label(Label::RxFile).text, " Saved: photo.jpg  " + size + " bytes");
+    EXPECT_EQ(bytesOf(rx.install / "photo.jpg"), payload);
+    // Kept in the RX history and shown in the RX picture.
+    EXPECT_EQ(bytesOf(rx.install / "autosave" / "photo.jpg"), payload);
+    const PictureView& shown = rx.station->receivedFiles().picture();
+    ASSERT_TRUE(shown.hasPicture());
+    EXPECT_EQ(shown.picture->width, 80);
+    EXPECT_EQ(shown.picture->height, 60);
+    EXPECT_EQ(rx.controls().tab, Tab::Rx);
     EXPECT_TRUE(fs::exists(rx.install / "wkqv.txt"));
     EXPECT_TRUE(rx.station->flags().decodeFinished);
     EXPECT_GT(rx.station->settings().DecodingSpeed, 0);
@@ -213,7 +236,7 @@ TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile)
     rx.station->rx().DecodeRDFTwavfile1Click();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Clean);
-    EXPECT_EQ(rx.controls().label(Label::RxFile).text, " File: notes.txt   500 bytes");
+    EXPECT_EQ(rx.controls().label(Label::RxFile).text, " Saved: notes.txt  500 bytes");
     EXPECT_EQ(bytesOf(rx.install / "notes.txt"), payload);
 }
 
