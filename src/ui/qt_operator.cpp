@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include <QColorDialog>
 #include <QMessageBox>
@@ -30,6 +31,15 @@ bool QtOperator::confirm(const std::string& text) {
 }  // namespace tavolk
 
 namespace tavolk {
+
+std::optional<std::string> QtOperator::prompt(const std::string& caption, const std::string& text,
+                                              const std::string& value) {
+    bool ok = false;
+    const QString typed =
+        QInputDialog::getText(m_parent, toQt(caption), toQt(text), QLineEdit::Normal, toQt(value), &ok);
+    if (!ok) return std::nullopt;
+    return typed.toLocal8Bit().toStdString();
+}
 
 std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {
     const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));

@@ -13,6 +13,8 @@ public:
     void error(const std::string& text) override;
     bool confirm(const std::string& text) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
+    std::optional<std::string> prompt(const std::string& caption, const std::string& text,
+                                      const std::string& value) override;
     std::optional<std::string> openFile(const FileDialog& d) override;
     std::optional<std::string> saveFile(const FileDialog& d) override;
     // "Text (*.txt)|*.TXT|..." as Qt's "Text (*.txt) (*.TXT *.txt);;..."
