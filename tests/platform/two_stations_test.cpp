@@ -1,6 +1,6 @@
 // Two stations on one PulseAudio null sink: A codes a picture at Z12 with the
-// real coder and transmits it through its PortAudio player, keying PTT on a
-// fake serial port; B listens to the sink's monitor through its PortAudio
+// real coder and transmits it, its waterfall ID first, through its PortAudio
+// player, keying PTT on a fake serial port; B listens to the sink's monitor through its PortAudio
 // capture, detects, records, decodes with the real decoder and autosaves.
 // The autosaved file must be the picture, byte for byte.
 #include <gtest/gtest.h>
@@ -104,6 +104,14 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     a.make(aIn, aOut);
     a.serial.open("/dev/ttyS0");
     a.station->comPort().PttUsesRts = true;
+    // A's call and waterfall ID (drawn without a font engine here: the band
+    // markers only), sent before the file.
+    a.station->idWindow().show();
+    a.station->idWindow().muda("ea1abc");
+    a.station->idWindow().SpeedButton1Click();
+    ASSERT_TRUE(fs::exists(a.install / "tavkqvid.wav"));
+    a.station->toggleOption(Menu::UseWaterfallId);
+    ASSERT_TRUE(a.station->settings().UseWaterfallId);
 
     // Station B: the receiver, hearing the sink's monitor.
     StationOf b;
@@ -145,9 +153,13 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     // A transmits; B keeps listening. A's timer ticks once a second.
     a.station->controls().button(Button::Transmit).down = true;
     a.station->buttonClick(Button::Transmit);
-    ASSERT_FALSE(aOut.plays.empty());
-    EXPECT_EQ(aOut.plays.back().file, "woutkqv.wav");
-    EXPECT_TRUE(aOut.plays.back().keyed) << "PTT rises before the audio starts";
+    ASSERT_EQ(aOut.plays.size(), 2u);
+    EXPECT_EQ(aOut.plays[0].file, "tavkqvid.wav");
+    EXPECT_TRUE(aOut.plays[0].keyed) << "PTT rises before the ID starts";
+    EXPECT_EQ(aOut.plays[1].file, "woutkqv.wav");
+    EXPECT_TRUE(aOut.plays[1].keyed);
+    EXPECT_GE(std::chrono::duration<double>(aOut.plays[1].at - aOut.plays[0].at).count(), 41600.0 / 11025.0)
+        << "the ID is played to its end first";
     const auto audioStart = aOut.plays.back().at;
     Clock::time_point unkeyed{};
     for (int s = 0; s < 120 && a.station->tx().state().timer1; ++s) {
@@ -171,7 +183,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     }
     ASSERT_FALSE(b.station->flags().decoding);
     EXPECT_EQ(b.station->controls().label(Label::RxStatus).text.substr(0, 7), "  0 bad");
-    const fs::path received = b.install / "autosave" / "NOCALL-pic.jpg";
+    const fs::path received = b.install / "autosave" / "EA1ABC-pic.jpg";
     ASSERT_TRUE(fs::exists(received)) << b.station->controls().label(Label::RxFile).text;
     EXPECT_EQ(bytesOf(received), picture);
 }
