@@ -79,8 +79,8 @@ void TransmitChain::SpeedButton4Click() {
         playSync(kStopFile);  // ends the file being sent
         if (m_p.flags.abortTone) {
             const std::uint64_t start = m_p.clock.ticks();
-            m_p.sound.play(m_p.settings.SoundDevice, m_install / kAbortFile, false);
-            abortHold(start);
+            // No abort signal sounding, no reason to stay keyed for it.
+            if (m_p.sound.play(m_p.settings.SoundDevice, m_install / kAbortFile, false)) abortHold(start);
         }
         pttOff();
         restartCapture();

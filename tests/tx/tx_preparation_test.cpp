@@ -254,3 +254,37 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
 
 }  // namespace
 }  // namespace tavolk::test
+
+namespace tavolk::test {
+namespace {
+
+TEST(TxPreparation, SplitCodingCodesEveryPieceDownToTheFirst) {
+    TxFixture f;
+    for (int n = 1; n <= 3; ++n) f.sized(f.dir / "tx-split" / ("pic.jp2.0" + std::to_string(n) + "of03"), 3000);
+    bool handedBack = false;
+    f.tx().neighbours.splitCodingDone = [&] { handedBack = true; };
+    SplitTx& split = f.tx().state().split;
+    split = {true, false, false, "pic.jp2", 3, 3};
+    f.tx().state().txFile = (f.dir / "tx-split" / "pic.jp2.03of03").string();
+    f.tx().state().txFolder = (f.dir / "tx-split").string();
+    f.tx().testarqtx();
+    std::vector<std::string> coded;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_FALSE(f.launcher.started.empty());
+        coded.push_back(f.launcher.started.back().args.at(1));
+        f.coderSucceeds(22050 * (round + 2));
+        f.tx().Timer3Timer();
+    }
+    EXPECT_EQ(coded, (std::vector<std::string>{"NOCALL-pic.jp2.03of03 20", "NOCALL-pic.jp2.02of03 20",
+                                               "NOCALL-pic.jp2.01of03 20"}));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(fs::file_size(f.dir / "tx-split" / ("pic.jp2.0" + std::to_string(n) + "of03.pcw")),
+                  std::uintmax_t(22050 * (5 - n))) << n;
+    EXPECT_FALSE(split.coding);
+    EXPECT_TRUE(handedBack);
+    EXPECT_TRUE(f.st().flags().codedFileReady);
+    EXPECT_FALSE(f.tx().state().timer3);
+}
+
+}  // namespace
+}  // namespace tavolk::test
