@@ -1,0 +1,125 @@
+// The whole station as the operator runs it, hearing a transmission through
+// real sound: the station executable runs offscreen in an install folder of
+// its own, its capture listens to a PulseAudio null sink's monitor, and the
+// coded file is played into that sink. The decoded file must arrive whole,
+// with the decoder's log beside it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/pulse_session.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kStation = TAVOLK_STATION_DIR;
+
+std::vector<std::uint8_t> bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::int16_t> wavSamples(const fs::path& p) {
+    const auto b = bytesOf(p);
+    if (b.size() < 44) return {};
+    std::vector<std::int16_t> s((b.size() - 44) / 2);
+    std::memcpy(s.data(), &b[44], s.size() * 2);
+    return s;
+}
+
+// The station executable, started offscreen in `folder`, its install folder.
+class StationProcess {
+public:
+    explicit StationProcess(const fs::path& folder) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string exe = (kStation / "tavolk").string();
+        char* argv[] = {exe.data(), nullptr};
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+        const std::string log = (folder / "stderr.log").string();
+        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~StationProcess() {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);
+        for (int i = 0; i < 200; ++i) {
+            int st = 0;
+            if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::kill(m_pid, SIGKILL);
+        int st = 0;
+        ::waitpid(m_pid, &st, 0);
+    }
+    bool started() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+TEST(RealSound, CodedFilePlayedIntoTheSinkArrivesWholeInTheInstallFolder) {
+    if (!fs::exists(kStation / "tavolk")) GTEST_SKIP() << "the station executable is built with the UI only";
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "no PulseAudio here: " << pulse.why();
+
+    // The file and its coded transmission.
+    test::TempDir coder;
+    std::mt19937 rng(3);
+    std::vector<std::uint8_t> payload(600);
+    for (auto& b : payload) b = std::uint8_t(rng());
+    std::ofstream(coder / "sunset.jp2", std::ios::binary)
+        .write(reinterpret_cast<const char*>(payload.data()), std::streamsize(payload.size()));
+    const std::string code = "cd '" + coder.path().string() + "' && sh '" + (kStation / "txkqv.bat").string() +
+                             "' 'sunset.jp2 20' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(code.c_str()), 0);
+    std::vector<std::int16_t> air(11025, 0);
+    const auto coded = wavSamples(coder / "woutkqv.wav");
+    ASSERT_FALSE(coded.empty());
+    air.insert(air.end(), coded.begin(), coded.end());
+    air.resize(air.size() + 2 * 11025, 0);
+
+    // An installation: batch files, decoder and detection templates.
+    test::TempDir install;
+    for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
+        fs::copy_file(kStation / f, install / f);
+    StationProcess station(install.path());
+    ASSERT_TRUE(station.started());
+    for (int i = 0; i < 200 && !fs::exists(install / "rx-split"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the capture comes up
+
+    ASSERT_TRUE(pulse.play(air));
+    // The trailer starts the decoder; its log comes last.
+    for (int i = 0; i < 600 && !fs::exists(install / "wkqv.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(install / "wkqv.txt")) << "no decoder log: was the transmission heard?";
+    EXPECT_EQ(bytesOf(install / "sunset.jp2"), payload);
+}
+
+}  // namespace
+}  // namespace tavolk
