@@ -8,13 +8,16 @@
 //
 // On the desktops we run on, a clipboard picture lives only as long as the
 // program that offered it: so after /clipcopy this program stays, without a
-// window, until someone else takes the clipboard (the station puts "nada" on
-// it as soon as it has read the picture) or for two minutes at most.
+// window, until the picture has been read (the station reads it within 50 ms
+// of its arrival and then puts "nada" on the clipboard) or someone else took
+// the clipboard, and for two minutes at most.
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -34,6 +37,20 @@ QImage toImage(const tavolk::Bitmap& b) {
     }
     return image;
 }
+
+// The picture on the clipboard, noting when it was last asked for.
+class OfferedPicture : public QMimeData {
+public:
+    static inline bool s_served = false;
+    static inline QElapsedTimer s_sinceLastRequest;
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        s_served = true;
+        s_sinceLastRequest.start();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
 
 bool isOption(const QString& a, const char* name) { return a.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
@@ -72,10 +89,23 @@ int main(int argc, char** argv) {
 
     if (clipCopy) {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->setImage(image);
-        QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard()) QApplication::quit();
+        auto* offered = new OfferedPicture;
+        offered->setImageData(image);
+        clipboard->setMimeData(offered);
+        // Leave once the picture has been read and no further part of it was
+        // asked for in a while (a large picture goes over in pieces), or once
+        // someone else took the clipboard. The ownership notice alone is not
+        // enough: an X client with an old time stamp may fail to take it.
+        auto leaveWhenDone = [clipboard] {
+            if (!clipboard->ownsClipboard()) QApplication::quit();
+            if (OfferedPicture::s_served && OfferedPicture::s_sinceLastRequest.elapsed() > 1500) QApplication::quit();
+        };
+        QObject::connect(clipboard, &QClipboard::changed, &app, [&app, leaveWhenDone](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard) QTimer::singleShot(50, &app, leaveWhenDone);
         });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, leaveWhenDone);
+        poll.start(250);
         QTimer::singleShot(120000, &app, &QApplication::quit);
         // A clipboard kept inside this process only (no desktop) cannot be handed over.
         if (!clipboard->ownsClipboard() && clipboard->image().isNull()) return 1;
