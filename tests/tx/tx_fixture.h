@@ -14,7 +14,6 @@ struct TxFixture : StationFixture {
         started();
         serial.open("/dev/ttyS0");
         station->comPort().PttUsesRts = true;
-        dir.path();
         std::filesystem::create_directories(dir / "outside");
     }
     Station& st() { return *station; }
