@@ -254,5 +254,24 @@ TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
     for (const auto& hook : rx.later.hooks) EXPECT_TRUE(hook != "autosalva" && hook != "mostraetum") << hook;
 }
 
+TEST(ReceiveEndToEnd, MissingDecoderBatchFileLeavesTheRunGoingAndTheAdviceWorks) {
+    Receiver rx(false);
+    fs::remove(rx.install / "rxkqv.bat");
+    rx.station->shortcut(Shortcut::F2);
+    rx.silence(1.0);
+    rx.station->shortcut(Shortcut::F2);
+    rx.silence(0.1);
+    rx.station->rx().decodifica();
+    EXPECT_FALSE(rx.waitForDecoder(std::chrono::seconds(2)));
+    EXPECT_TRUE(rx.station->flags().decoding);
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).text.rfind("  Decoding...    Please wait...    ", 0), 0u);
+    rx.station->rx().Label13Click();
+    ASSERT_FALSE(rx.op.boxes.empty());
+    EXPECT_EQ(rx.op.boxes.back().text.rfind("If you want ABORT DECODING:", 0), 0u);
+    // The shell that found no batch file has ended and been reaped.
+    rx.launcher.reap();
+    EXPECT_EQ(rx.launcher.running(), 0u);
+}
+
 }  // namespace
 }  // namespace tavolk
