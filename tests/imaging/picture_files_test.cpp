@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <gif_lib.h>
+
 #include "imaging/picture_codecs.h"
 #include "imaging/test_pictures.h"
 #include "support/temp_dir.h"
@@ -220,6 +222,46 @@ TEST(PictureFiles, ReadsFourBitRleAndBitFieldBitmaps) {
     for (std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) bf.insert(bf.end(), {std::uint8_t(m), std::uint8_t(m >> 8), 0, 0});
     bf.insert(bf.end(), {0x1F, 0xF8, 0, 0});  // red 31, green 0, blue 31
     EXPECT_EQ(codec::readBmp(bf).rgbAt(0, 0), 0xFF00FFu);
+}
+
+// Icons of newer systems carry a PNG instead of a bitmap.
+TEST(PictureFiles, ReadsIconsHoldingPng) {
+    const Bitmap p = rampPicture(48, 48);
+    const auto png = codec::writePng(p);
+    std::vector<std::uint8_t> ico = {0, 0, 1, 0, 1, 0, 48, 48, 0, 0, 1, 0, 32, 0};
+    for (std::uint32_t v : {std::uint32_t(png.size()), 22u})
+        for (int i = 0; i < 4; ++i) ico.push_back(std::uint8_t(v >> (8 * i)));
+    ico.insert(ico.end(), png.begin(), png.end());
+    EXPECT_EQ(codec::readIco(ico).toRgb32(), p.toRgb32());
+}
+
+// An interlaced GIF comes out in picture order, placed where its frame says.
+TEST(PictureFiles, ReadsInterlacedGifFrames) {
+    const Bitmap p = indexedPicture(13, 11);
+    codec::Bytes out;
+    int err = 0;
+    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* d, int n) {
+        auto* o = static_cast<codec::Bytes*>(g->UserData);
+        o->insert(o->end(), d, d + n);
+        return n;
+    }, &err);
+    ASSERT_NE(gif, nullptr);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {p.palette[3 * i], p.palette[3 * i + 1], p.palette[3 * i + 2]};
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    ASSERT_EQ(EGifPutScreenDesc(gif, 15, 12, 8, 0, map), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 2, 1, 13, 11, true, nullptr), GIF_OK);
+    for (int start : {0, 4, 2, 1})
+        for (int y = start; y < 11; y += start == 0 ? 8 : start == 4 ? 8 : start == 2 ? 4 : 2)
+            ASSERT_EQ(EGifPutLine(gif, const_cast<GifPixelType*>(p.row(y)), 13), GIF_OK);
+    ASSERT_EQ(EGifCloseFile(gif, &err), GIF_OK);
+    GifFreeMapObject(map);
+    const Bitmap back = codec::readGif(out);
+    ASSERT_EQ(back.width, 15);
+    ASSERT_EQ(back.height, 12);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 13; ++x) ASSERT_EQ(back.row(y + 1)[x + 2], p.row(y)[x]) << x << "," << y;
+    EXPECT_EQ(back.row(0)[0], 0);  // the background colour around the frame
 }
 
 }  // namespace
