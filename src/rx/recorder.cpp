@@ -181,6 +181,7 @@ void ReceiveChain::desligamute() {
     if (s.RtsWhileAutoRecord) m_p.comPort.setRts(false);
     if (s.DtrWhileAutoRecord) m_p.comPort.setDtr(false);
     if (s.BreakWhileAutoRecord) m_p.comPort.setBreak(false);
+    m_p.comPort.lampsOff();
 }
 
 void ReceiveChain::savauClick() {

@@ -52,6 +52,8 @@ public:
     void setBreak(bool on);
     void pttOn();
     void pttOff();
+    // The end of an automatic recording puts the three lamps out in any case.
+    void lampsOff() { m_lamps = {}; }
 
     bool PttUsesRts = false;
     bool PttUsesDtr = false;

@@ -130,10 +130,13 @@ TEST(Recording, DesligamuteDropsOnlyTheTickedAutoRecordLinesAndEnablesTransmitWh
     s.settings().BreakWhileAutoRecord = true;
     s.flags().codedFileReady = true;
     s.controls().button(Button::Transmit).enabled = false;
+    s.comPort().setDtr(true);  // lit by an automatic recording with the option since unticked
     s.rx().desligamute();
     EXPECT_FALSE(f.serial.rts);
     EXPECT_TRUE(f.serial.dtr);
     EXPECT_FALSE(f.serial.brk);
+    // Every lamp goes out, whichever lines were dropped.
+    EXPECT_FALSE(s.comPort().lamps().rts || s.comPort().lamps().dtr || s.comPort().lamps().txd);
     EXPECT_TRUE(s.controls().button(Button::Transmit).enabled);
 
     s.flags().captureStopped = true;
