@@ -87,7 +87,7 @@ void receptionPoints(benchmark::internal::Benchmark* b)
     for (int mode = 0; mode < kModeCount; ++mode) {
         for (int snr : {0, 1, 2, 3})
             b->Args({mode, 0, snr});
-        for (int snr : {5, 7, 9, 11, 14})
+        for (int snr : {3, 5, 6, 7, 9, 11, 14})
             b->Args({mode, 1, snr});
     }
     for (int snr : {3, 5, 7, 9})
