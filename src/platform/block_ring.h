@@ -17,7 +17,7 @@ using Block = std::array<std::int16_t, kBlockSamples>;
 
 class BlockRing {
 public:
-    explicit BlockRing(std::size_t capacity = 64);
+    explicit BlockRing(std::size_t capacity = 128);  // about 12 s of sound
     ~BlockRing();
     BlockRing(const BlockRing&) = delete;
     BlockRing& operator=(const BlockRing&) = delete;
