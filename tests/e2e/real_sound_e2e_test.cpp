@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/pulse_session.h"
+#include "support/station_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -42,45 +43,6 @@ std::vector<std::int16_t> wavSamples(const fs::path& p) {
     std::memcpy(s.data(), &b[44], s.size() * 2);
     return s;
 }
-
-// The station executable, started offscreen in `folder`, its install folder.
-class StationProcess {
-public:
-    explicit StationProcess(const fs::path& folder) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string exe = (kStation / "tavolk").string();
-        char* argv[] = {exe.data(), nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        const std::string log = (folder / "stderr.log").string();
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~StationProcess() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGTERM);
-        for (int i = 0; i < 200; ++i) {
-            int st = 0;
-            if (::waitpid(m_pid, &st, WNOHANG) == m_pid) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ::kill(m_pid, SIGKILL);
-        int st = 0;
-        ::waitpid(m_pid, &st, 0);
-    }
-    bool started() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 TEST(RealSound, CodedFilePlayedIntoTheSinkArrivesWholeInTheInstallFolder) {
     if (!fs::exists(kStation / "tavolk")) GTEST_SKIP() << "the station executable is built with the UI only";
@@ -107,7 +69,7 @@ TEST(RealSound, CodedFilePlayedIntoTheSinkArrivesWholeInTheInstallFolder) {
     test::TempDir install;
     for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
         fs::copy_file(kStation / f, install / f);
-    StationProcess station(install.path());
+    test::StationProcess station(kStation / "tavolk", install.path());
     ASSERT_TRUE(station.started());
     for (int i = 0; i < 200 && !fs::exists(install / "rx-split"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "pulse_session.h"
+#include "support/station_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -23,52 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kStation = fs::path(TAVOLK_STATION_DIR) / "tavolk";
-
-class StationProcess {
-public:
-    explicit StationProcess(const fs::path& folder) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string exe = kStation.string();
-        char* argv[] = {exe.data(), nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        const std::string log = (folder / "stderr.log").string();
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~StationProcess() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            int st;
-            ::waitpid(m_pid, &st, 0);
-        }
-    }
-    bool started() const { return m_pid > 0; }
-    // Sends the signal and waits up to `seconds` for the exit; true on a clean exit.
-    bool terminate(int sig, int seconds) {
-        ::kill(m_pid, sig);
-        for (int i = 0; i < seconds * 20; ++i) {
-            int st = 0;
-            if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // Waits until the station has made its folders, then lets it come up.
 void waitUntilUp(const fs::path& folder) {
@@ -81,7 +36,7 @@ TEST(StationProcess, SigtermInAnEmptyFolderLeavesFoldersAndSettings) {
     ASSERT_TRUE(fs::exists(kStation)) << kStation;
     test::PulseSession pulse;  // a sound card for the capture, where PulseAudio can start
     test::TempDir dir;
-    StationProcess station(dir.path());
+    test::StationProcess station(kStation, dir.path());
     ASSERT_TRUE(station.started());
     waitUntilUp(dir.path());
     EXPECT_TRUE(station.terminate(SIGTERM, 20));
@@ -104,7 +59,7 @@ TEST(StationProcess, OldSettingsAreValidatedAndWrittenBackOnCtrlC) {
     lines[25] = "/old/viewer";
     lines[77] = "1000";
     test::writeLines(dir / "tavolkcf.cfg", lines);
-    StationProcess station(dir.path());
+    test::StationProcess station(kStation, dir.path());
     ASSERT_TRUE(station.started());
     waitUntilUp(dir.path());
     EXPECT_TRUE(station.terminate(SIGINT, 20));
