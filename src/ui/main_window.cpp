@@ -220,6 +220,12 @@ QAction* MainWindow::makeAction(Menu id, QMenu* menu, std::function<void()> run,
     return a;
 }
 
+QMenu* MainWindow::menuNamed(const QString& title) {
+    for (QAction* a : menuBar()->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    return menuBar()->addMenu(title);
+}
+
 void MainWindow::buildMenus() {
     Station& s = m_station;
     QMenuBar* bar = menuBar();

@@ -40,6 +40,8 @@ private:
     QLabel* makeLabel(Label id, QWidget* parent, QRect where);
     QAction* makeAction(Menu id, QMenu* menu, std::function<void()> run, bool checkable = true);
     void buildMenus();
+    // The menu bar's menu of that title, made when it is not there yet.
+    QMenu* menuNamed(const QString& title);
     void buildShortcuts();
     void buttonClicked(Button id);
     void pumpCapture();

@@ -18,16 +18,6 @@
 
 namespace tavolk {
 
-namespace {
-
-QMenu* barMenu(QMenuBar* bar, const QString& title) {
-    for (QAction* a : bar->actions())
-        if (a->menu() && a->text() == title) return a->menu();
-    return bar->addMenu(title);
-}
-
-}  // namespace
-
 void MainWindow::buildReceivedFiles() {
     Station& s = m_station;
     ReceivedFiles& files = s.receivedFiles();
@@ -86,7 +76,7 @@ void MainWindow::buildReceivedFiles() {
     QMenu* file = m_actions[Menu::File]->menu();
     if (!m_actions.count(Menu::SaveReceived))
         makeAction(Menu::SaveReceived, file, [&files] { files.salvarecClick(); }, false);
-    QMenu* setup = barMenu(menuBar(), QStringLiteral("Setup"));
+    QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* options = nullptr;
     for (QAction* a : setup->actions())
         if (a->menu() && a->text() == QStringLiteral("Options")) options = a->menu();
@@ -97,7 +87,7 @@ void MainWindow::buildReceivedFiles() {
         m_station.receivedFiles().uirv1Click();
         sync();
     });
-    QMenu* view = barMenu(menuBar(), QStringLiteral("View"));
+    QMenu* view = menuNamed(QStringLiteral("View"));
     QAction* pictures = view->addAction(QStringLiteral("Pictures (*.jp2, *.jpc, *.jpg, *.gif, *.png, *.pcx, *.bmp)"));
     connect(pictures, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().Pictures1Click(); }); });
     QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));

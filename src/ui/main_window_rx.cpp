@@ -21,12 +21,6 @@ QMenu* menuOf(QAction* item) {
     return nullptr;
 }
 
-QMenu* topMenu(QMenuBar* bar, const QString& title) {
-    for (QAction* a : bar->actions())
-        if (a->menu() && a->text() == title) return a->menu();
-    return bar->addMenu(title);
-}
-
 }  // namespace
 
 void MainWindow::buildReceiveChain() {
@@ -49,7 +43,7 @@ void MainWindow::buildReceiveChain() {
     tools->addSeparator();
     makeAction(Menu::DecodeSelfTest, tools, [&s] { s.rx().testdClick(); }, false);
     makeAction(Menu::DecodeAnyWav, tools, [&s] { s.rx().DecodeRDFTwavfile1Click(); }, false);
-    QMenu* view = topMenu(menuBar(), QStringLiteral("View"));
+    QMenu* view = menuNamed(QStringLiteral("View"));
     makeAction(Menu::DecodingLog, view, [&s] { s.rx().decodinglog1Click(); }, false);
     if (QMenu* autoMenu = menuOf(m_actions[Menu::RxOnWhileDecoding]))
         makeAction(Menu::FastDecode, autoMenu, [&s] { s.toggleOption(Menu::FastDecode); });

@@ -19,20 +19,10 @@
 
 namespace tavolk {
 
-namespace {
-
-QMenu* topMenu(QMenuBar* bar, const QString& title) {
-    for (QAction* a : bar->actions())
-        if (a->menu() && a->text() == title) return a->menu();
-    return bar->addMenu(title);
-}
-
-}  // namespace
-
 void MainWindow::buildTransmitChain() {
     Station& s = m_station;
     TransmitChain& tx = s.tx();
-    QMenu* file = topMenu(menuBar(), QStringLiteral("File"));
+    QMenu* file = menuNamed(QStringLiteral("File"));
     makeAction(Menu::LoadAnyFile, file, [&tx] { tx.Escolherarquivoparatransmitir1Click(); }, false);
     makeAction(Menu::LoadImageWithPreview, file, [&tx] { tx.Loadjpgorgiffilewithpreview1Click(); }, false);
     makeAction(Menu::LoadImageJp2, file, [&tx] { tx.LoadimageandconverttoJp21Click(); }, false);
@@ -45,7 +35,7 @@ void MainWindow::buildTransmitChain() {
     file->addSeparator();
     makeAction(Menu::LoadAudioForTx, file, [&tx] { tx.txauClick(); }, false);
 
-    QMenu* setup = topMenu(menuBar(), QStringLiteral("Setup"));
+    QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
     makeAction(Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
     makeAction(Menu::WaveOutLevelPreset, setup, [&tx] { tx.Waveoutlevelpreset1Click(); }, false);
