@@ -64,6 +64,24 @@ void TransmitChain::Saveasprecoded1Click() {
     if (neighbours.refreshThumbnails) neighbours.refreshThumbnails();
 }
 
+void TransmitChain::takeQuickLoadFile(const std::string& chosen, bool abortTone) {
+    m_s.fileSize = 0;
+    m_p.flags.audioFileTx = false;
+    m_p.controls.label(Label::TxStatus).text.clear();
+    m_s.txFile = chosen;
+    m_p.flags.abortTone = abortTone;
+}
+
+void TransmitChain::quickLoadReady(std::int64_t w, const char* what, const std::string& fileLine) {
+    Controls& c = m_p.controls;
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     " + what + " = " +
+                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = fileLine;
+    c.button(Button::Transmit).enabled = true;
+    m_p.flags.codedFileReady = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+}
+
 void TransmitChain::Loadprecodedwavfile1Click() {
     Controls& c = m_p.controls;
     c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
@@ -78,11 +96,7 @@ void TransmitChain::Loadprecodedwavfile1Click() {
                  precoded.string(), " "};
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;
-    m_s.fileSize = 0;
-    m_p.flags.audioFileTx = false;
-    c.label(Label::TxStatus).text.clear();
-    m_s.txFile = *chosen;
-    m_p.flags.abortTone = true;
+    takeQuickLoadFile(*chosen, true);
     const fs::path picture = *chosen;
     const fs::path pcw = picture.parent_path() / precodedName(picture.filename().string());
     goHome();
@@ -95,12 +109,7 @@ void TransmitChain::Loadprecodedwavfile1Click() {
     std::int64_t w = 0;
     copyIntoCodedWav(pcw, w);
     m_s.txSeconds = int(w / 22050) + 1;
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
-                                  std::to_string(w / 1024) + " Kb";
-    c.label(Label::TxFile).text = " Precoded file : " + picture.filename().string();
-    c.button(Button::Transmit).enabled = true;
-    m_p.flags.codedFileReady = true;
-    c.menu(Menu::DecodeSelfTest).enabled = true;
+    quickLoadReady(w, "Coded Wav file", " Precoded file : " + picture.filename().string());
 }
 
 void TransmitChain::Quickloadanyprecodefilenopreview1Click() {
@@ -112,51 +121,32 @@ void TransmitChain::Quickloadanyprecodefilenopreview1Click() {
     m_s.split.sending = false;
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;
-    m_s.fileSize = 0;
-    m_p.flags.audioFileTx = false;
-    c.label(Label::TxStatus).text.clear();
-    m_s.txFile = *chosen;
-    m_p.flags.abortTone = true;
+    takeQuickLoadFile(*chosen, true);
     std::int64_t w = 0;
     copyIntoCodedWav(*chosen, w);
     m_s.txSeconds = int(w / 22050) + 1;
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
-                                  std::to_string(w / 1024) + " Kb";
-    c.label(Label::TxFile).text = " Precoded file : " + precodedDisplayName(fs::path(*chosen).filename().string());
-    c.button(Button::Transmit).enabled = true;
-    m_p.flags.codedFileReady = true;
-    c.menu(Menu::DecodeSelfTest).enabled = true;
+    quickLoadReady(w, "Coded Wav file",
+                   " Precoded file : " + precodedDisplayName(fs::path(*chosen).filename().string()));
     m_s.picture.clear();
     m_s.picture.texts.push_back({10, 220, "Precoded file for TX. No preview !"});
     selectTab(Tab::Tx);
 }
 
 void TransmitChain::Quickloadprecodedwaterfallmessage1Click() {
-    Controls& c = m_p.controls;
     FileDialog d{"TAVOLK  Select the precoded waterfall message to transmit...",
                  "Precoded waterfall message (*.pmw)|*.PMW", (m_install / "precoded").string(), " "};
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;
     m_s.picture.clear();
-    c.label(Label::TxStatus).text.clear();
     m_s.picture.texts.push_back({10, 220, "Precoded waterfall message. No preview !"});
-    m_s.fileSize = 0;
-    m_p.flags.audioFileTx = false;
-    m_s.txFile = *chosen;
-    m_p.flags.abortTone = false;
+    takeQuickLoadFile(*chosen, false);
     std::int64_t w = 0;
     copyIntoCodedWav(*chosen, w);
     m_s.txSeconds = roundHalfEven(double(w + 11027) / 22050.0);
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded Wav file = " +
-                                  std::to_string(w / 1024) + " Kb";
-    c.label(Label::TxFile).text = " WF msg: " + withoutLast(fs::path(*chosen).filename().string(), 4);
-    c.button(Button::Transmit).enabled = true;
-    m_p.flags.codedFileReady = true;
-    c.menu(Menu::DecodeSelfTest).enabled = true;
+    quickLoadReady(w, "Coded Wav file", " WF msg: " + withoutLast(fs::path(*chosen).filename().string(), 4));
 }
 
 void TransmitChain::Quickloadprecodedwaterfallpicture1Click() {
-    Controls& c = m_p.controls;
     FileDialog d{"TAVOLK  Select the precoded waterfall picture to transmit...",
                  "All precoded WF pictures (Tessaro *.wfp, ChirPix *.wfc)|*.WFP;*.WFC|Tessaro (*.wfp)|*.WFP|"
                  "ChirPix (*.wfc)|*.WFC",
@@ -164,11 +154,7 @@ void TransmitChain::Quickloadprecodedwaterfallpicture1Click() {
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;
     m_s.picture.clear();
-    c.label(Label::TxStatus).text.clear();
-    m_s.fileSize = 0;
-    m_p.flags.audioFileTx = false;
-    m_s.txFile = *chosen;
-    m_p.flags.abortTone = false;
+    takeQuickLoadFile(*chosen, false);
     const fs::path preview = fs::path(*chosen).replace_extension(".wfi");
     if (fs::exists(preview)) {
         const fs::path tmp = m_install / "precoded" / "wfpictmp.jpg";
@@ -186,12 +172,7 @@ void TransmitChain::Quickloadprecodedwaterfallpicture1Click() {
     copyIntoCodedWav(*chosen, w);
     m_s.audioTxPath = (m_install / rdft::kCodedWav).string();
     m_s.txSeconds = roundHalfEven(double(w) / 22050.0);
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     Coded WF picture = " +
-                                  std::to_string(w / 1024) + " Kb";
-    c.label(Label::TxFile).text = " Waterfall picture : " + fs::path(*chosen).filename().string();
-    c.button(Button::Transmit).enabled = true;
-    m_p.flags.codedFileReady = true;
-    c.menu(Menu::DecodeSelfTest).enabled = true;
+    quickLoadReady(w, "Coded WF picture", " Waterfall picture : " + fs::path(*chosen).filename().string());
 }
 
 }  // namespace tavolk

@@ -213,6 +213,9 @@ private:
     void toneClick(Button self, Button other, const char* file, int length, int progressStart,
                    const char* status);
     bool copyIntoCodedWav(const std::filesystem::path& from, std::int64_t& size);
+    // The quick loads: the chosen file becomes the TX file; its coded WAV is ready to send.
+    void takeQuickLoadFile(const std::string& chosen, bool abortTone);
+    void quickLoadReady(std::int64_t w, const char* what, const std::string& fileLine);
 
     TransmitChainParts m_p;
     std::filesystem::path m_install;
