@@ -20,16 +20,6 @@ bool DecoderLog::badBlocksReported() const {
     return status.size() >= 7 && status.compare(4, 3, "bad") == 0 && status.compare(0, 3, "  0") != 0;
 }
 
-std::vector<std::string> readTextLines(const std::filesystem::path& file) {
-    std::vector<std::string> lines;
-    std::ifstream in(file, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
 DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlocks) {
     DecoderLog log;
     log.lines = std::move(lines);

@@ -25,9 +25,6 @@ struct DecoderLog {
     static constexpr const char* kCleanStatus = "  0 bad";
 };
 
-// Lines of a text file, with CR LF or LF ends; no line for a final line end.
-std::vector<std::string> readTextLines(const std::filesystem::path& file);
-
 // Reads a decoder log's lines. `acceptBadBlocks` is "Accept bad blocks !".
 DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlocks);
 

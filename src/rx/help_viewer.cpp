@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "rx/decoder_log.h"
+#include "tools/file_ops.h"
 
 namespace tavolk {
 

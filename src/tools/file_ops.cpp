@@ -76,4 +76,14 @@ bool isStationFileName(const std::string& bareName) {
     return false;
 }
 
+std::vector<std::string> readTextLines(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 }  // namespace tavolk

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Small file operations the station does in its own folders, and the
 // reduction of names that arrive from the air to a bare file name that
 // cannot reach outside the folder it is joined to.
@@ -28,5 +29,8 @@ bool equalsNoCase(const std::string& a, const std::string& b);
 std::string upperCase(std::string s);
 // The extension without its dot, upper-cased ("" when there is none).
 std::string upperExtension(const std::string& name);
+
+// Lines of a text file, with CR LF or LF ends; no line for a final line end.
+std::vector<std::string> readTextLines(const std::filesystem::path& file);
 
 }  // namespace tavolk

@@ -49,13 +49,7 @@ std::string precodedDisplayName(const std::string& fileName) {
 }
 
 std::string coderStatus(const fs::path& log) {
-    std::ifstream in(log, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
+    const std::vector<std::string> lines = readTextLines(log);
     if (lines.size() < 2) return {};
     return lines[lines.size() - 2].substr(0, 7);
 }
