@@ -73,6 +73,27 @@ CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
         throw std::invalid_argument("too few frames for this stream");
     m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * kFrameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
+
+    // Groups as even as they can be: sizes differ by one frame at most.
+    const int groups = (frames + kGroupFrames - 1) / kGroupFrames;
+    m_groupStart.resize(groups + 1);
+    m_groupOfFrame.resize(frames);
+    for (int g = 0; g <= groups; ++g)
+        m_groupStart[g] = static_cast<int>(static_cast<int64_t>(g) * frames / groups);
+    for (int g = 0; g < groups; ++g)
+        for (int f = m_groupStart[g]; f < m_groupStart[g + 1]; ++f)
+            m_groupOfFrame[f] = g;
+}
+
+CodeLayout::Place CodeLayout::placeOf(int64_t i) const
+{
+    // Group g carries the symbols its frames hold, taken in stream order:
+    // those from groupStart(g) x kFrameSymbols on, dealt over its frames.
+    const int g = m_groupOfFrame[static_cast<size_t>(i / kFrameSymbols)];
+    const int first = m_groupStart[g];
+    const int size = m_groupStart[g + 1] - first;
+    const int64_t local = i - static_cast<int64_t>(first) * kFrameSymbols;
+    return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
 int CodeLayout::minimumFrames(Mode mode, int64_t streamLength)
@@ -143,8 +164,8 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
             dataPos += d;
         }
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
-            const int64_t i = static_cast<int64_t>(k) * layout.symbolsPerBlock() + s;
-            out[layout.frameOf(i)][kFrameHeaderSize + layout.slotOf(i)] = run[s];
+            const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
+            out[at.frame][kFrameHeaderSize + at.slot] = run[s];
         }
     }
     return out;
@@ -162,10 +183,10 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
     for (int k = 0; k < layout.blocks(); ++k) {
         int received = 0;
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
-            const int64_t i = static_cast<int64_t>(k) * layout.symbolsPerBlock() + s;
-            const auto it = frames.find(layout.frameOf(i));
+            const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
+            const auto it = frames.find(at.frame);
             present[s] = it != frames.end();
-            run[s] = present[s] ? it->second[kFrameHeaderSize + layout.slotOf(i)] : 0;
+            run[s] = present[s] ? it->second[kFrameHeaderSize + at.slot] : 0;
             received += present[s] ? 1 : 0;
         }
         BlockReport& report = result.blocks[k];

@@ -1,8 +1,12 @@
 // Puts the coded stream on air frames and takes it back off: each block gets
-// Reed-Solomon parity, and the symbols of every codeword are dealt round-robin
-// over all frames, so a frame lost to a fade costs each codeword only an
-// erasure or two. Each frame starts with a small header (mode, file identity,
-// frame number, frame count, stream length).
+// Reed-Solomon parity, and the frames are taken in groups of about
+// kGroupFrames consecutive frames. The blocks' symbols fill the groups in
+// order and are dealt round-robin over the frames of their group, so a frame
+// lost to a fade costs each codeword of that group only an erasure or two,
+// while a long fade spoils only the blocks of the groups it covers: the rest
+// of the file still arrives, ready for a repeat of the bad blocks. Each frame
+// starts with a small header (mode, file identity, frame number, frame count,
+// stream length).
 #pragma once
 
 #include "coded_stream.h"
@@ -23,6 +27,8 @@ constexpr uint8_t kFrameMagic = 0x5A;
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
 constexpr int kMaxFrames = 1000;
+// Frames per interleaving group, at most (about 70 s of air).
+constexpr int kGroupFrames = 16;
 
 struct FrameHeader {
     Mode mode = Mode::R20;
@@ -52,12 +58,23 @@ public:
     int codewordParity(int c) const;
     // Offset of codeword c within its block's run of symbols.
     int codewordStart(int c) const;
+    int groups() const { return static_cast<int>(m_groupStart.size()) - 1; }
+    // First frame of group g; groupStart(groups()) is the frame count.
+    int groupStart(int g) const { return m_groupStart[g]; }
+
     // Where global symbol i (block-major) travels.
-    int frameOf(int64_t i) const { return static_cast<int>(i % m_frames); }
-    int slotOf(int64_t i) const { return static_cast<int>(i / m_frames); }
+    struct Place {
+        int frame;
+        int slot;
+    };
+    Place placeOf(int64_t i) const;
+    int frameOf(int64_t i) const { return placeOf(i).frame; }
+    int slotOf(int64_t i) const { return placeOf(i).slot; }
 
 private:
     int m_frames;
+    std::vector<int> m_groupStart;  // groups + 1 entries
+    std::vector<int> m_groupOfFrame;
     int m_blocks;
     int m_block;
     int m_symbolsPerBlock;

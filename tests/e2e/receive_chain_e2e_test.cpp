@@ -6,6 +6,7 @@
 // log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,62 @@ TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile)
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Clean);
     EXPECT_EQ(rx.controls().label(Label::RxFile).text, " Saved: notes.txt  500 bytes");
     EXPECT_EQ(bytesOf(rx.install / "notes.txt"), payload);
+}
+
+// Text as a station might send it: printable lines.
+std::vector<std::uint8_t> textPayload(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = i % 64 == 63 ? '\n' : std::uint8_t(' ' + rng() % 95);
+    return v;
+}
+
+// A burst of loud noise (static crash, a neighbour's carrier) over part of
+// the transmission: the frames under it are lost.
+void addBurst(std::vector<std::int16_t>& air, double fromSeconds, double seconds, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 20000.0);
+    const std::size_t from = std::size_t(fromSeconds * kRate);
+    const std::size_t to = std::min(air.size(), from + std::size_t(seconds * kRate));
+    for (std::size_t i = from; i < to; ++i)
+        air[i] = std::int16_t(std::clamp(double(air[i]) + noise(rng), -32767.0, 32767.0));
+}
+
+TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
+    // Long enough for the coder to use two interleaving groups; the burst
+    // lies in the second, so block 0 (and the name) comes through.
+    const auto payload = textPayload(7600, 5);
+    auto air = transmission(payload, "report.txt", "10", 1.0, 2.0, "--snr 12 --seed 23");
+    ASSERT_GT(air.size(), std::size_t(75 * kRate));
+    addBurst(air, 1.0 + 2.0 + 4.4 * 11.5, 4.4 * 3, 24);
+
+    Receiver rx;
+    ASSERT_TRUE(rx.station->settings().AcceptBadBlocks);
+    rx.hear(air);
+    ASSERT_TRUE(rx.station->flags().decoding) << "the decoder was not started";
+    ASSERT_TRUE(rx.waitForDecoder());
+    const std::string status = rx.controls().label(Label::RxStatus).text;
+    EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Accepted) << status;
+    EXPECT_NE(status.rfind("  0 bad", 0), 0u) << status;
+    EXPECT_NE(status.find(" bad blocks"), std::string::npos) << status;
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).background, Colour::LightRed);
+    EXPECT_FALSE(rx.station->rx().state().blockZeroBad);
+    // The copy is kept at its full size with the blocks that did arrive in place.
+    const auto copy = bytesOf(rx.install / "report.txt");
+    ASSERT_EQ(copy.size(), payload.size());
+    EXPECT_TRUE(std::equal(payload.begin(), payload.begin() + 2000, copy.begin()));
+    EXPECT_NE(copy, payload);
+    // Good block 0: the repair tools are offered.
+    EXPECT_TRUE(rx.controls().menu(Menu::MapMakerItem).enabled);
+
+    // The same recording decoded again with the option off is a failure.
+    rx.station->toggleOption(Menu::AcceptBadBlocks);
+    ASSERT_FALSE(rx.station->settings().AcceptBadBlocks);
+    rx.station->rx().decodifica();
+    ASSERT_TRUE(rx.waitForDecoder());
+    EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, "  Decoding error!  ( no leader / trailer / too many errors )");
+    EXPECT_TRUE(rx.controls().label(Label::RxFile).text.empty());
 }
 
 TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {

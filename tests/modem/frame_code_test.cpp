@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace tavolk::modem;
@@ -68,30 +69,87 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames)
     EXPECT_FALSE(FrameHeader::read(payload));
 }
 
-// The heart of the design: with frames lost up to the mode's share, every block
-// still comes back; the spread means the loss position does not matter.
+static int smallestGroup(const CodeLayout& layout)
+{
+    int smallest = layout.frames();
+    for (int g = 0; g < layout.groups(); ++g)
+        smallest = std::min(smallest, layout.groupStart(g + 1) - layout.groupStart(g));
+    return smallest;
+}
+
+// The heart of the design: a fade that takes frames up to the mode's share of
+// a group costs nothing, wherever it falls (inside a group or across two).
 class LostFrames : public ::testing::TestWithParam<std::tuple<Mode, double>> {};
 
-TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShare)
+TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShareOfAGroup)
 {
     const auto [mode, share] = GetParam();
     const auto c = code(mode, 6000);
-    const int lose = static_cast<int>(c.frames.size() * share);
-    for (int start : {0, static_cast<int>(c.frames.size()) / 3, static_cast<int>(c.frames.size()) - lose}) {
+    const CodeLayout layout(c.info.mode, c.info.streamLength, c.info.count);
+    const int frames = static_cast<int>(c.frames.size());
+    const int lose = static_cast<int>(smallestGroup(layout) * share);
+    ASSERT_GE(lose, 1);
+    for (int start = 0; start + lose <= frames; ++start) {
         std::map<int, std::vector<uint8_t>> got;
-        for (int f = 0; f < static_cast<int>(c.frames.size()); ++f)
+        for (int f = 0; f < frames; ++f)
             if (f < start || f >= start + lose)
                 got.emplace(f, c.frames[f]);
         const auto d = decodeFrames(got, c.info);
         for (size_t k = 0; k < d.blocks.size(); ++k)
             EXPECT_EQ(d.blocks[k].state, BlockState::Good) << "block " << k << " lost " << lose << " from " << start;
-        EXPECT_EQ(d.stream, c.stream);
+        EXPECT_EQ(d.stream, c.stream) << "lost " << lose << " from " << start;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LostFrames,
                          ::testing::Values(std::make_tuple(Mode::R10, 0.10), std::make_tuple(Mode::R20, 0.18),
-                                           std::make_tuple(Mode::R40, 0.35), std::make_tuple(Mode::R70, 0.6)));
+                                           std::make_tuple(Mode::R40, 0.30), std::make_tuple(Mode::R70, 0.55)));
+
+// A fade longer than a group can bear spoils that group's blocks and no
+// others: the rest of the file, its header among them, still arrives.
+TEST(FrameCode, AGroupLostWholeLeavesTheOtherGroupsBlocksGood)
+{
+    const auto c = code(Mode::R20, 20000);
+    const CodeLayout layout(c.info.mode, c.info.streamLength, c.info.count);
+    ASSERT_GE(layout.groups(), 3);
+    const int from = layout.groupStart(1), to = layout.groupStart(2);
+    std::map<int, std::vector<uint8_t>> got;
+    for (int f = 0; f < static_cast<int>(c.frames.size()); ++f)
+        if (f < from || f >= to)
+            got.emplace(f, c.frames[f]);
+    const auto d = decodeFrames(got, c.info);
+
+    const int64_t spb = layout.symbolsPerBlock();
+    int good = 0, spoiled = 0;
+    for (int k = 0; k < layout.blocks(); ++k) {
+        // Which frames the block's symbols travel in.
+        bool inLost = false, inKept = false;
+        for (int64_t s = 0; s < spb; ++s) {
+            const int f = layout.frameOf(k * spb + s);
+            (f >= from && f < to ? inLost : inKept) = true;
+        }
+        // A block across the edge of the lost group may still be mended by
+        // its parity; one wholly in it never arrived at all.
+        if (!inLost)
+            EXPECT_EQ(d.blocks[k].state, BlockState::Good) << "block " << k;
+        else if (!inKept)
+            EXPECT_EQ(d.blocks[k].state, BlockState::Missing) << "block " << k;
+        else
+            EXPECT_NE(d.blocks[k].state, BlockState::Missing) << "block " << k;
+        const int64_t begin = int64_t(k) * layout.blockBytes();
+        const int64_t end = std::min<int64_t>(begin + layout.blockBytes(), c.stream.size());
+        if (!inLost) {
+            ++good;
+            EXPECT_TRUE(std::equal(c.stream.begin() + begin, c.stream.begin() + end, d.stream.begin() + begin))
+                << "block " << k;
+        } else {
+            ++spoiled;
+        }
+    }
+    EXPECT_EQ(d.blocks[0].state, BlockState::Good);
+    EXPECT_GT(good, spoiled * 2);
+    EXPECT_GT(spoiled, 0);
+}
 
 TEST(FrameCode, TooManyLostFramesGiveBadBlocksWithTheReceivedBytesKept)
 {
@@ -122,18 +180,36 @@ TEST(FrameCode, NothingReceivedMeansEveryBlockMissing)
         EXPECT_EQ(b.state, BlockState::Missing);
 }
 
-TEST(FrameCode, EachCodewordIsSpreadOverTheFrames)
+TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup)
 {
-    // One lost frame costs any codeword at most ceil(n / frames) symbols.
     const CodeLayout layout(Mode::R20, 20012, 60);
-    for (int k = 0; k < layout.blocks(); k += 7) {
+    EXPECT_EQ(layout.groups(), 4);
+    const int smallest = smallestGroup(layout);
+    EXPECT_GE(smallest, kGroupFrames - 1);
+
+    // No two symbols share a place, and none is out of its frame.
+    std::vector<bool> used(static_cast<size_t>(layout.frames()) * kFrameSymbols);
+    const int64_t total = int64_t(layout.blocks()) * layout.symbolsPerBlock();
+    for (int64_t i = 0; i < total; ++i) {
+        const auto at = layout.placeOf(i);
+        ASSERT_GE(at.frame, 0);
+        ASSERT_LT(at.frame, layout.frames());
+        ASSERT_GE(at.slot, 0);
+        ASSERT_LT(at.slot, kFrameSymbols);
+        const size_t cell = static_cast<size_t>(at.frame) * kFrameSymbols + at.slot;
+        ASSERT_FALSE(used[cell]) << "symbol " << i;
+        used[cell] = true;
+    }
+
+    // One lost frame costs any codeword at most ceil(n / group size) symbols.
+    for (int k = 0; k < layout.blocks(); ++k) {
         for (int c = 0; c < layout.codewordsPerBlock(); ++c) {
             const int n = layout.codewordData(c) + layout.codewordParity(c);
             std::map<int, int> perFrame;
             for (int s = 0; s < n; ++s)
                 ++perFrame[layout.frameOf(int64_t(k) * layout.symbolsPerBlock() + layout.codewordStart(c) + s)];
             for (const auto& [frame, count] : perFrame)
-                EXPECT_LE(count, (n + layout.frames() - 1) / layout.frames());
+                EXPECT_LE(count, (n + smallest - 1) / smallest) << "block " << k << " codeword " << c;
         }
     }
 }
