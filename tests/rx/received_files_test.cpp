@@ -78,10 +78,10 @@ struct AutosaveCase {
     std::string name = "pic.jp2";
     std::string status = "  0 bad";
     bool save = true, stamp = false, badBlocks = false, overwrite = true;
-    std::string existing;                  // a file already in "autosave": name
-    std::vector<std::string> folder;       // "autosave" afterwards
-    std::string savedAs;                   // the copy holding the new bytes; empty: none
-    std::string label;                     // Label12 afterwards
+    std::string existing{};                // a file already in "autosave": name
+    std::vector<std::string> folder{};     // "autosave" afterwards
+    std::string savedAs{};                 // the copy holding the new bytes; empty: none
+    std::string label{};                   // Label12 afterwards
     bool warned = false;
 };
 
@@ -124,7 +124,9 @@ TEST(Autosave, FollowsTheOptions) {
         t.received(c.name, "received bytes", c.status);
         t.files.autosalva();
         EXPECT_EQ(t.autosaveFolder(), c.folder);
-        if (!c.savedAs.empty()) EXPECT_EQ(t.autosaved(c.savedAs), "received bytes");
+        if (!c.savedAs.empty()) {
+            EXPECT_EQ(t.autosaved(c.savedAs), "received bytes");
+        }
         EXPECT_EQ(t.rx.autosaved, !c.savedAs.empty());
         EXPECT_EQ(t.controls.label(Label::RxFile).text, c.label);
         if (c.warned) {
