@@ -1,8 +1,8 @@
 // Reception statistics and speed of the modem, measured through the same
 // channel simulator the tests use.
 //
-// BM_Reception/<mode>/<channel>/<snr>: ten 5000-byte files per point, each
-// through its own seeded channel. Counters: whole = share of files received
+// BM_Reception/<mode>/<channel>/<snr>/<size>: ten files of <size> bytes per
+// point, each through its own seeded channel. Counters: whole = share of files received
 // whole, blocks = share of blocks good, frames = share of raw DATAC1 frames
 // that passed codec2's frame check (the uncoded anchor).
 // channel 0 = plain noise, 1 = ITU poor (2 ms, 1 Hz), 2 = ITU moderate (1 ms, 0.5 Hz).
@@ -26,23 +26,25 @@ namespace {
 
 constexpr size_t kFileSize = 5000;
 constexpr int kTrials = 10;
+// Large enough for several interleaving groups at every mode.
+constexpr size_t kLargeFileSize = 20000;
 
 struct Coded {
     std::vector<uint8_t> file;
     std::vector<float> audio;
 };
 
-const Coded& coded(Mode mode)
+const Coded& coded(Mode mode, size_t size = kFileSize)
 {
-    static std::map<int, Coded> cache;
-    auto& c = cache[static_cast<int>(mode)];
+    static std::map<std::pair<int, size_t>, Coded> cache;
+    auto& c = cache[{static_cast<int>(mode), size}];
     if (c.audio.empty()) {
         std::mt19937 rng(42);
-        c.file.resize(kFileSize);
+        c.file.resize(size);
         for (auto& b : c.file)
             b = static_cast<uint8_t>(rng());
         const auto stream = buildStream("NOCALL-bench.jp2", c.file);
-        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), kFileSize);
+        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(size));
         c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
     }
     return c;
@@ -53,7 +55,8 @@ void BM_Reception(benchmark::State& state)
     const auto mode = static_cast<Mode>(state.range(0));
     const int channel = static_cast<int>(state.range(1));
     const double snr = static_cast<double>(state.range(2));
-    const Coded& c = coded(mode);
+    const auto size = static_cast<size_t>(state.range(3));
+    const Coded& c = coded(mode, size);
     int whole = 0;
     long blocksGood = 0, blocks = 0, framesGood = 0, frames = 0;
     for (auto _ : state) {
@@ -68,7 +71,7 @@ void BM_Reception(benchmark::State& state)
             // the deep search never changes the outcome; it only costs time
             // when nothing can be decoded. Measure the single pass.
             const auto r = receive(air, kAudioRate, ReceiveOptions{.deepSearch = false});
-            const auto plan = planCoding(mode, 16 + 5 + kFileSize, kFileSize);
+            const auto plan = planCoding(mode, static_cast<int64_t>(16 + 5 + size), static_cast<int64_t>(size));
             frames += plan.frames;
             framesGood += r.framesDecoded;
             blocks += plan.blocks;
@@ -84,14 +87,18 @@ void BM_Reception(benchmark::State& state)
 
 void receptionPoints(benchmark::internal::Benchmark* b)
 {
+    const int size = static_cast<int>(kFileSize);
     for (int mode = 0; mode < kModeCount; ++mode) {
         for (int snr : {0, 1, 2, 3})
-            b->Args({mode, 0, snr});
+            b->Args({mode, 0, snr, size});
         for (int snr : {3, 5, 6, 7, 9, 11, 14})
-            b->Args({mode, 1, snr});
+            b->Args({mode, 1, snr, size});
     }
     for (int snr : {3, 5, 7, 9})
-        b->Args({1, 2, snr});
+        b->Args({1, 2, snr, size});
+    // Long transmissions: how the frame groups share out a fade.
+    for (int snr : {5, 6, 7, 9})
+        b->Args({1, 1, snr, static_cast<int>(kLargeFileSize)});
 }
 
 void BM_Coding(benchmark::State& state)
