@@ -27,8 +27,8 @@ constexpr uint8_t kFrameMagic = 0x5A;
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
 constexpr int kMaxFrames = 1000;
-// Frames per interleaving group, at most (about 70 s of air).
-constexpr int kGroupFrames = 16;
+// Frames per interleaving group, at most (about 140 s of air).
+constexpr int kGroupFrames = 32;
 
 struct FrameHeader {
     Mode mode = Mode::R20;

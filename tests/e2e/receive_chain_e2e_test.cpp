@@ -263,10 +263,11 @@ void addBurst(std::vector<std::int16_t>& air, double fromSeconds, double seconds
 TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     // Long enough for the coder to use two interleaving groups; the burst
     // lies in the second, so block 0 (and the name) comes through.
-    const auto payload = textPayload(7600, 5);
+    const auto payload = textPayload(15000, 5);
     auto air = transmission(payload, "report.txt", "10", 1.0, 2.0, "--snr 12 --seed 23");
-    ASSERT_GT(air.size(), std::size_t(75 * kRate));
-    addBurst(air, 1.0 + 2.0 + 4.4 * 11.5, 4.4 * 3, 24);
+    ASSERT_GT(air.size(), std::size_t(150 * kRate));
+    // Frames 20 to 24 of 34, all in the second group of 17.
+    addBurst(air, 1.0 + 2.0 + 4.4 * 20.5, 4.4 * 4, 24);
 
     Receiver rx;
     ASSERT_TRUE(rx.station->settings().AcceptBadBlocks);

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, LostFrames,
 // others: the rest of the file, its header among them, still arrives.
 TEST(FrameCode, AGroupLostWholeLeavesTheOtherGroupsBlocksGood)
 {
-    const auto c = code(Mode::R20, 20000);
+    const auto c = code(Mode::R20, 40000);
     const CodeLayout layout(c.info.mode, c.info.streamLength, c.info.count);
     ASSERT_GE(layout.groups(), 3);
     const int from = layout.groupStart(1), to = layout.groupStart(2);
@@ -182,10 +182,10 @@ TEST(FrameCode, NothingReceivedMeansEveryBlockMissing)
 
 TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup)
 {
-    const CodeLayout layout(Mode::R20, 20012, 60);
-    EXPECT_EQ(layout.groups(), 4);
+    const CodeLayout layout(Mode::R20, 40012, 130);
+    EXPECT_EQ(layout.groups(), 5);
     const int smallest = smallestGroup(layout);
-    EXPECT_GE(smallest, kGroupFrames - 1);
+    EXPECT_EQ(smallest, 26);
 
     // No two symbols share a place, and none is out of its frame.
     std::vector<bool> used(static_cast<size_t>(layout.frames()) * kFrameSymbols);
