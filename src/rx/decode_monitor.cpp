@@ -138,12 +138,12 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
     if (m_state.blockZeroBad) c.label(Label::RxFile).show(kBlockZeroBadText, Colour::LightRed);
     if (!log.clean() || !named) return true;
     // 7: a clean copy makes the stored corrupt copies useless.
-    if (!equalsNoCase(rx, "bbreport.rpt")) {
+    if (rx != "bbreport.rpt") {
         for (const char* folder : {"corrupt-#1", "corrupt-#2"})
             for (const std::string& name : {rx + ".map", rx, rx + ".log"}) deleteIfExists(m_install / folder / name);
     }
-    // 8-9: Bad Block Report traffic
-    if (equalsNoCase(rx, "bbreport.rpt")) m_p.later.servebbr();
+    // 8-9: Bad Block Report traffic; a request goes by its exact name.
+    if (rx == "bbreport.rpt") m_p.later.servebbr();
     if (upperCase(rx.substr(0, 4)) == "BBR-" && m_state.rxType == "RPT") {
         if (!m_p.later.repairbbr()) return false;
     }

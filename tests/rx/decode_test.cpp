@@ -287,7 +287,7 @@ TEST(DecodeMonitor, ReportsAndBlockFilesGoToTheBadBlockReport) {
     };
     const Case cases[] = {
         {"bbreport.rpt", {"servebbr"}},
-        {"BBReport.RPT", {"servebbr"}},
+        {"BBReport.RPT", {}},
         {"BBR-pic.jp2.rpt", {"repairbbr"}},
         {"bbr-pic.rpt", {"repairbbr"}},
         {"notes.rpt", {}},
