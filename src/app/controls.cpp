@@ -9,7 +9,7 @@ Controls::Controls() {
     button(Button::Suspend) = {"Suspend", "Allows to use  sound card and Com port by other program. ( F4 )  ",
                                true, true, false};
     button(Button::TxMode) = {"Z12", "RDFT TX mode", true, true, false};
-    button(Button::Mmk) = {"MMK", "MapMaker : Allows file repair repeating the whole file. ( F5 )  ", true,
+    button(Button::Mmk) = {"MMK", "MapMaker : Allows file repair repeating the whole file. ( F5 )  ", false,
                            true, false};
     button(Button::Bbr) = {"BBR",
                            "Bad blocks report : allows file repair. Request to send only the required blocks. ( F6 )  ",
@@ -110,12 +110,18 @@ Controls::Controls() {
         {Menu::SendBbr, "Send BBR", false},
         {Menu::CreateNewId, "Enter CALL and Create Waterfall ID", false},
         {Menu::WaveOutLevelPreset, "Wave out level preset", false},
+        {Menu::OpenMapMaker, "Open MapMaker", false},
+        {Menu::OpenMapMakerOrBbr, "Open MapMaker / Bad Block Report", true},
+        {Menu::CodifyBlocksForRepair, "Codify blocks for repair", true},
+        {Menu::MapMakerLogFiles, "MapMaker log files", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;
         menu(it.m).checked = it.checked;
     }
+    // Nothing to repair yet.
     menu(Menu::CodifyBbr).enabled = false;
+    menu(Menu::MapMakerItem).enabled = false;
     // Nothing received or coded yet.
     for (Menu m : {Menu::ReplayReceived, Menu::SaveReceived, Menu::DecodeSelfTest}) menu(m).enabled = false;
     // Nothing coded yet to save as precoded.

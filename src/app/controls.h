@@ -122,6 +122,11 @@ enum class Menu : std::uint8_t {
     SendBbr,               // autotxbbr "Send BBR"
     CreateNewId,           // CreatenewID1 "Enter CALL and Create Waterfall ID"
     WaveOutLevelPreset,    // Waveoutlevelpreset1 "Wave out level preset"
+    // repair ("AUTO ...")
+    OpenMapMaker,          // ommk "Open MapMaker"
+    OpenMapMakerOrBbr,     // ommb "Open MapMaker / Bad Block Report"
+    CodifyBlocksForRepair, // acbbr "Codify blocks for repair"
+    MapMakerLogFiles,      // "MapMaker log files"
     Count
 };
 

@@ -40,6 +40,7 @@ constexpr OptionBinding kOptions[] = {
     {Menu::AddIdToFileName, &Settings::AddIdToFileName},
     {Menu::LoopbackTest, &Settings::LoopbackTest},
     {Menu::SendBbr, &Settings::SendBbr},
+    {Menu::CodifyBlocksForRepair, &Settings::CodifyBlocksForRepair},
     {Menu::StretchTxPicture, &Settings::StretchTxPicture},
 };
 
@@ -63,7 +64,8 @@ std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.
 
 Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
     : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_parts(m_later, m_rx, m_received),
+      m_repairParts(m_later, m_mapMaker, m_bbr),
+      m_parts(m_repairParts, m_rx, m_received),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_parts, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
@@ -74,8 +76,13 @@ Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
       m_idWindow(m_controls, m_settings, m_platform.text ? *m_platform.text : m_blankText, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_platform.clock ? *m_platform.clock : m_systemClock},
-           m_install) {
+           m_install),
+      m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
+      m_bbr({m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(),
+             m_platform.op},
+            m_install) {
     wireTransmitChain();
+    wireRepair();
 }
 
 void Station::wireTransmitChain() {
@@ -99,6 +106,28 @@ void Station::wireTransmitChain() {
     n.showText = [this](const std::string& caption, const std::string& file) {
         m_textViewer.show(file, caption, m_settings, m_platform.op);
     };
+    n.closePictureViewer = [this] { m_viewer.closeWindow(); };
+}
+
+void Station::wireRepair() {
+    MapMakerHooks& m = m_mapMaker.hooks;
+    m.showfilerx = [this](const std::string& file) { m_received.showfilerx(file); };
+    m.mostraetum = [this] { m_parts.mostraetum(); };
+    m.clearRxPicture = [this] { m_received.picture().clear(); };
+    // The log is beyond anything our decoder writes: close as the operator would.
+    m.terminate = [this] { requestClose(); };
+    m.showText = [this](const std::string& caption, const std::string& file) {
+        m_textViewer.show(file, caption, m_settings, m_platform.op);
+    };
+    BadBlockReportHooks& b = m_bbr.hooks;
+    b.selectTab = [this](Tab t) { TabControl1Change(t); };
+    b.testarqtx = [this] { m_tx.testarqtx(); };
+    b.showfiletx = [this] { m_tx.showfiletx(); };
+    b.closePictureViewer = [this] { m_viewer.closeWindow(); };
+    b.closeSplitWindow = [this] { m_parts.closeSplitWindow(); };
+    b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
+    b.autosalva = [this] { m_parts.autosalva(); };
+    b.mostraetum = [this] { m_parts.mostraetum(); };
 }
 
 Station::~Station() { FormDestroy(); }
@@ -128,6 +157,7 @@ void Station::FormCreate() {
     deleteIfExists(m_install / "xkqv.txt");
     // 6
     createWorkingFolders(m_install);
+    m_mapMaker.FormCreate();
     // 7
     m_flags.recording = false;
     m_flags.decoding = false;
@@ -207,6 +237,8 @@ void Station::applySettings() {
 
 void Station::syncOptionMenus() {
     for (const auto& o : kOptions) m_controls.menu(o.menu).checked = m_settings.*(o.flag);
+    m_controls.menu(Menu::OpenMapMaker).checked = m_settings.OpenMapMaker;
+    m_controls.menu(Menu::OpenMapMakerOrBbr).checked = m_settings.OpenMapMakerOrBbr;
 }
 
 void Station::toggleOption(Menu item) {
@@ -362,7 +394,7 @@ void Station::FormClose() {
     };
     deleteScratch(m_install, m_scratch.rxFile);
     deleteScratch(m_install, m_scratch.capturedPicture);
-    deleteScratch(m_install, m_scratch.bbrBlockFile);
+    deleteScratch(m_install / "corrupt-#1", m_scratch.bbrBlockFile);
     deleteIfExists(m_install / "corrupt-#1" / "bbreport.rpt");
     deleteIfExists(m_install / "woutkqv.wav");
 

@@ -25,6 +25,9 @@
 #include "rx/help_viewer.h"
 #include "rx/receive_chain.h"
 #include "rx/receive_parts.h"
+#include "repair/bad_block_report.h"
+#include "repair/map_maker.h"
+#include "repair/repair_parts.h"
 #include "rx/received_files.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
@@ -115,6 +118,8 @@ public:
     const PictureFiles& pictureFiles() const { return m_pictures; }
     ImagePlugins& imagePlugins() { return m_plugins; }
     TransmitChain& tx() { return m_tx; }
+    MapMaker& mapMaker() { return m_mapMaker; }
+    BadBlockReport& badBlockReport() { return m_bbr; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
@@ -134,12 +139,13 @@ private:
     void deleteIfExists(const std::filesystem::path& file);
     void clickRecord() { m_parts.SpeedButton1Click(); }
     void clickDecode() { m_parts.SpeedButton8Click(); }
-    void clickMmk() { m_later.MapMaker1Click(); }
-    void clickBbr() { m_later.codrpt1Click(); }
+    void clickMmk() { m_repairParts.MapMaker1Click(); }
+    void clickBbr() { m_repairParts.codrpt1Click(); }
     void clickTransmit() { m_tx.SpeedButton4Click(); }
     void clickTuning() { m_tx.SpeedButton5Click(); }
     void click1750() { m_tx.SpeedButton3Click(); }
     void wireTransmitChain();
+    void wireRepair();
 
     Platform m_platform;
     std::filesystem::path m_install;
@@ -151,7 +157,8 @@ private:
     SecondaryWindows m_windows;
     RecordingFile m_recording;
     FrontEnd m_frontEnd;
-    ReceiveParts m_parts;  // m_later with the receive chain filled in
+    RepairParts m_repairParts;  // m_later with repair filled in
+    ReceiveParts m_parts;       // and the receive chain
     BlockProcessor m_processor;
     CaptureEngine m_capture;
     ComPortSetup m_comPort;
@@ -169,6 +176,8 @@ private:
     waterfall::BlankTextRenderer m_blankText;
     waterfall::WaterfallIdWindow m_idWindow;
     TransmitChain m_tx;
+    MapMaker m_mapMaker;
+    BadBlockReport m_bbr;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

@@ -21,6 +21,7 @@ public:
     // codec layer's message to the operator (unless `quiet`), and false.
     bool loadFile(const std::filesystem::path& file, const PictureFiles& files, Operator& op, bool quiet = false);
     void showWindow();  // FormShow: applies the current mode again
+    void closeWindow() { ++closed; }
 
     // The right-click menu and a click on the picture.
     void TrueSize1Click() { setMode(Mode::TrueSize); }
@@ -39,6 +40,7 @@ public:
     int clientHeight = 240;
     PictureView view;
     unsigned shown = 0;               // counts the requests to show the window
+    unsigned closed = 0;              // and those to close it
 
     static constexpr const char* kFormCaption = "TAVOLK  picture viewer";
     static constexpr int kMinWidth = 150, kMinHeight = 50;

@@ -34,6 +34,7 @@ struct TxPicture {
         int x = 0, y = 0;
         std::string text;
         bool onWhite = false;
+        bool onYellow = false;
     };
     std::string file;
     bool stretch = true;
@@ -207,6 +208,7 @@ private:
     void abortHold(std::uint64_t start);
     void showLevelPanel(bool show);
     void loadTxPicture(const std::filesystem::path& file);
+    void requestPreview();  // the lines of a Bad Block Report request
     bool isPictureType(const std::string& type) const;
     void endTransmission();
     void codingFinished(bool success);

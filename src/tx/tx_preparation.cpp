@@ -31,7 +31,29 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return equalsNoCase(fs::weakly_canonical(a, ec).string(), fs::weakly_canonical(b, ec).string());
 }
 
+// A Bad Block Report request goes on air under this fixed name.
+bool isBbrRequest(const std::string& name) { return equalsNoCase(name, "bbreport.rpt"); }
+
+// Line `n` (from 1) of a request, empty when it has fewer lines: 2 names the file asked for.
+std::string reportLine(const std::string& file, std::size_t n) {
+    const std::vector<std::string> lines = readTextLines(file);
+    return n <= lines.size() ? lines[n - 1] : std::string();
+}
+
 }  // namespace
+
+void TransmitChain::requestPreview() {
+    const std::vector<std::string> lines = readTextLines(m_s.txFile);
+    auto line = [&](std::size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
+    m_s.picture.texts.push_back({10, 75, "Request to send only the bad received blocks:"});
+    m_s.picture.texts.push_back({10, 95, "Repeat " + line(6) + " blocks,"});
+    m_s.picture.texts.push_back({10, 115, "out of " + line(5) + " total blocks,"});
+    m_s.picture.texts.push_back({10, 135, "from file : " + line(2)});
+    if (m_p.settings.SendBbr) {
+        m_s.picture.texts.push_back({130, 50, " This BBR will be Auto Sent ! ", false, true});
+        if (neighbours.closePictureViewer) neighbours.closePictureViewer();
+    }
+}
 
 void TransmitChain::Escolherarquivoparatransmitir1Click() {
     m_s.split.sending = false;
@@ -121,6 +143,7 @@ void TransmitChain::telatx() {
             m_s.picture.texts.push_back({10, 35, name});
             if (m_s.txType == "TXT" || m_s.txType == "HTM" || m_s.txType == "HTML" || m_s.txType == "MID")
                 m_s.picture.texts.push_back({10, 55, "Click to open."});
+            if (isBbrRequest(name)) requestPreview();
         }
     }
     selectTab(Tab::Tx);
@@ -155,6 +178,8 @@ void TransmitChain::processaarqtx() {
     if (m_p.settings.AddIdToFileName && m_p.flags.callPrefixAllowed) coded = call + "-" + coded;
     m_s.codedName = coded;
     c.label(Label::TxFile).text = " File : " + coded + "    " + std::to_string(size) + " bytes";
+    if (isBbrRequest(fs::path(m_s.txFile).filename().string()))
+        c.label(Label::TxFile).text += " (for " + reportLine(m_s.txFile, 2) + ")";
 
     goHome();
     deleteIfExists(m_install / rdft::kCoderLog);

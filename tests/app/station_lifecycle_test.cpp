@@ -198,16 +198,19 @@ TEST(StationLifecycle, CloseWritesSettingsAndDeletesScratchFiles) {
     fs::create_directories(f.dir / "corrupt-#1");
     fs::create_directories(f.dir / "tavtemp");
     for (const char* n : {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp",
-                          "corrupt-#1/bbreport.rpt", "tavtemp/pic.jp2", "jp2temp/conv.jp2", "keep.txt"})
+                          "corrupt-#1/bbreport.rpt", "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp/pic.jp2",
+                          "jp2temp/conv.jp2", "keep.txt"})
         test::touch(f.dir / n);
     s.scratch().rxFile = "pic.jp2";
+    s.scratch().bbrBlockFile = "BBR-pic.jp2-#-9-1-2-.rpt";
     s.scratch().capturedPicture = "cam.bmp";
     s.scratch().tavtempRxCopy = "pic.jp2";
     s.scratch().convertedPicture = "conv.jp2";
     f.soundOut.currentVolume = 1234;
     s.FormClose();
     for (const char* n : {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp",
-                          "corrupt-#1/bbreport.rpt", "tavtemp", "jp2temp/conv.jp2"})
+                          "corrupt-#1/bbreport.rpt", "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp",
+                          "jp2temp/conv.jp2"})
         EXPECT_FALSE(fs::exists(f.dir / n)) << n;
     EXPECT_TRUE(fs::exists(f.dir / "keep.txt"));
     EXPECT_EQ(f.soundOut.currentVolume, 0x80008000u);  // the volume found at start
@@ -287,9 +290,12 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     s.shortcut(Shortcut::F2);
     EXPECT_TRUE(c.button(Button::Record).down);
     s.shortcut(Shortcut::F3);  // Decode starts disabled
-    s.shortcut(Shortcut::F5);
+    s.shortcut(Shortcut::F5);  // and so does MMK
     s.shortcut(Shortcut::F6);  // BBR is disabled while the recording runs
-    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click", "MapMaker1Click"}));
+    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click"}));
+    c.button(Button::Mmk).enabled = true;  // as after a reception with bad blocks
+    s.shortcut(Shortcut::F5);
+    EXPECT_EQ(f.later.calls.back(), "MapMaker1Click");
     s.shortcut(Shortcut::F2);  // the stop gives BBR back
     s.shortcut(Shortcut::F6);
     EXPECT_EQ(f.later.calls.back(), "codrpt1Click");

@@ -1,0 +1,543 @@
+#include "repair/map_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+// Tests name only the LogShape fields they change; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FakeOperator;
+using test::TempDir;
+
+// A decoder log laid out as our decoder writes it: a preamble with the
+// "Mode Index" rows (scores in columns 16 to 23), one block line per block
+// ("||" at 65, the mark in column 72), the name line ("is file:" at 16), the
+// count line and the summary with the total in columns 33 to 35.
+struct LogShape {
+    std::string name = "pic.jp2";
+    std::string marks = "+-++";  // one per block: '+' good, '-' bad, '*' never came
+    std::array<double, 4> scores{0.93, 0.04, 0.02, 0.01};
+    int total = -1;              // -1: as many as marks
+    std::string nameLine;        // replaces the name line when set
+};
+
+std::vector<std::string> decoderLog(const LogShape& s) {
+    std::vector<std::string> lines{
+        "TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks",
+        "Search: deep (several tunings when needed)",
+        "Input file: rxkqv.wav, 14.2 s of audio",
+        "Tuning offset: +0 Hz, measured on leader or trailer",
+        "Frames received: 12 of 12",
+        "File identity: 3F2A",
+        "Stream length: 912 bytes",
+        "Block size: 274 bytes",
+        "Symbols per block: 300 in 2 codewords",
+        "Transmitted name length: 7",
+        "File size: 900 bytes",
+        "",
+        "Mode Index",
+    };
+    char buf[128];
+    const int percent[4] = {10, 20, 40, 70};
+    for (int m = 0; m < 4; ++m) {
+        std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", percent[m], s.scores[std::size_t(m)]);
+        lines.push_back(buf);
+    }
+    lines.push_back("");
+    lines.push_back("Block lines: number, first stream byte, length, erasures, corrections, state");
+    lines.push_back("State: good when the block checks, bad when it does not, never when nothing came");
+    lines.push_back("");
+    while (lines.size() < 21) lines.push_back("");
+    int bad = 0;
+    for (std::size_t k = 0; k < s.marks.size(); ++k) {
+        const char m = s.marks[k];
+        const char* state = m == '+' ? "good " : (m == '-' ? "bad  " : "never");
+        std::snprintf(buf, sizeof buf, "%3d  at %6d  len 274  erasures %3d  corrected %3d  %s", int(k),
+                      int(k) * 274, m == '+' ? 0 : 40, m == '+' ? 3 : 0, state);
+        std::string line = buf;
+        line.resize(64, ' ');
+        line += "||     ";
+        line += m;
+        lines.push_back(line);
+        bad += m != '+';
+    }
+    lines.push_back(s.nameLine.empty() ? "Decoded output is file: " + s.name : s.nameLine);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks detected", bad);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks, total of blocks:%3d", bad,
+                  s.total < 0 ? int(s.marks.size()) : s.total);
+    lines.push_back(buf);
+    return lines;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// A file of `size` bytes that differs everywhere from its damaged copies.
+std::string original(std::size_t size) {
+    std::string s(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) s[i] = char('a' + (i * 7 + i / 26) % 26);
+    return s;
+}
+
+// The original with the file bytes of the bad blocks spoilt, by the block
+// geometry of a 7-character name at 10 %: block 0 holds 262 bytes, then 274.
+std::string damaged(const std::string& good, const std::string& marks, char fill = '#') {
+    std::string s = good;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        if (marks[k] == '+') continue;
+        const std::size_t from = k == 0 ? 0 : 274 * k - 12;
+        const std::size_t to = std::min(s.size(), 274 * (k + 1) - 12);
+        for (std::size_t i = from; i < to; ++i) s[i] = fill;
+    }
+    return s;
+}
+
+class MapMakerTest : public ::testing::Test {
+protected:
+    MapMakerTest() {
+        settings.CallSign = "PY2XYZ";
+        settings.OpenMapMaker = false;
+        settings.OpenMapMakerOrBbr = false;
+        controls.menu(Menu::CodifyBbr).enabled = false;
+        controls.button(Button::Bbr).enabled = false;
+        mm.hooks.showfilerx = [this](const std::string& f) { calls.push_back("showfilerx " + f); };
+        mm.hooks.mostraetum = [this] { calls.push_back("mostraetum"); };
+        mm.hooks.clearRxPicture = [this] { calls.push_back("clearRxPicture"); };
+        mm.hooks.terminate = [this] { calls.push_back("terminate"); };
+        mm.hooks.showText = [this](const std::string& caption, const std::string& file) {
+            calls.push_back("showText " + caption + "|" + file);
+        };
+        mm.FormCreate();
+    }
+
+    // A reception as the decode monitor leaves it: the file in the install
+    // folder, its log, the RX file set.
+    void receive(const std::string& bytes, const LogShape& log) {
+        writeFile(dir / log.name, bytes);
+        test::writeLines(dir / "wkqv.txt", decoderLog(log));
+        rx.rxFile = log.name;
+    }
+    fs::path c1(const std::string& f) const { return dir.path() / "corrupt-#1" / f; }
+    fs::path c2(const std::string& f) const { return dir.path() / "corrupt-#2" / f; }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> t;
+        for (const auto& b : op.boxes) t.push_back(b.text);
+        return t;
+    }
+    bool pageHas(int p, const std::string& line) const {
+        const auto& lines = mm.view().pages[std::size_t(p)];
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    TempDir dir;
+    Controls controls;
+    Settings settings;
+    RxState rx;
+    FakeOperator op;
+    std::vector<std::string> calls;
+    MapMaker mm{{controls, settings, rx, op}, dir.path()};
+};
+
+TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
+    for (const char* f : {"corrupt-#1", "corrupt-#2", "fixed"}) EXPECT_TRUE(fs::is_directory(dir / f)) << f;
+    // L = 7, B = 274, S = 900: F = 262, Z = 90; block 1 is bad.
+    const std::string data = damaged(original(900), "+-++");
+    receive(data, {});
+    mm.MapMaker1Click();
+
+    EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
+    EXPECT_EQ(readFile(c1("pic.jp2")), data);
+    EXPECT_EQ(readFile(c1("pic.jp2.map")),
+              std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
+    EXPECT_EQ(readFile(c1("pic.jp2.bbr")), "PY2XYZ\r\npic.jp2\r\n900\r\n274\r\n4\r\n1\r\n1\r\n");
+    EXPECT_EQ(test::readLines(c1("pic.jp2.log")), decoderLog({}));
+    EXPECT_EQ(readFile(c1("pic.jp2.log")).substr(0, 72),
+              "TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks\r\n");
+    EXPECT_FALSE(fs::exists(c2("pic.jp2")));
+
+    const MapMaker::View& v = mm.view();
+    EXPECT_TRUE(v.visible);
+    EXPECT_EQ(v.folderLabel, " Folder: Corrupt-#1 ");
+    EXPECT_FALSE(v.repairShown);  // "OK !"
+    EXPECT_FALSE(controls.menu(Menu::MapMakerItem).enabled);
+    EXPECT_FALSE(controls.button(Button::Mmk).enabled);
+    EXPECT_TRUE(controls.menu(Menu::CodifyBbr).enabled);
+    EXPECT_TRUE(controls.button(Button::Bbr).enabled);
+    EXPECT_TRUE(pageHas(0, "Name of the Transmitted File is: pic.jp2"));
+    EXPECT_TRUE(pageHas(0, "Redundancy = 10%"));
+    EXPECT_TRUE(pageHas(0, "Length of First Block is: 262 bytes"));
+    EXPECT_TRUE(pageHas(0, "The # of bytes in the last block = 90"));
+    EXPECT_TRUE(pageHas(0, "Block #1 is Bad"));
+    EXPECT_TRUE(pageHas(0, "The Total # of bytes written into .map file is: 900 bytes"));
+    EXPECT_TRUE(pageHas(1, "File Selected is: " + (dir / "wkqv.txt").string()));
+    EXPECT_TRUE(pageHas(2, "Block #1 is a Bad Block"));
+    EXPECT_TRUE(pageHas(3, "Line # in Text File Containing Block Info = 22"));
+
+    // "Switch Report Pages" steps round the four pages.
+    for (int expected : {1, 2, 3, 0}) {
+        mm.Button1Click();
+        EXPECT_EQ(mm.view().page, expected);
+    }
+}
+
+TEST_F(MapMakerTest, SecondCorruptCopyGoesToCorrupt2AndOffersTheRepair) {
+    const std::string good = original(900);
+    receive(damaged(good, "+-++"), {});
+    mm.MapMaker1Click();
+    const std::string second = damaged(good, "++-+");
+    receive(second, {.marks = "++-+"});
+    mm.MapMaker1Click();
+
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_EQ(readFile(c2("pic.jp2")), second);
+    EXPECT_EQ(readFile(c2("pic.jp2.map")), std::string(536, '1') + std::string(274, '0') + std::string(90, '1'));
+    EXPECT_EQ(test::readLines(c2("pic.jp2.log")), decoderLog({.marks = "++-+"}));
+    EXPECT_EQ(readFile(c1("pic.jp2")), damaged(good, "+-++"));  // the first copy stays
+    // A block file patches the first copy: the report keeps asking for its
+    // bad block, not for the second copy's.
+    EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
+              (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "1", "1"}));
+    EXPECT_FALSE(fs::exists(c2("pic.jp2.bbr")));
+    EXPECT_EQ(mm.view().folderLabel, " Folder: Corrupt-#2 ");
+    EXPECT_TRUE(mm.view().repairShown);  // "TRY TO REPAIR !"
+    EXPECT_TRUE(controls.menu(Menu::MapMakerItem).enabled);
+    EXPECT_TRUE(controls.button(Button::Mmk).enabled);
+}
+
+// Stored copies and maps written directly, then the repair: which byte wins.
+TEST_F(MapMakerTest, RepairTakesABadByteOnlyFromAGoodOne) {
+    struct Byte {
+        char a, mapA;  // 0: beyond the first copy or its map
+        char b, mapB;  // 0: beyond the second copy
+        char want, wantMap;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Byte> bytes;
+    };
+    const Case cases[] = {
+        {"same length",
+         {{'A', '0', 'a', '1', 'a', '1'},
+          {'B', '1', 'b', '0', 'B', '1'},
+          {'C', '0', 'c', '0', 'C', '0'},
+          {'D', '1', 'd', '1', 'D', '1'}}},
+        {"first map shorter than the second copy",
+         {{'A', '1', 'a', '1', 'A', '1'},
+          {'B', 0, 'b', '0', 'b', '0'},
+          {'C', 0, 'c', '1', 'c', '1'}}},
+        {"second copy shorter than the first",
+         {{'A', '0', 'a', '1', 'a', '1'},
+          {'B', '1', 0, 0, 'B', '1'},
+          {'C', '0', 0, 0, 'C', '0'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        op.boxes.clear();
+        // A load names the file and offers the repair.
+        receive(original(900), {});
+        mm.Butt_OpenFileClick();
+        mm.Butt_OpenFileClick();
+        ASSERT_TRUE(mm.view().repairShown);
+        std::string a, mapA, b, mapB, want, wantMap;
+        int stillBad = 0, repaired = 0;
+        for (const Byte& x : c.bytes) {
+            if (x.a) a += x.a;
+            if (x.mapA) mapA += x.mapA;
+            if (x.b) b += x.b;
+            if (x.mapB) mapB += x.mapB;
+            want += x.want;
+            wantMap += x.wantMap;
+            stillBad += x.wantMap != '1';
+            repaired += x.want != x.a;
+        }
+        writeFile(c1("pic.jp2"), a);
+        writeFile(c1("pic.jp2.map"), mapA);
+        writeFile(c2("pic.jp2"), b);
+        writeFile(c2("pic.jp2.map"), mapB);
+
+        mm.SpeedButton3Click();
+
+        EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2"), want);
+        EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2.map"), wantMap);
+        EXPECT_TRUE(pageHas(0, std::to_string(repaired) + " Bytes were repaired in Corrupt File #1."));
+        ASSERT_EQ(op.boxes.size(), 2u);
+        EXPECT_EQ(op.boxes[1].text, "The new data file still has " + std::to_string(stillBad) + " bad bytes out of " +
+                                        std::to_string(want.size()) + " bytes");
+        // Still bad: the improved copy is the first copy from now on.
+        EXPECT_EQ(readFile(c1("pic.jp2")), want);
+        EXPECT_EQ(readFile(c1("pic.jp2.map")), wantMap);
+        EXPECT_FALSE(mm.view().repairShown);
+        for (const auto& p : {c1("pic.jp2"), c1("pic.jp2.map"), c2("pic.jp2"), c2("pic.jp2.map")}) fs::remove(p);
+    }
+    EXPECT_TRUE(pageHas(1, "Byte 1 was repaired"));
+}
+
+TEST_F(MapMakerTest, FullRepairSavesTheFileAndDropsTheCopies) {
+    for (bool saveRx : {true, false}) {
+        SCOPED_TRACE(saveRx ? "Save RX file" : "no autosave");
+        TempDir here;
+        RxState state;
+        Controls ctl;
+        settings.SaveRxFile = saveRx;
+        MapMaker m{{ctl, settings, state, op}, here.path(), mm.hooks};
+        m.FormCreate();
+        calls.clear();
+        op.boxes.clear();
+
+        const std::string good = original(900);
+        for (const std::string marks : {"+-++", "++--"}) {
+            writeFile(here / "pic.jp2", damaged(good, marks));
+            test::writeLines(here / "wkqv.txt", decoderLog({.marks = marks}));
+            state.rxFile = "pic.jp2";
+            state.receptionStatus = "  2 bad";
+            m.MapMaker1Click();
+        }
+        ASSERT_TRUE(m.view().repairShown);
+        m.SpeedButton3Click();
+
+        EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
+        const LabelState& status = ctl.label(Label::RxStatus);
+        EXPECT_EQ(status.text, " The data file has been fixed and contains NO errors !");
+        EXPECT_EQ(status.background, rgb(0x00, 0x80, 0x00));
+        EXPECT_EQ(state.receptionStatus, "  0 bad");
+        EXPECT_FALSE(m.view().visible);
+        EXPECT_FALSE(ctl.button(Button::Mmk).enabled);
+        EXPECT_FALSE(ctl.menu(Menu::MapMakerItem).enabled);
+        for (const char* folder : {"corrupt-#1", "corrupt-#2"})
+            for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"})
+                EXPECT_FALSE(fs::exists(here.path() / folder / f)) << folder << "/" << f;
+        EXPECT_TRUE(fs::exists(here.path() / "corrupt-#1" / "pic.jp2.bbr"));
+        const fs::path fixed = here.path() / "fixed" / "Fixed-pic.jp2";
+        if (saveRx) {
+            EXPECT_EQ(readFile(here / "autosave" / "pic.jp2"), good);
+            EXPECT_EQ(readFile(here / "pic.jp2"), good);
+            EXPECT_FALSE(fs::exists(fixed));
+            EXPECT_FALSE(fs::exists(fixed.string() + ".map"));
+            EXPECT_EQ(ctl.label(Label::RxFile).text, " Saved: pic.jp2  900 bytes");
+            EXPECT_EQ(calls, std::vector<std::string>{"mostraetum"});
+        } else {
+            EXPECT_EQ(readFile(fixed), good);
+            EXPECT_EQ(readFile(fixed.string() + ".map"), std::string(900, '1'));
+            EXPECT_FALSE(fs::exists(here / "autosave"));
+            EXPECT_EQ(ctl.label(Label::RxFile).text, " Saved : /fixed/Fixed-pic.jp2");
+            EXPECT_EQ(calls, (std::vector<std::string>{"showfilerx fixed/Fixed-pic.jp2", "clearRxPicture"}));
+        }
+    }
+}
+
+// With "Open MapMaker / Bad Block Report" on, the decode monitor runs the
+// load step for every corrupt reception; a third copy repairs against the
+// improved first one.
+TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
+    settings.OpenMapMakerOrBbr = true;
+    settings.SaveRxFile = true;
+    const std::string good = original(900);
+
+    receive(damaged(good, "+--+"), {.marks = "+--+"});
+    mm.Butt_OpenFileClick();
+    EXPECT_FALSE(mm.view().visible);
+    EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
+              (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "2", "1", "2"}));
+    EXPECT_EQ(controls.label(Label::RxFile).text, " Saved by MapMaker: pic.jp2");
+
+    // Block 2 is bad in both: the repair runs by itself and stops half way.
+    receive(damaged(good, "++-+", '?'), {.marks = "++-+"});
+    mm.Butt_OpenFileClick();
+    ASSERT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes[0].text, "The # of good bytes NOT requiring any repair = 626");
+    EXPECT_EQ(op.boxes[1].text, "The new data file still has 274 bad bytes out of 900 bytes");
+    const std::string improved = damaged(good, "++-+");
+    EXPECT_EQ(readFile(c1("pic.jp2")), improved);
+    EXPECT_EQ(readFile(c1("pic.jp2.map")), readFile(dir / "fixed" / "Fixed-pic.jp2.map"));
+    EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2"), improved);
+    EXPECT_EQ(controls.label(Label::RxFile).text, " Saved by MapMaker: pic.jp2");
+    EXPECT_FALSE(mm.view().visible);
+    // Only block 2 is still worth asking for.
+    EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
+              (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "1", "2"}));
+
+    receive(damaged(good, "+-++"), {.marks = "+-++"});
+    mm.Butt_OpenFileClick();
+    EXPECT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(readFile(dir / "autosave" / "pic.jp2"), good);
+    EXPECT_EQ(controls.label(Label::RxStatus).text, MapMaker::kFixedText);
+    EXPECT_FALSE(fs::exists(c1("pic.jp2")));
+    EXPECT_FALSE(fs::exists(c2("pic.jp2")));
+}
+
+TEST_F(MapMakerTest, RedundancyIsTheRowWithTheGreatestScore) {
+    struct Case {
+        std::array<double, 4> scores;
+        int blockSize;
+    };
+    for (const Case& c : {Case{{0.2, 0.9, 0.3, 0.1}, 242}, Case{{0.9, 0.0, 0.0, 0.1}, 274},
+                          Case{{0.1, 0.2, 0.6, 0.1}, 178}, Case{{0.0, 0.25, 0.25, 0.5}, 92}}) {
+        SCOPED_TRACE(c.blockSize);
+        for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"}) fs::remove(c1(f));
+        // 900 bytes in blocks of B after a 12-byte header; block 1 is bad.
+        const int total = (900 + 12 + c.blockSize - 1) / c.blockSize;
+        std::string marks(std::size_t(total), '+');
+        marks[1] = '-';
+        receive(original(900), {.marks = marks, .scores = c.scores});
+        mm.Butt_OpenFileClick();
+        const auto report = test::readLines(c1("pic.jp2.bbr"));
+        ASSERT_GE(report.size(), 7u);
+        EXPECT_EQ(report[3], std::to_string(c.blockSize));
+        EXPECT_EQ(report[4], std::to_string(total));
+        const std::string map = readFile(c1("pic.jp2.map"));
+        ASSERT_EQ(map.size(), 900u);
+        EXPECT_EQ(map.find('0'), std::size_t(c.blockSize - 12));
+        EXPECT_EQ(map.rfind('0'), std::size_t(2 * c.blockSize - 13));
+    }
+}
+
+TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
+    const fs::path data = dir / "pic.jp2";
+    struct Case {
+        const char* what;
+        LogShape log;
+        std::string expected;
+        bool dataFile = true;
+        std::size_t size = 900;
+    };
+    const Case cases[] = {
+        {"data file missing", {},
+         "File name:" + data.string() +
+             " could not be found.\r\n\r\nThe suspected corrupt file and (text) file Must be in the same folder.",
+         false, 900},
+        {"name line elsewhere", {.nameLine = "Decoded output  is file: pic.jp2"},
+         "Not sure where in file we are. \r\n17", true, 900},
+        {"no name line", {.nameLine = "No file name was recovered"}, MapMaker::kNoNameText, true, 900},
+        {"a station file's name", {.name = "tavolkcf.cfg"}, MapMaker::kNoNameText, true, 900},
+        {"no single greatest score", {.scores = {0.4, 0.4, 0.1, 0.1}}, MapMaker::kNoRedundancyText, true, 900},
+        {"file too large", {}, data.string() + " is too Large for Buffer", true, 200001},
+        {"block 0 bad", {.marks = "-+++"}, MapMaker::kBlockZeroBadText, true, 900},
+        {"block 0 never came", {.marks = "*+++"}, MapMaker::kBlockZeroBadText, true, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "corrupt-#1");
+        fs::create_directory(dir / "corrupt-#1");
+        fs::remove(data);
+        op.boxes.clear();
+        receive(original(c.size), c.log);
+        if (!c.dataFile) fs::remove(data);
+        controls.button(Button::Bbr).enabled = false;
+        mm.MapMaker1Click();
+        EXPECT_EQ(texts(), std::vector<std::string>{c.expected});
+        EXPECT_FALSE(fs::exists(c1("pic.jp2")));
+        EXPECT_FALSE(fs::exists(c1("pic.jp2.map")));
+        EXPECT_FALSE(fs::exists(c1("pic.jp2.bbr")));
+        EXPECT_FALSE(controls.button(Button::Bbr).enabled);
+    }
+    EXPECT_FALSE(mm.view().visible);  // the block 0 warning closes the window
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MapMakerTest, ALogOfMoreThan1000LinesEndsTheProgram) {
+    receive(original(900), {});
+    auto lines = decoderLog({});
+    lines.insert(lines.begin(), 1001 - lines.size(), "padding");
+    test::writeLines(dir / "wkqv.txt", lines);
+    mm.Butt_OpenFileClick();
+    EXPECT_EQ(texts(), std::vector<std::string>{"File too Long - Terminating Program"});
+    EXPECT_EQ(calls, std::vector<std::string>{"terminate"});
+    EXPECT_FALSE(fs::exists(c1("pic.jp2.log")));
+
+    // 1000 lines are still read.
+    lines.erase(lines.begin());
+    test::writeLines(dir / "wkqv.txt", lines);
+    op.boxes.clear();
+    mm.Butt_OpenFileClick();
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_TRUE(fs::exists(c1("pic.jp2.map")));
+}
+
+TEST_F(MapMakerTest, BlocksTheLogNeverListedAreMappedBad) {
+    // Four blocks announced, three listed: the map still covers all 900 bytes.
+    receive(original(900), {.marks = "+-+", .total = 4});
+    mm.Butt_OpenFileClick();
+    EXPECT_EQ(texts(), std::vector<std::string>{"End of File"});
+    EXPECT_EQ(readFile(c1("pic.jp2.map")),
+              std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '0'));
+}
+
+TEST_F(MapMakerTest, ANameFromTheAirStaysInsideTheFolders) {
+    const std::string data = damaged(original(900), "+-++");
+    writeFile(dir / "pic.jp2", data);
+    // The same 7-character length as sent, with a folder in front.
+    test::writeLines(dir / "wkqv.txt", decoderLog({.name = "../../pic.jp2"}));
+    mm.Butt_OpenFileClick();
+    EXPECT_EQ(readFile(c1("pic.jp2")), data);
+    EXPECT_EQ(test::readLines(c1("pic.jp2.bbr"))[1], "pic.jp2");
+    for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"})
+        EXPECT_FALSE(fs::exists(dir.path().parent_path() / f)) << f;
+    // The block geometry counts the name as it was sent: 13 characters.
+    EXPECT_EQ(readFile(c1("pic.jp2.map")).find('0'), std::size_t(274 - 13 - 5));
+}
+
+TEST_F(MapMakerTest, AStoppedLoadLeavesTheNextCopyFirst) {
+    // The first load stops after the log copy; the next one is still the
+    // first copy, and its log goes beside it.
+    receive(original(900), {.scores = {0.4, 0.4, 0.1, 0.1}});
+    mm.Butt_OpenFileClick();
+    ASSERT_EQ(texts(), std::vector<std::string>{MapMaker::kNoRedundancyText});
+    receive(original(900), {.marks = "++-+"});
+    mm.Butt_OpenFileClick();
+    EXPECT_EQ(mm.view().folderLabel, " Folder: Corrupt-#1 ");
+    EXPECT_EQ(test::readLines(c1("pic.jp2.log")), decoderLog({.marks = "++-+"}));
+    EXPECT_TRUE(fs::is_empty(dir / "corrupt-#2"));
+}
+
+TEST_F(MapMakerTest, ARepairThatCannotWriteItsResultKeepsTheCopies) {
+    settings.SaveRxFile = false;
+    const std::string good = original(900);
+    receive(damaged(good, "+-++"), {});
+    mm.Butt_OpenFileClick();
+    receive(damaged(good, "++-+"), {.marks = "++-+"});
+    mm.Butt_OpenFileClick();
+    // "fixed" cannot be written into.
+    fs::remove_all(dir / "fixed");
+    writeFile(dir / "fixed", "not a folder");
+    mm.SpeedButton3Click();
+    ASSERT_EQ(op.boxes.size(), 1u);
+    EXPECT_EQ(op.boxes[0].kind, "error");
+    for (const auto& f : {c1("pic.jp2"), c1("pic.jp2.map"), c2("pic.jp2"), c2("pic.jp2.map")})
+        EXPECT_TRUE(fs::exists(f)) << f;
+    EXPECT_NE(controls.label(Label::RxStatus).text, MapMaker::kFixedText);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MapMakerTest, LogFilesMenuShowsTheChosenLog) {
+    op.files.push_back((dir / "corrupt-#1" / "pic.jp2.log").string());
+    mm.MapMakerLogFilesClick();
+    ASSERT_EQ(op.dialogs.size(), 1u);
+    EXPECT_EQ(op.dialogs[0].title, "TAVOLK text file viewer");
+    EXPECT_EQ(op.dialogs[0].filter, "Log files (*.log)|*.LOG");
+    EXPECT_EQ(op.dialogs[0].initialFolder, (dir / "corrupt-#1").string());
+    const std::string log = (dir / "corrupt-#1" / "pic.jp2.log").string();
+    EXPECT_EQ(calls, std::vector<std::string>{"showText TAVOLK Log file : " + log + "|" + log});
+    // Cancel shows nothing.
+    mm.MapMakerLogFilesClick();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavolk
