@@ -189,6 +189,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     buildReceivedFiles();
     buildReceiveChain();
     buildTransmitChain();
+    buildRepair();
     sync();
 }
 
@@ -461,6 +462,7 @@ void MainWindow::sync() {
     syncReceivedFiles();
     syncTransmit();
     syncReceive();
+    syncRepair();
 }
 
 bool MainWindow::event(QEvent* e) {

@@ -98,6 +98,12 @@ private:
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;
     std::string m_txPictureKey;
+
+    // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
+    void buildRepair();
+    void syncRepair();
+    class MapMakerWindow* m_mapMakerWindow = nullptr;
+    class ReportChooserWindow* m_chooserWindow = nullptr;
 };
 
 }  // namespace tavolk

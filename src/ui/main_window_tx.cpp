@@ -114,7 +114,8 @@ void MainWindow::syncTransmit() {
 
     // The TX picture: a picture file (stretched or at its own size), text on it.
     std::string key = s.picture.file + (s.picture.stretch ? "|s" : "|n");
-    for (const auto& t : s.picture.texts) key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) + t.text;
+    for (const auto& t : s.picture.texts)
+        key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) + (t.onYellow ? "y" : t.onWhite ? "w" : "") + t.text;
     if (key != m_txPictureKey) {
         m_txPictureKey = key;
         const QSize size = m_txPage->size();
@@ -131,7 +132,8 @@ void MainWindow::syncTransmit() {
         }
         for (const auto& t : s.picture.texts) {
             const QString text = QString::fromStdString(t.text);
-            if (t.onWhite) p.fillRect(QRect(QPoint(t.x, t.y), p.fontMetrics().size(0, text)), Qt::white);
+            if (t.onWhite || t.onYellow)
+                p.fillRect(QRect(QPoint(t.x, t.y), p.fontMetrics().size(0, text)), t.onYellow ? Qt::yellow : Qt::white);
             p.setPen(Qt::black);
             p.drawText(t.x, t.y + p.fontMetrics().ascent(), text);
         }

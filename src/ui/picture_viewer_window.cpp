@@ -32,6 +32,10 @@ void PictureViewerWindow::sync() {
         raise();
         activateWindow();
     }
+    if (m_viewer.closed != m_closed) {
+        m_closed = m_viewer.closed;
+        hide();
+    }
 }
 
 void PictureViewerWindow::apply() {

@@ -31,6 +31,7 @@ private:
     std::function<void()> m_copy;
     PictureViewWidget* m_picture;
     unsigned m_shown = 0;
+    unsigned m_closed = 0;
     bool m_applying = false;
 };
 

@@ -1,0 +1,39 @@
+#pragma once
+// The MapMaker window (TForm1): its folder label, "TRY TO REPAIR !" or "OK !",
+// Help, Close, and the four report pages, drawn from the core's MapMaker.
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace tavolk {
+
+class MapMaker;
+
+class MapMakerWindow : public QWidget {
+    Q_OBJECT
+public:
+    MapMakerWindow(MapMaker& mapMaker, QWidget* parent);
+    // Brings the window up to date with the core; `changed` runs after a click.
+    void sync();
+    std::function<void()> changed;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void clicked(const std::function<void()>& action);
+
+    MapMaker& m_mapMaker;
+    QLabel* m_folder;
+    QPushButton* m_repair;
+    QPushButton* m_ok;
+    QStackedWidget* m_pages;
+    std::array<QPlainTextEdit*, 4> m_pageText{};
+    std::array<std::size_t, 4> m_linesShown{};
+};
+
+}  // namespace tavolk

@@ -1,0 +1,79 @@
+#include "ui/report_chooser_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "repair/bad_block_report.h"
+#include "ui/qt_operator.h"
+
+namespace tavolk {
+
+ReportChooserWindow::ReportChooserWindow(BadBlockReport& bbr, QWidget* parent)
+    : QDialog(parent), m_bbr(bbr) {
+    setWindowTitle(QString::fromLatin1(ReportChooser::kCaption));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    m_prompt = new QLabel(this);
+    m_prompt->setWordWrap(true);
+    layout->addWidget(m_prompt);
+    m_list = new QListWidget(this);
+    layout->addWidget(m_list);
+    m_autoSend = new QLabel(QString::fromLatin1(ReportChooser::kAutoSendText), this);
+    QFont bold = m_autoSend->font();
+    bold.setBold(true);
+    m_autoSend->setFont(bold);
+    m_autoSend->setStyleSheet(QStringLiteral("color: red"));
+    layout->addWidget(m_autoSend);
+    auto* buttons = new QHBoxLayout;
+    auto* cancel = new QPushButton(QString::fromLatin1(ReportChooser::kCancel), this);
+    auto* deleteAll = new QPushButton(QString::fromLatin1(ReportChooser::kDeleteAll), this);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    buttons->addWidget(deleteAll);
+    layout->addLayout(buttons);
+
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const std::string name = item->text().toLocal8Bit().toStdString();
+        clicked([this, name] { m_bbr.FileListBox1Click(name); });
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { clicked([this] { m_bbr.Button1Click(); }); });
+    connect(deleteAll, &QPushButton::clicked, this, [this] { clicked([this] { m_bbr.Button2Click(); }); });
+    resize(420, 300);
+}
+
+void ReportChooserWindow::clicked(const std::function<void()>& action) {
+    action();
+    if (changed) changed();
+    sync();
+}
+
+void ReportChooserWindow::sync() {
+    const ReportChooser& c = m_bbr.chooser();
+    if (c.revision != m_revision) {
+        m_revision = c.revision;
+        m_list->clear();
+        for (const std::string& f : c.files) m_list->addItem(QString::fromLocal8Bit(f.data(), qsizetype(f.size())));
+        m_prompt->setText(QtOperator::toQt(c.prompt));
+        m_autoSend->setVisible(c.autoSendShown);
+    }
+    if (c.visible && !isVisible()) {
+        show();
+        raise();
+    } else if (!c.visible && isVisible()) {
+        hide();
+    }
+}
+
+void ReportChooserWindow::reject() {
+    clicked([this] { m_bbr.Button1Click(); });
+}
+
+void ReportChooserWindow::closeEvent(QCloseEvent* e) {
+    if (m_bbr.chooser().visible) clicked([this] { m_bbr.Button1Click(); });
+    e->accept();
+}
+
+}  // namespace tavolk
