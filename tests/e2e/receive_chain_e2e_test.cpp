@@ -285,17 +285,64 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     ASSERT_EQ(copy.size(), payload.size());
     EXPECT_TRUE(std::equal(payload.begin(), payload.begin() + 2000, copy.begin()));
     EXPECT_NE(copy, payload);
-    // Good block 0: the repair tools are offered.
-    EXPECT_TRUE(rx.controls().menu(Menu::MapMakerItem).enabled);
+    // Good block 0: MapMaker (on by default) stored the copy for repair.
+    EXPECT_EQ(bytesOf(rx.install / "corrupt-#1" / "report.txt"), copy);
+    EXPECT_EQ(rx.controls().label(Label::RxFile).text, " Saved by MapMaker: report.txt");
 
-    // The same recording decoded again with the option off is a failure.
+    // The same recording decoded again with the option off is a failure,
+    // though MapMaker still keeps the copy.
     rx.station->toggleOption(Menu::AcceptBadBlocks);
     ASSERT_FALSE(rx.station->settings().AcceptBadBlocks);
     rx.station->rx().decodifica();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text, "  Decoding error!  ( no leader / trailer / too many errors )");
-    EXPECT_TRUE(rx.controls().label(Label::RxFile).text.empty());
+    EXPECT_EQ(bytesOf(rx.install / "corrupt-#2" / "report.txt"), copy);
+}
+
+// Two receptions of one long transmission, each spoilt by a burst in a
+// different part: MapMaker stores the first corrupt copy with its map and
+// report, and merges the second into a whole file.
+TEST(ReceiveEndToEnd, TwoCorruptReceptionsAreMergedIntoTheWholeFile) {
+    const auto payload = textPayload(30000, 6);
+    const auto clean = transmission(payload, "logbook.txt", "10", 1.0, 2.0, "--snr 12 --seed 25");
+    ASSERT_GT(clean.size(), std::size_t(290 * kRate));  // 68 frames: three groups
+    auto first = clean, second = clean;
+    addBurst(first, 1.0 + 2.0 + 4.4 * 30.5, 4.4 * 4, 26);   // the second group
+    addBurst(second, 1.0 + 2.0 + 4.4 * 52.5, 4.4 * 4, 27);  // the third
+
+    Receiver rx;
+    ASSERT_TRUE(rx.station->settings().OpenMapMakerOrBbr);
+    rx.hear(first);
+    ASSERT_TRUE(rx.waitForDecoder());
+    ASSERT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Accepted)
+        << rx.controls().label(Label::RxStatus).text;
+    // Stored by itself: the copy, the log, the map and the report.
+    const fs::path corrupt1 = rx.install / "corrupt-#1";
+    for (const char* f : {"logbook.txt", "logbook.txt.log", "logbook.txt.map", "logbook.txt.bbr"})
+        EXPECT_TRUE(fs::exists(corrupt1 / f)) << f;
+    const auto map = bytesOf(corrupt1 / "logbook.txt.map");
+    ASSERT_EQ(map.size(), payload.size());
+    EXPECT_EQ(map.front(), '1');
+    EXPECT_NE(std::find(map.begin(), map.end(), '0'), map.end());
+    // Bytes the map calls good are the sent ones.
+    const auto copy = bytesOf(corrupt1 / "logbook.txt");
+    ASSERT_EQ(copy.size(), payload.size());
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        if (map[i] == '1') {
+            ASSERT_EQ(copy[i], payload[i]) << "byte " << i;
+        }
+    }
+
+    rx.silence(1.0);
+    rx.hear(second);
+    ASSERT_TRUE(rx.waitForDecoder());
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, " The data file has been fixed and contains NO errors !");
+    EXPECT_EQ(bytesOf(rx.install / "logbook.txt"), payload);
+    EXPECT_EQ(bytesOf(rx.install / "autosave" / "logbook.txt"), payload);
+    // Nothing left to repair: the stored copies are gone.
+    EXPECT_FALSE(fs::exists(corrupt1 / "logbook.txt"));
+    EXPECT_FALSE(fs::exists(rx.install / "corrupt-#2" / "logbook.txt"));
 }
 
 TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
