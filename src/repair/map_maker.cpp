@@ -146,6 +146,7 @@ void MapMaker::setMapMaker(bool enabled) {
 
 void MapMaker::Butt_OpenFileClick() {
     for (auto& p : m_view.pages) p.clear();
+    ++m_view.cleared;
     if (!load()) return;
     if (!autoOpen()) return;
     if (m_view.repairShown) {

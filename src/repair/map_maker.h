@@ -65,6 +65,7 @@ public:
         bool repairShown = false;  // "TRY TO REPAIR !" (SpeedButton3) showing; "OK !" (SpeedButton2) otherwise
         std::array<std::vector<std::string>, 4> pages;  // Page1 .. Page4
         int page = 0;              // the page on top, 0 for Page1
+        unsigned cleared = 0;      // counts the clearings of the pages (each load)
     };
     const View& view() const { return m_view; }
     // The file of the last load that reached its copies ("" before).

@@ -1,6 +1,7 @@
 #include "ui/map_maker_window.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -43,6 +44,8 @@ MapMakerWindow::MapMakerWindow(MapMaker& mapMaker, QWidget* parent)
         page->setReadOnly(true);
         page->setLineWrapMode(QPlainTextEdit::NoWrap);
         page->setMaximumBlockCount(0);
+        // The pages quote the decoder log, whose columns line up.
+        page->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         m_pageText[i] = page;
         m_pages->addWidget(page);
     }
@@ -67,14 +70,17 @@ void MapMakerWindow::sync() {
     m_folder->setText(QtOperator::toQt(v.folderLabel));
     m_repair->setVisible(v.repairShown);
     m_ok->setVisible(!v.repairShown);
-    // Pages only grow during a run (a repair adds a line per byte), and are
-    // cleared at the next load: append what is new, start again when shorter.
-    for (std::size_t i = 0; i < m_pageText.size(); ++i) {
-        const auto& lines = v.pages[i];
-        if (lines.size() < m_linesShown[i]) {
+    // Pages only grow between loads (a repair adds a line per byte): append
+    // what is new, and start again after the core cleared them.
+    if (v.cleared != m_cleared) {
+        m_cleared = v.cleared;
+        for (std::size_t i = 0; i < m_pageText.size(); ++i) {
             m_pageText[i]->clear();
             m_linesShown[i] = 0;
         }
+    }
+    for (std::size_t i = 0; i < m_pageText.size(); ++i) {
+        const auto& lines = v.pages[i];
         if (lines.size() == m_linesShown[i]) continue;
         QStringList added;
         for (std::size_t k = m_linesShown[i]; k < lines.size(); ++k) added << QtOperator::toQt(lines[k]);

@@ -34,6 +34,7 @@ private:
     QStackedWidget* m_pages;
     std::array<QPlainTextEdit*, 4> m_pageText{};
     std::array<std::size_t, 4> m_linesShown{};
+    unsigned m_cleared = 0;
 };
 
 }  // namespace tavolk

@@ -2,15 +2,24 @@
 // and hands the operator's keys and clicks to the station.
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <fstream>
+
 #include "app/station.h"
+#include "support/decoder_log_fixture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
+#include "ui/map_maker_window.h"
+#include "ui/report_chooser_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
 
@@ -139,6 +148,74 @@ private slots:
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("pic.png  640x480"));
         QCOMPARE(viewer->size(), QSize(640, 480));
+    }
+    // Two corrupt receptions of one file: the first is stored ("OK !"), the
+    // second offers "TRY TO REPAIR !", which mends the file and closes the
+    // window; the report of the first stays for the BBR chooser.
+    void mapMakerWindowAndReportChooser() {
+        Rig r;
+        std::string good(900, '\0');
+        for (std::size_t i = 0; i < good.size(); ++i) good[i] = char('a' + i % 26);
+        auto receive = [&](const std::string& marks) {
+            std::string copy = good;
+            for (std::size_t k = 1; k < marks.size(); ++k)
+                if (marks[k] != '+')
+                    for (std::size_t i = 274 * k - 12; i < std::min<std::size_t>(900, 274 * (k + 1) - 12); ++i)
+                        copy[i] = '#';
+            std::ofstream(r.dir / "pic.jp2", std::ios::binary) << copy;
+            std::ofstream log(r.dir / "wkqv.txt", std::ios::binary);
+            for (const std::string& line : test::decoderLog({.marks = marks})) log << line << "\r\n";
+            r.station.rx().state().rxFile = "pic.jp2";
+        };
+        auto* window = r.window->findChild<MapMakerWindow*>();
+        QVERIFY(window);
+        auto pushButton = [&](QWidget* in, const QString& text) -> QPushButton* {
+            for (auto* b : in->findChildren<QPushButton*>())
+                if (b->text() == text) return b;
+            return nullptr;
+        };
+
+        r.station.settings().OpenMapMakerOrBbr = false;  // the operator works the window by hand
+        receive("+-++");
+        r.station.mapMaker().MapMaker1Click();
+        r.window->sync();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral(" MAP-MAKER (Program to repair corrupt files sent in RDFT format)"));
+        QVERIFY(pushButton(window, QStringLiteral("OK !"))->isVisible());
+        QVERIFY(!pushButton(window, QStringLiteral("TRY TO REPAIR !"))->isVisible());
+        auto* pages = window->findChild<QStackedWidget*>();
+        QCOMPARE(pages->currentIndex(), 0);
+        const QString page1 = qobject_cast<QPlainTextEdit*>(pages->currentWidget())->toPlainText();
+        QVERIFY2(page1.contains(QStringLiteral("Name of the Transmitted File is: pic.jp2")), qPrintable(page1));
+        QTest::mouseClick(pushButton(window, QStringLiteral("Switch Report Pages")), Qt::LeftButton);
+        QCOMPARE(pages->currentIndex(), 1);
+        QTest::mouseClick(pushButton(window, QStringLiteral("OK !")), Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+
+        receive("++-+");
+        r.station.mapMaker().MapMaker1Click();
+        r.window->sync();
+        QVERIFY(window->isVisible());
+        QVERIFY(pushButton(window, QStringLiteral("TRY TO REPAIR !"))->isVisible());
+        if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT_MAPMAKER"); !shot.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(shot));
+        QTest::mouseClick(pushButton(window, QStringLiteral("TRY TO REPAIR !")), Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(r.station.controls().label(Label::RxStatus).text,
+                 std::string(" The data file has been fixed and contains NO errors !"));
+
+        // The report of the first copy is still there to be sent.
+        r.station.badBlockReport().codrpt1Click();
+        r.window->sync();
+        auto* chooser = r.window->findChild<ReportChooserWindow*>();
+        QVERIFY(chooser && chooser->isVisible());
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("BBR  Bad Block Report"));
+        auto* list = chooser->findChild<QListWidget*>();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("pic.jp2.bbr"));
+        QTest::mouseClick(pushButton(chooser, QStringLiteral("Cancel")), Qt::LeftButton);
+        QVERIFY(!chooser->isVisible());
     }
 };
 

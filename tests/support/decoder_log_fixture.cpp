@@ -1,0 +1,56 @@
+#include "support/decoder_log_fixture.h"
+
+#include <cstdio>
+
+namespace tavolk::test {
+
+std::vector<std::string> decoderLog(const LogShape& s) {
+    std::vector<std::string> lines{
+        "TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks",
+        "Search: deep (several tunings when needed)",
+        "Input file: rxkqv.wav, 14.2 s of audio",
+        "Tuning offset: +0 Hz, measured on leader or trailer",
+        "Frames received: 12 of 12",
+        "File identity: 3F2A",
+        "Stream length: 912 bytes",
+        "Block size: 274 bytes",
+        "Symbols per block: 300 in 2 codewords",
+        "Transmitted name length: 7",
+        "File size: 900 bytes",
+        "",
+        "Mode Index",
+    };
+    char buf[128];
+    const int percent[4] = {10, 20, 40, 70};
+    for (int m = 0; m < 4; ++m) {
+        std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", percent[m], s.scores[std::size_t(m)]);
+        lines.push_back(buf);
+    }
+    lines.push_back("");
+    lines.push_back("Block lines: number, first stream byte, length, erasures, corrections, state");
+    lines.push_back("State: good when the block checks, bad when it does not, never when nothing came");
+    lines.push_back("");
+    while (lines.size() < 21) lines.push_back("");
+    int bad = 0;
+    for (std::size_t k = 0; k < s.marks.size(); ++k) {
+        const char m = s.marks[k];
+        const char* state = m == '+' ? "good " : (m == '-' ? "bad  " : "never");
+        std::snprintf(buf, sizeof buf, "%3d  at %6d  len 274  erasures %3d  corrected %3d  %s", int(k),
+                      int(k) * 274, m == '+' ? 0 : 40, m == '+' ? 3 : 0, state);
+        std::string line = buf;
+        line.resize(64, ' ');
+        line += "||     ";
+        line += m;
+        lines.push_back(line);
+        bad += m != '+';
+    }
+    lines.push_back(s.nameLine.empty() ? "Decoded output is file: " + s.name : s.nameLine);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks detected", bad);
+    lines.push_back(buf);
+    std::snprintf(buf, sizeof buf, "%3d bad blocks, total of blocks:%3d", bad,
+                  s.total < 0 ? int(s.marks.size()) : s.total);
+    lines.push_back(buf);
+    return lines;
+}
+
+}  // namespace tavolk::test

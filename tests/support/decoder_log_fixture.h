@@ -1,0 +1,22 @@
+#pragma once
+// Decoder logs for tests, laid out as our decoder writes them: a preamble with
+// the "Mode Index" rows (scores in columns 16 to 23), one block line per block
+// ("||" at 65, the mark in column 72), the name line ("is file:" at 16), the
+// count line and the summary with the total in columns 33 to 35.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavolk::test {
+
+struct LogShape {
+    std::string name = "pic.jp2";
+    std::string marks = "+-++";  // one per block: '+' good, '-' bad, '*' never came
+    std::array<double, 4> scores{0.93, 0.04, 0.02, 0.01};
+    int total = -1;              // -1: as many as marks
+    std::string nameLine{};      // replaces the name line when set
+};
+
+std::vector<std::string> decoderLog(const LogShape& shape);
+
+}  // namespace tavolk::test
