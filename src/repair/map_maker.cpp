@@ -189,8 +189,13 @@ bool MapMaker::load() {
     bool counted = false;
     std::string badText, totalText;
     std::vector<BlockLine> blocks;
+    // Our decoder states the length of the name as it was sent: it differs
+    // from the name line when the decoder had to store the file under a safe
+    // name, and the block geometry counts the name as sent.
+    std::optional<int> sentLength;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& line = lines[i];
+        if (blocks.empty() && !named && !sentLength) sentLength = ml::sentNameLength(line);
         if (ml::isNameLine(line)) {
             if (i + 1 == n) continue;
             const int col = ml::column(line, "is file:");
@@ -201,7 +206,7 @@ bool MapMaker::load() {
             sentName = ml::columns(line, ml::kNameStart, ml::kNameStart + int(ml::kMaxNameLength) - 1);
             named = true;
             page(0, "Name of the Transmitted File is: " + sentName);
-            page(0, cat("Length of the File Name is: ", sentName.size()));
+            page(0, cat("Length of the File Name is: ", sentLength.value_or(int(sentName.size()))));
             continue;
         }
         if (ml::isBlockLine(line)) {
@@ -270,7 +275,7 @@ bool MapMaker::load() {
         return false;
     }
     BlockGeometry g;
-    g.nameLength = int(sentName.size());
+    g.nameLength = sentLength.value_or(int(sentName.size()));
     g.blockSize = *BlockGeometry::blockSizeFor(*percent);
     g.blocks = T;
     const int B = g.blockSize;

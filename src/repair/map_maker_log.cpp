@@ -71,4 +71,12 @@ std::optional<int> redundancyOf(const std::array<double, 4>& scores) {
     return std::nullopt;
 }
 
+std::optional<int> sentNameLength(const std::string& line) {
+    static constexpr std::string_view kPrefix = "Transmitted name length:";
+    if (line.compare(0, kPrefix.size(), kPrefix) != 0) return std::nullopt;
+    const auto n = decimal(std::string_view(line).substr(kPrefix.size()));
+    if (!n || *n < 1 || *n > 255) return std::nullopt;
+    return n;
+}
+
 }  // namespace tavolk::mapmaker

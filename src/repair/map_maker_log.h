@@ -37,6 +37,9 @@ bool isModeIndexLine(const std::string& line);     // holds "Mode Index"
 // Only a "+" at the mark column makes a block good; a "-", a "*" or no mark
 // there leaves its state unknown, which counts as bad.
 bool blockGood(const std::string& line);
+// "Transmitted name length: N" of our decoder's preamble: the length of the
+// name as sent (1 to 255); nothing for any other line.
+std::optional<int> sentNameLength(const std::string& line);
 // The block number of columns 1 to 3.
 std::optional<int> blockNumber(const std::string& line);
 

@@ -432,6 +432,26 @@ TEST_F(MapMakerTest, ANameFromTheAirStaysInsideTheFolders) {
     EXPECT_EQ(readFile(c1("pic.jp2.map")).find('0'), std::size_t(274 - 13 - 5));
 }
 
+// Our decoder states the length of the name as sent; the decoder stores a
+// file whose name is one of the station's own as "rx_" + name, and the map
+// must still follow the blocks as they were sent. A log without that line
+// (another decoder) counts the name line's name.
+TEST_F(MapMakerTest, TheBlockGeometryCountsTheNameAsSent) {
+    struct Case {
+        const char* name;
+        int sentLength;
+    };
+    for (const Case& c : {Case{"rx_pic.jp2", 7}, Case{"pic.jp2", 0}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"corrupt-#1", "corrupt-#2"}) fs::remove_all(dir / f);
+        mm.FormCreate();
+        receive(damaged(original(900), "+-++"), {.name = c.name, .sentLength = c.sentLength});
+        mm.Butt_OpenFileClick();
+        EXPECT_EQ(readFile(c1(std::string(c.name) + ".map")),
+                  std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
+    }
+}
+
 TEST_F(MapMakerTest, AStoppedLoadLeavesTheNextCopyFirst) {
     // The first load stops after the log copy; the next one is still the
     // first copy, and its log goes beside it.

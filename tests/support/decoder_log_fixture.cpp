@@ -1,6 +1,7 @@
 #include "support/decoder_log_fixture.h"
 
 #include <cstdio>
+#include <string>
 
 namespace tavolk::test {
 
@@ -15,11 +16,12 @@ std::vector<std::string> decoderLog(const LogShape& s) {
         "Stream length: 912 bytes",
         "Block size: 274 bytes",
         "Symbols per block: 300 in 2 codewords",
-        "Transmitted name length: 7",
+        "Transmitted name length: " + std::to_string(s.sentLength < 0 ? int(s.name.size()) : s.sentLength),
         "File size: 900 bytes",
         "",
         "Mode Index",
     };
+    if (s.sentLength == 0) lines.erase(lines.begin() + 9);
     char buf[128];
     const int percent[4] = {10, 20, 40, 70};
     for (int m = 0; m < 4; ++m) {

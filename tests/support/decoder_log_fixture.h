@@ -15,6 +15,7 @@ struct LogShape {
     std::array<double, 4> scores{0.93, 0.04, 0.02, 0.01};
     int total = -1;              // -1: as many as marks
     std::string nameLine{};      // replaces the name line when set
+    int sentLength = -1;         // "Transmitted name length:"; -1: the name's, 0: no such line
 };
 
 std::vector<std::string> decoderLog(const LogShape& shape);
