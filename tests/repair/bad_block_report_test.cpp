@@ -40,15 +40,6 @@ std::string reportText(const std::string& call, const std::string& name, int siz
     return t;
 }
 
-bool coderStarted(const FakeLauncher& l, std::string* args = nullptr) {
-    for (const auto& s : l.started)
-        if (s.program == "/bin/sh" && !s.args.empty() && s.args[0] == "txkqv.bat") {
-            if (args) *args = s.args.size() > 1 ? s.args[1] : "";
-            return true;
-        }
-    return false;
-}
-
 bool hasText(const std::vector<PictureText>& texts, int x, int y, const std::string& text) {
     return std::find(texts.begin(), texts.end(), PictureText{x, y, text}) != texts.end();
 }
@@ -231,7 +222,7 @@ TEST(BadBlockReportServe, FindsTheFileInTheTxHistory) {
             EXPECT_TRUE(hasText(t, 10, 75, "This is a request to send blocks from  G0ABC"));
             EXPECT_TRUE(hasText(t, 10, 95, "for file : " + shown));
             EXPECT_TRUE(hasText(t, 10, 115, std::string("File not found, or this request is not for  ") + k.call));
-            EXPECT_FALSE(coderStarted(f.launcher));
+            EXPECT_FALSE(f.launcher.coderStarted());
         }
     }
 }
@@ -263,7 +254,7 @@ TEST(BadBlockReportServe, CutsTheRequestedBlocksAndCodesThemUnderTheirOwnName) {
     EXPECT_FALSE(tx.split.sending);
     EXPECT_EQ(tx.split.piece, 0);
     std::string args;
-    ASSERT_TRUE(coderStarted(f.launcher, &args));
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
     EXPECT_EQ(args, name + " 20");  // no call sign in front, though "Add ID" is on
     EXPECT_FALSE(f.c().menu(Menu::DecodeSelfTest).enabled);
 
@@ -295,7 +286,7 @@ TEST(BadBlockReportServe, AsksBeforeCodingWhenCodifyIsOff) {
                                       "Blocks # : 3  17  \r\r"
                                       "Do you want to codify a file with these blocks ?");
         EXPECT_EQ(fs::exists(f.corrupt("BBR-pic.jp2-#-37-2-3-17-.rpt")), yes);
-        EXPECT_EQ(coderStarted(f.launcher), yes);
+        EXPECT_EQ(f.launcher.coderStarted(), yes);
         EXPECT_GE(f.viewerCloses, 1);  // No closes it; Yes closes it before coding
     }
 }
@@ -310,7 +301,7 @@ TEST(BadBlockReportServe, ServesNothingWithTheOptionOff) {
     EXPECT_EQ(f.bbr->request().caller, "G0ABC");  // held in memory all the same
     EXPECT_TRUE(f.rxTexts().empty());
     EXPECT_TRUE(f.previews.empty());
-    EXPECT_FALSE(coderStarted(f.launcher));
+    EXPECT_FALSE(f.launcher.coderStarted());
 }
 
 TEST(BadBlockReportServe, RefusesRequestsThatWouldReadOutsideTheFile) {
@@ -347,7 +338,7 @@ TEST(BadBlockReportServe, RefusesRequestsThatWouldReadOutsideTheFile) {
             EXPECT_EQ(f.op.boxes[0].text, k.box);
         }
         EXPECT_TRUE(f.st().scratch().bbrBlockFile.empty());
-        EXPECT_FALSE(coderStarted(f.launcher));
+        EXPECT_FALSE(f.launcher.coderStarted());
         for (const auto& e : fs::directory_iterator(f.dir / "corrupt-#1"))
             ADD_FAILURE() << "left behind: " << e.path();
     }
@@ -511,7 +502,7 @@ TEST(BadBlockReportChooser, ListsReportsAndSendsTheChosenOneAsTheRequest) {
     EXPECT_FALSE(f.tx().state().split.sending);
     EXPECT_FALSE(f.c().menu(Menu::SaveAsPrecoded).enabled);
     std::string args;
-    ASSERT_TRUE(coderStarted(f.launcher, &args));
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
     EXPECT_EQ(args, "bbreport.rpt 40");  // a short file goes with more redundancy
     EXPECT_EQ(f.c().label(Label::TxFile).text,
               " File : bbreport.rpt    " + std::to_string(report.size()) + " bytes (for pic.jp2)");
@@ -549,7 +540,7 @@ TEST(BadBlockReportChooser, RefusedHandOverLeavesTheCallSignOnTheNextFile) {
     EXPECT_EQ(f.op.boxes.back().text, "File not found !");
     f.choose(f.outside("next.jpg", 3000));
     std::string args;
-    ASSERT_TRUE(coderStarted(f.launcher, &args));
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
     EXPECT_EQ(args, "NOCALL-next.jpg 20");
 }
 

@@ -95,6 +95,16 @@ public:
     };
     std::vector<std::string> installed;
     std::vector<Start> started;
+
+    // Whether the coder's batch file was started; `args` gets its argument string.
+    bool coderStarted(std::string* args = nullptr) const {
+        for (const auto& s : started)
+            if (s.program == "/bin/sh" && !s.args.empty() && s.args[0] == "txkqv.bat") {
+                if (args) *args = s.args.size() > 1 ? s.args[1] : "";
+                return true;
+            }
+        return false;
+    }
 };
 
 class FakeClipboard : public Clipboard {

@@ -8,15 +8,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool coderStarted(const FakeLauncher& l, std::string* args = nullptr) {
-    for (const auto& s : l.started)
-        if (s.program == "/bin/sh" && !s.args.empty() && s.args[0] == "txkqv.bat") {
-            if (args) *args = s.args.size() > 1 ? s.args[1] : "";
-            return true;
-        }
-    return false;
-}
-
 struct SizeCase {
     std::int64_t bytes;
     bool asks;
@@ -43,7 +34,7 @@ TEST(TxPreparation, SizeChecksDecideBetweenCodingAskingAndRefusing) {
         const bool asked = !f.op.boxes.empty() && std::any_of(f.op.boxes.begin(), f.op.boxes.end(),
                                                                [](const auto& b) { return b.kind == "confirm"; });
         EXPECT_EQ(asked, k.asks);
-        EXPECT_EQ(coderStarted(f.launcher), k.coded);
+        EXPECT_EQ(f.launcher.coderStarted(), k.coded);
         if (k.warning) {
             ASSERT_EQ(f.op.boxes.back().kind, "warn");
             EXPECT_EQ(f.op.boxes.back().text, k.warning);
@@ -64,7 +55,7 @@ TEST(TxPreparation, QuestionEstimatesTheAirTimeAndNoKeepsThePreviousFile) {
               "This file has  20000 bytes, and will take\r\rabout   224  seconds to transmit,\r\r"
               "using the selected redundancy of  20 %. \r\rDo you want to continue ?");
     EXPECT_EQ(f.tx().state().txFile, "/earlier/choice.jpg");
-    EXPECT_FALSE(coderStarted(f.launcher));
+    EXPECT_FALSE(f.launcher.coderStarted());
 
     const std::pair<const char*, std::int64_t> k[] = {{"10", 204}, {"20", 224}, {"40", 304}, {"70", 564}};
     for (const auto& [mode, seconds] : k) EXPECT_EQ(estimatedSeconds(20000, mode), seconds) << mode;
@@ -74,7 +65,7 @@ TEST(TxPreparation, CodedNameReplacesBlanksAndAmpersandsAndCarriesTheCall) {
     TxFixture f;
     f.choose(f.outside("my pic&1.jpg", 3000));
     std::string args;
-    ASSERT_TRUE(coderStarted(f.launcher, &args));
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
     EXPECT_EQ(args, "NOCALL-my_pic_1.jpg 20");
     EXPECT_TRUE(fs::exists(f.dir / "NOCALL-my_pic_1.jpg"));
     EXPECT_EQ(f.c().label(Label::TxFile).text, " File : NOCALL-my_pic_1.jpg    3000 bytes");
@@ -84,13 +75,13 @@ TEST(TxPreparation, CodedNameReplacesBlanksAndAmpersandsAndCarriesTheCall) {
 
     TxFixture g;
     g.choose(g.outside("NOCALL-x.jpg", 3000));
-    ASSERT_TRUE(coderStarted(g.launcher, &args));
+    ASSERT_TRUE(g.launcher.coderStarted(&args));
     EXPECT_EQ(args, "NOCALL-x.jpg 20");
 
     TxFixture h;
     h.st().settings().AddIdToFileName = false;
     h.choose(h.outside("a b.txt", 3000));
-    ASSERT_TRUE(coderStarted(h.launcher, &args));
+    ASSERT_TRUE(h.launcher.coderStarted(&args));
     EXPECT_EQ(args, "a_b.txt 20");
 }
 
@@ -107,7 +98,7 @@ TEST(TxPreparation, ShortFilesGoOutWithFortyPercentUnlessSeventy) {
         f.st().settings().TxMode = k.mode;
         f.choose(f.outside("s.txt", k.bytes));
         std::string args;
-        ASSERT_TRUE(coderStarted(f.launcher, &args));
+        ASSERT_TRUE(f.launcher.coderStarted(&args));
         EXPECT_EQ(args, k.args);
     }
 }
@@ -121,7 +112,7 @@ TEST(TxPreparation, FilesOfTheInstallFolderAreNeverCoded) {
     EXPECT_EQ(f.op.boxes.back().text.rfind("Do NOT send files from this folder :\r\r", 0), 0u);
     EXPECT_NE(f.op.boxes.back().text.find("\r\rThis folder is used for TAVOLK installation and scratch."),
               std::string::npos);
-    EXPECT_FALSE(coderStarted(f.launcher));
+    EXPECT_FALSE(f.launcher.coderStarted());
 }
 
 TEST(TxPreparation, CoderSuccessMakesTheFileReadyToSend) {
