@@ -12,7 +12,10 @@ namespace {
 constexpr std::size_t kFirstBlockLine = 20;
 constexpr std::size_t kBadMarkColumn = 71;  // character 72
 constexpr std::size_t kNameColumn = 24;     // character 25
-constexpr std::size_t kNameLength = 80;
+// The whole name as the decoder wrote it (a transmission carries at most 255
+// characters): a cut name would point at no file, and block files of the Bad
+// Block Report carry long names.
+constexpr std::size_t kNameLength = 255;
 
 }  // namespace
 

@@ -77,10 +77,15 @@ TEST(DecoderLog, BlockZeroBadOnlyFromBlockLinesWithABadMark) {
     EXPECT_FALSE(interpretDecoderLog(decoderLogLines({.blocks = 12, .badBlocks = {10}}), true).blockZeroBad);
 }
 
-TEST(DecoderLog, NameIsCutAt80Characters) {
-    const std::string longName(100, 'n');
-    const DecoderLog log = interpretDecoderLog(decoderLogLines({.name = longName}), true);
-    EXPECT_EQ(log.rxFile, std::string(80, 'n'));
+TEST(DecoderLog, LongNamesAreTakenWhole) {
+    // The file the decoder wrote carries the whole name: a block file asking
+    // for 28 blocks has a name of over 100 characters.
+    const std::string blockFile = "BBR-PY2ABC-report.txt-#-55-28-27-28-29-30-31-32-33-34-35-36-37-38-39-40-41-42-43-44-"
+                                  "45-46-47-48-49-50-51-52-53-54-.rpt";
+    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = blockFile}), true).rxFile, blockFile);
+    const std::string longest(255, 'n');
+    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = longest}), true).rxFile, longest);
+    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = longest + "xyz"}), true).rxFile, longest);
 }
 
 TEST(DecoderLog, HostileNamesAreReducedToABareNameOrRefused) {
