@@ -6,165 +6,13 @@
 // log.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <thread>
-
-#include "app/station.h"
-#include "platform/linux/spawn_launcher.h"
-#include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "e2e/e2e_station.h"
 
 namespace tavolk {
 namespace {
 
+using namespace e2e;
 namespace fs = std::filesystem;
-
-const fs::path kStation = TAVOLK_STATION_DIR;
-const std::string kChannel = TAVOLK_HFCHANNEL;
-constexpr int kRate = 11025;
-
-std::vector<std::uint8_t> bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& v) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size()));
-}
-
-// 16-bit mono samples of a WAV file: those of its "data" chunk.
-std::vector<std::int16_t> wavSamples(const fs::path& p) {
-    const auto b = bytesOf(p);
-    std::size_t at = 12;
-    while (at + 8 <= b.size()) {
-        const std::uint32_t size = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | std::uint32_t(b[at + 7]) << 24;
-        if (std::string(b.begin() + long(at), b.begin() + long(at) + 4) == "data") {
-            std::vector<std::int16_t> s(std::min<std::size_t>(size, b.size() - at - 8) / 2);
-            std::memcpy(s.data(), &b[at + 8], s.size() * 2);
-            return s;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return {};
-}
-
-void writeWav(const fs::path& p, const std::vector<std::int16_t>& s) {
-    std::vector<std::uint8_t> b(44 + s.size() * 2);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    std::memcpy(&b[0], "RIFF", 4);
-    put32(4, std::uint32_t(b.size() - 8));
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put32(20, 1 | 1 << 16);
-    put32(24, kRate);
-    put32(28, kRate * 2);
-    put32(32, 2 | 16 << 16);
-    std::memcpy(&b[36], "data", 4);
-    put32(40, std::uint32_t(s.size() * 2));
-    std::memcpy(&b[44], s.data(), s.size() * 2);
-    writeBytes(p, b);
-}
-
-int run(const fs::path& dir, const std::string& command) {
-    const std::string full = "cd '" + dir.string() + "' && " + command + " >/dev/null 2>&1";
-    return std::system(full.c_str());
-}
-
-// The air: the coded file of `payload` with `before` and `after` seconds of
-// silence, through the channel simulator with `channel` options.
-std::vector<std::int16_t> transmission(const std::vector<std::uint8_t>& payload, const std::string& name,
-                                       const std::string& mode, double before, double after,
-                                       const std::string& channel) {
-    test::TempDir coder;
-    writeBytes(coder / name, payload);
-    EXPECT_EQ(run(coder.path(), "sh '" + (kStation / "txkqv.bat").string() + "' '" + name + " " + mode + "'"), 0);
-    const auto coded = wavSamples(coder / "woutkqv.wav");
-    EXPECT_GT(coded.size(), std::size_t(kRate));
-    std::vector<std::int16_t> air(std::size_t(before * kRate), 0);
-    air.insert(air.end(), coded.begin(), coded.end());
-    air.resize(air.size() + std::size_t(after * kRate), 0);
-    writeWav(coder / "clean.wav", air);
-    EXPECT_EQ(run(coder.path(), "'" + kChannel + "' clean.wav air.wav " + channel), 0);
-    return wavSamples(coder / "air.wav");
-}
-
-std::vector<std::uint8_t> randomPayload(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = std::uint8_t(rng());
-    return v;
-}
-
-// A station core in a fresh install folder holding what an installation
-// holds: batch files, decoder, and (unless left out) the detection templates.
-struct Receiver {
-    test::TempDir install;
-    test::FakeOperator op;
-    test::FakeSoundInput soundIn;
-    test::FakeSoundOutput soundOut;
-    test::FakeSerial serial;
-    SpawnLauncher launcher;
-    test::FakeClipboard clipboard;
-    SystemClock clock;
-    test::RecordingLaterParts later;
-    std::unique_ptr<Station> station;
-    bool recordingSeen = false;
-
-    explicit Receiver(bool templates = true) {
-        for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin"})
-            fs::copy_file(kStation / f, install / f);
-        if (templates)
-            for (const char* f : {"ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
-                fs::copy_file(kStation / f, install / f);
-        station = std::make_unique<Station>(
-            Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, install.path(), later);
-        station->FormCreate();
-        station->FormActivate();
-    }
-    ~Receiver() {
-        station->FormClose();
-        // Never leave a decoder behind.
-        for (int i = 0; i < 100 && launcher.running() > 0; ++i) {
-            launcher.reap();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        // The station made its folder current; that folder goes now.
-        std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
-    }
-
-    // The sound card delivers the samples block by block.
-    void hear(const std::vector<std::int16_t>& samples) {
-        Block b{};
-        for (std::size_t at = 0; at + b.size() <= samples.size(); at += b.size()) {
-            std::copy_n(samples.begin() + long(at), b.size(), b.begin());
-            soundIn.deliver(b);
-            station->pumpCapture();
-            recordingSeen = recordingSeen || station->recording().isOpen();
-        }
-    }
-    void silence(double seconds) { hear(std::vector<std::int16_t>(std::size_t(seconds * kRate) + 1024, 0)); }
-
-    // The one-second monitor, ticked until the decoding flag drops.
-    bool waitForDecoder(std::chrono::seconds limit = std::chrono::seconds(120)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (station->flags().decoding && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            station->rx().Timer2Timer();
-            launcher.reap();
-        }
-        return !station->flags().decoding;
-    }
-    const Controls& controls() { return station->controls(); }
-};
 
 // A small JPEG picture, as a station sends it.
 std::vector<std::uint8_t> picturePayload() {
@@ -184,7 +32,7 @@ std::vector<std::uint8_t> picturePayload() {
 TEST(ReceiveEndToEnd, LeaderStartsTrailerEndsAndTheDecodedFileIsTheSent) {
     const auto payload = picturePayload();
     const auto air = transmission(payload, "photo.jpg", "20", 2.0, 3.0, "--snr 12 --seed 21");
-    Receiver rx;
+    TestStation rx;
     rx.hear(air);
     EXPECT_TRUE(rx.recordingSeen) << "the leader did not start a recording";
     EXPECT_FALSE(rx.station->recording().isOpen()) << "the trailer did not end the recording";
@@ -219,7 +67,7 @@ TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile)
     const auto payload = randomPayload(500, 2);
     const auto air = transmission(payload, "notes.txt", "40", 1.0, 1.0, "--snr 12 --seed 22");
     // Without the templates nothing is detected: the operator records by hand.
-    Receiver rx(false);
+    TestStation rx(false);
     rx.station->shortcut(Shortcut::F2);
     ASSERT_TRUE(rx.station->recording().isOpen());
     rx.hear(air);
@@ -241,25 +89,6 @@ TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile)
     EXPECT_EQ(bytesOf(rx.install / "notes.txt"), payload);
 }
 
-// Text as a station might send it: printable lines.
-std::vector<std::uint8_t> textPayload(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = i % 64 == 63 ? '\n' : std::uint8_t(' ' + rng() % 95);
-    return v;
-}
-
-// A burst of loud noise (static crash, a neighbour's carrier) over part of
-// the transmission: the frames under it are lost.
-void addBurst(std::vector<std::int16_t>& air, double fromSeconds, double seconds, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::normal_distribution<double> noise(0.0, 20000.0);
-    const std::size_t from = std::size_t(fromSeconds * kRate);
-    const std::size_t to = std::min(air.size(), from + std::size_t(seconds * kRate));
-    for (std::size_t i = from; i < to; ++i)
-        air[i] = std::int16_t(std::clamp(double(air[i]) + noise(rng), -32767.0, 32767.0));
-}
-
 TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     // Long enough for the coder to use two interleaving groups; the burst
     // lies in the second, so block 0 (and the name) comes through.
@@ -269,7 +98,7 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     // Frames 20 to 24 of 34, all in the second group of 17.
     addBurst(air, 1.0 + 2.0 + 4.4 * 20.5, 4.4 * 4, 24);
 
-    Receiver rx;
+    TestStation rx;
     ASSERT_TRUE(rx.station->settings().AcceptBadBlocks);
     rx.hear(air);
     ASSERT_TRUE(rx.station->flags().decoding) << "the decoder was not started";
@@ -300,53 +129,8 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     EXPECT_EQ(bytesOf(rx.install / "corrupt-#2" / "report.txt"), copy);
 }
 
-// Two receptions of one long transmission, each spoilt by a burst in a
-// different part: MapMaker stores the first corrupt copy with its map and
-// report, and merges the second into a whole file.
-TEST(ReceiveEndToEnd, TwoCorruptReceptionsAreMergedIntoTheWholeFile) {
-    const auto payload = textPayload(30000, 6);
-    const auto clean = transmission(payload, "logbook.txt", "10", 1.0, 2.0, "--snr 12 --seed 25");
-    ASSERT_GT(clean.size(), std::size_t(290 * kRate));  // 68 frames: three groups
-    auto first = clean, second = clean;
-    addBurst(first, 1.0 + 2.0 + 4.4 * 30.5, 4.4 * 4, 26);   // the second group
-    addBurst(second, 1.0 + 2.0 + 4.4 * 52.5, 4.4 * 4, 27);  // the third
-
-    Receiver rx;
-    ASSERT_TRUE(rx.station->settings().OpenMapMakerOrBbr);
-    rx.hear(first);
-    ASSERT_TRUE(rx.waitForDecoder());
-    ASSERT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Accepted)
-        << rx.controls().label(Label::RxStatus).text;
-    // Stored by itself: the copy, the log, the map and the report.
-    const fs::path corrupt1 = rx.install / "corrupt-#1";
-    for (const char* f : {"logbook.txt", "logbook.txt.log", "logbook.txt.map", "logbook.txt.bbr"})
-        EXPECT_TRUE(fs::exists(corrupt1 / f)) << f;
-    const auto map = bytesOf(corrupt1 / "logbook.txt.map");
-    ASSERT_EQ(map.size(), payload.size());
-    EXPECT_EQ(map.front(), '1');
-    EXPECT_NE(std::find(map.begin(), map.end(), '0'), map.end());
-    // Bytes the map calls good are the sent ones.
-    const auto copy = bytesOf(corrupt1 / "logbook.txt");
-    ASSERT_EQ(copy.size(), payload.size());
-    for (std::size_t i = 0; i < map.size(); ++i) {
-        if (map[i] == '1') {
-            ASSERT_EQ(copy[i], payload[i]) << "byte " << i;
-        }
-    }
-
-    rx.silence(1.0);
-    rx.hear(second);
-    ASSERT_TRUE(rx.waitForDecoder());
-    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, " The data file has been fixed and contains NO errors !");
-    EXPECT_EQ(bytesOf(rx.install / "logbook.txt"), payload);
-    EXPECT_EQ(bytesOf(rx.install / "autosave" / "logbook.txt"), payload);
-    // Nothing left to repair: the stored copies are gone.
-    EXPECT_FALSE(fs::exists(corrupt1 / "logbook.txt"));
-    EXPECT_FALSE(fs::exists(rx.install / "corrupt-#2" / "logbook.txt"));
-}
-
 TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
-    Receiver rx(false);
+    TestStation rx(false);
     rx.station->shortcut(Shortcut::F2);
     rx.silence(3.0);
     rx.station->shortcut(Shortcut::F2);
@@ -360,7 +144,7 @@ TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
 }
 
 TEST(ReceiveEndToEnd, MissingDecoderBatchFileLeavesTheRunGoingAndTheAdviceWorks) {
-    Receiver rx(false);
+    TestStation rx(false);
     fs::remove(rx.install / "rxkqv.bat");
     rx.station->shortcut(Shortcut::F2);
     rx.silence(1.0);
