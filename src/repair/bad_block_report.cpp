@@ -23,19 +23,6 @@ std::optional<std::vector<char>> readAll(const fs::path& file) {
     return bytes;
 }
 
-// Writes a whole file; on failure removes what was written and says why.
-bool writeAll(const fs::path& file, const char* data, std::size_t size, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(data, std::streamsize(size));
-    if (out) out.close();
-    if (!out) {
-        error = "Cannot write " + file.string() + ": " + std::strerror(errno);
-        deleteIfExists(file);
-        return false;
-    }
-    return true;
-}
-
 bool isReportName(const std::string& name) {
     return name.size() > 4 && equalsNoCase(name.substr(name.size() - 4), ".bbr");
 }
@@ -273,7 +260,7 @@ void BadBlockReport::juntabb() {
         content.insert(content.end(), from, from + g.blockLength(b));
     }
     std::string error;
-    if (!writeAll(blockFile, content.data(), content.size(), error)) {
+    if (!writeWholeFile(blockFile, content.data(), content.size(), error)) {
         m_p.op.error(error);
         return;
     }
@@ -347,7 +334,7 @@ bool BadBlockReport::repairbbr() {
             }
             // 5.3: nothing stored is given up unless the repaired file is written.
             std::string error;
-            if (!writeAll(m_install / r.fileName, copy->data(), copy->size(), error)) {
+            if (!writeWholeFile(m_install / r.fileName, copy->data(), copy->size(), error)) {
                 m_p.op.error(error);
                 return true;
             }

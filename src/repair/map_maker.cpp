@@ -56,22 +56,11 @@ Read readBytes(const fs::path& file, std::int64_t limit, std::vector<unsigned ch
     return Read::Ok;
 }
 
-bool writeBytes(const fs::path& file, const unsigned char* data, std::size_t n, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(reinterpret_cast<const char*>(data), std::streamsize(n));
-    if (out) out.close();
-    if (!out) {
-        error = "Cannot write file \"" + file.string() + "\": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 // A positional text file: CR LF after every line.
 bool writeTextLines(const fs::path& file, const std::vector<std::string>& lines, std::string& error) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
-    return writeBytes(file, reinterpret_cast<const unsigned char*>(text.data()), text.size(), error);
+    return writeWholeFile(file, text.data(), text.size(), error);
 }
 
 // Where each block lies in a file of `size` bytes: [from, to). Block 0 holds
@@ -336,7 +325,7 @@ bool MapMaker::load() {
         return false;
     }
     const fs::path copy = destination / name;
-    if (!writeBytes(copy, buffer.data(), buffer.size(), error)) {
+    if (!writeWholeFile(copy, buffer.data(), buffer.size(), error)) {
         m_p.op.error(error);
         return false;
     }
@@ -375,7 +364,7 @@ bool MapMaker::load() {
         }
     }
     const fs::path mapFile = destination / (name + kMapExt);
-    if (!writeBytes(mapFile, reinterpret_cast<const unsigned char*>(map.data()), map.size(), error)) {
+    if (!writeWholeFile(mapFile, map.data(), map.size(), error)) {
         m_p.op.error(error);
         return false;
     }
@@ -481,7 +470,7 @@ void MapMaker::repair() {
             const fs::path autosave = m_install / "autosave";
             fs::create_directories(autosave, ec);
             if (auto old = findNoCase(autosave, name)) deleteIfExists(*old);
-            if (!writeBytes(autosave / name, fileA.data(), n, error)) {
+            if (!writeWholeFile(autosave / name, fileA.data(), n, error)) {
                 m_p.op.error(error);
                 return;
             }
@@ -501,7 +490,7 @@ void MapMaker::repair() {
 
     // The result and its map. The stored copies go only once it is written.
     fs::create_directories(m_install / kFixed, ec);
-    if (!writeBytes(output, fileA.data(), n, error) || !writeBytes(outputMap, mapA.data(), n, error)) {
+    if (!writeWholeFile(output, fileA.data(), n, error) || !writeWholeFile(outputMap, mapA.data(), n, error)) {
         m_p.op.error(error);
         return;
     }

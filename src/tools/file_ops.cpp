@@ -30,6 +30,16 @@ bool copyReplacing(const fs::path& from, const fs::path& to, std::string* error)
     return true;
 }
 
+bool writeWholeFile(const fs::path& file, const void* data, std::size_t size, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (out) out.close();
+    if (out) return true;
+    error = "Cannot write file \"" + file.string() + "\": " + std::strerror(errno);
+    deleteIfExists(file);
+    return false;
+}
+
 std::int64_t tamarq(const fs::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return -1;

@@ -14,6 +14,9 @@ void deleteIfExists(const std::filesystem::path& file);
 // Copies `from` over `to`, replacing it. On failure returns false and puts the
 // system's reason in `error`.
 bool copyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+// Writes `size` bytes as the whole of `file`. On failure removes what was
+// written, puts the system's reason in `error` and returns false.
+bool writeWholeFile(const std::filesystem::path& file, const void* data, std::size_t size, std::string& error);
 // `tamarq`: the size of a file in bytes; -1 when it cannot be opened.
 std::int64_t tamarq(const std::filesystem::path& file);
 
