@@ -103,10 +103,12 @@ void Station::wireTransmitChain() {
         m_viewer.title = fs::path(file).filename().string();
         if (m_viewer.loadFile(file, m_pictures, m_platform.op, true)) m_viewer.showWindow();
     };
-    n.showText = [this](const std::string& caption, const std::string& file) {
-        m_textViewer.show(file, caption, m_settings, m_platform.op);
-    };
+    n.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     n.closePictureViewer = [this] { m_viewer.closeWindow(); };
+}
+
+void Station::showTextFile(const std::string& caption, const std::string& file) {
+    m_textViewer.show(file, caption, m_settings, m_platform.op);
 }
 
 void Station::wireRepair() {
@@ -116,9 +118,7 @@ void Station::wireRepair() {
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
-    m.showText = [this](const std::string& caption, const std::string& file) {
-        m_textViewer.show(file, caption, m_settings, m_platform.op);
-    };
+    m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     BadBlockReportHooks& b = m_bbr.hooks;
     b.selectTab = [this](Tab t) { TabControl1Change(t); };
     b.testarqtx = [this] { m_tx.testarqtx(); };

@@ -146,6 +146,7 @@ private:
     void click1750() { m_tx.SpeedButton3Click(); }
     void wireTransmitChain();
     void wireRepair();
+    void showTextFile(const std::string& caption, const std::string& file);  // the text viewer
 
     Platform m_platform;
     std::filesystem::path m_install;

@@ -1,8 +1,6 @@
 #include "repair/bad_block_report.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <system_error>
