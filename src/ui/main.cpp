@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/station.h"
+#include "platform/linux/cpu_clock.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/spawn_launcher.h"
@@ -22,6 +23,12 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+
+// The parts of the station that need this machine's own services.
+class StationLaterParts : public tavolk::LaterParts {
+public:
+    double measureCpuSpeed() override { return tavolk::measureCpuMhz(); }
+};
 
 void onTerminate(int sig) {
     const char c = char(sig);
@@ -42,7 +49,7 @@ int main(int argc, char** argv) {
     tavolk::SpawnLauncher launcher;
     tavolk::QtClipboard clipboard;
     tavolk::QtTextRenderer text;
-    tavolk::LaterParts later;
+    StationLaterParts later;
     tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text},
                             std::filesystem::current_path(),
                             later);

@@ -1,0 +1,17 @@
+#pragma once
+// The processor clock and the machine's memory, for the CPU speed window.
+#include <chrono>
+#include <cstdint>
+
+namespace tavolk {
+
+// The processor clock in MHz, measured once at start: the time-stamp counter
+// over about `window` of sleep, divided by the time that really passed.
+// Without a readable counter the kernel's reported clock serves; 0 when
+// nothing is known.
+double measureCpuMhz(std::chrono::milliseconds window = std::chrono::milliseconds(500));
+
+// Total physical memory in bytes, 0 when unknown.
+std::uint64_t totalPhysicalMemory();
+
+}  // namespace tavolk
