@@ -80,6 +80,8 @@ Controls::Controls() {
         {Menu::MixerTx, "Sound card output control (TX)", false},
         {Menu::Program1, "Program 1", false}, {Menu::Program2, "Program 2", false},
         {Menu::Program3, "Program 3", false}, {Menu::Program4, "Program 4", false},
+        {Menu::ProgramSetup1, "Program 1", false}, {Menu::ProgramSetup2, "Program 2", false},
+        {Menu::ProgramSetup3, "Program 3", false}, {Menu::ProgramSetup4, "Program 4", false},
         {Menu::ComPortItem, "Com Port = Disabled.", false},
         {Menu::PttRts, "PTT = RTS", true}, {Menu::PttDtr, "PTT = DTR", false},
         {Menu::PttRtsDtr, "PTT = RTS+DTR", false}, {Menu::PttNone, "NONE", false},
@@ -114,6 +116,7 @@ Controls::Controls() {
         {Menu::OpenMapMakerOrBbr, "Open MapMaker / Bad Block Report", true},
         {Menu::CodifyBlocksForRepair, "Codify blocks for repair", true},
         {Menu::MapMakerLogFiles, "MapMaker log files", false},
+        {Menu::CpuSpeedInfo, "CPU cod/decod speed info", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;

@@ -90,6 +90,7 @@ enum class Menu : std::uint8_t {
     MixerRx, MixerTx,
     // launchers "Program 1".."Program 4"
     Program1, Program2, Program3, Program4,
+    ProgramSetup1, ProgramSetup2, ProgramSetup3, ProgramSetup4,  // "Setup": "Program 1".."Program 4"
     // "Com Port for PTT / Mute"
     ComPortItem,   // "Com Port = ..."
     PttRts, PttDtr, PttRtsDtr, PttNone,
@@ -127,6 +128,7 @@ enum class Menu : std::uint8_t {
     OpenMapMakerOrBbr,     // ommb "Open MapMaker / Bad Block Report"
     CodifyBlocksForRepair, // acbbr "Codify blocks for repair"
     MapMakerLogFiles,      // "MapMaker log files"
+    CpuSpeedInfo,          // "CPU cod/decod speed info"
     Count
 };
 

@@ -83,6 +83,14 @@ Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
             m_install) {
     wireTransmitChain();
     wireRepair();
+    // A launcher that needs the sound card and the port suspends the station
+    // first, as the Suspend button does.
+    m_launchers.hooks.suspend = [this] {
+        ButtonState& b = m_controls.button(Button::Suspend);
+        if (b.down) return;
+        b.down = true;
+        SpeedButton2Click();
+    };
 }
 
 void Station::wireTransmitChain() {

@@ -35,6 +35,7 @@
 #include "text/text_viewer.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
+#include "setup/program_launchers.h"
 #include "platform/text_renderer.h"
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
@@ -120,6 +121,7 @@ public:
     TransmitChain& tx() { return m_tx; }
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
+    ProgramLaunchers& launchers() { return m_launchers; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
@@ -179,6 +181,7 @@ private:
     TransmitChain m_tx;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
+    ProgramLaunchers m_launchers{{m_controls, m_settings, m_platform.op, m_platform.launcher}, {}};
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

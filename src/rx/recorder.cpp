@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "rx/receive_chain.h"
+#include "setup/program_launchers.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 
@@ -57,10 +58,7 @@ void ReceiveChain::setAutoModeLabel() {
 }
 
 void ReceiveChain::setLaunchersThatSuspend(bool enabled) {
-    const Menu programs[] = {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (m_p.settings.ProgramSuspends[i])
-            m_p.controls.menu(programs[i]).enabled = enabled && m_p.settings.ProgramPath[i].size() > 3;
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, enabled);
 }
 
 void ReceiveChain::enableTransmitIfReady() {

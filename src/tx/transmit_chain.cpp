@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "setup/program_launchers.h"
 #include "tools/file_ops.h"
 
 namespace tavolk {
@@ -89,17 +90,9 @@ void TransmitChain::setVolumePercent(int percent) {
 
 void TransmitChain::restoreVolume() { m_p.sound.setVolume(m_p.settings.SoundDevice, m_p.flags.normalOutputVolume); }
 
-void TransmitChain::habprg() {
-    const Menu items[] = {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (m_p.settings.ProgramSuspends[i]) m_p.controls.menu(items[i]).enabled = true;
-}
+void TransmitChain::habprg() { enableSuspendingLaunchers(m_p.controls, m_p.settings, true); }
 
-void TransmitChain::desabprg() {
-    const Menu items[] = {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4};
-    for (std::size_t i = 0; i < 4; ++i)
-        if (m_p.settings.ProgramSuspends[i]) m_p.controls.menu(items[i]).enabled = false;
-}
+void TransmitChain::desabprg() { enableSuspendingLaunchers(m_p.controls, m_p.settings, false); }
 
 void TransmitChain::enableRecordUnlessDecoding() {
     if (!(m_p.flags.decoding && !m_p.settings.RxOnWhileDecoding)) m_p.controls.button(Button::Record).enabled = true;

@@ -190,6 +190,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     buildReceiveChain();
     buildTransmitChain();
     buildRepair();
+    buildSetup();
     sync();
 }
 
@@ -277,9 +278,6 @@ void MainWindow::buildMenus() {
     for (Menu m : {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2,
                    Menu::DeleteFixed})
         makeAction(m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
-    QMenu* programs = tools->addMenu(QStringLiteral("Programs"));
-    for (Menu m : {Menu::Program1, Menu::Program2, Menu::Program3, Menu::Program4})
-        makeAction(m, programs, [] {}, false);
     QMenu* thumbs = bar->addMenu(QStringLiteral("Thumbn."));
     m_actions[Menu::Thumbnails] = thumbs->menuAction();
     QMenu* jp2 = bar->addMenu(QStringLiteral("Jp2"));
@@ -463,6 +461,7 @@ void MainWindow::sync() {
     syncTransmit();
     syncReceive();
     syncRepair();
+    syncSetup();
 }
 
 bool MainWindow::event(QEvent* e) {

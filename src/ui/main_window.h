@@ -4,9 +4,11 @@
 // the capture wake-ups to the station, and repaints from the model.
 #include <QMainWindow>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/station.h"
+#include "setup/cpu_speed_info.h"
 
 class QAction;
 class QLabel;
@@ -104,6 +106,12 @@ private:
     void syncRepair();
     class MapMakerWindow* m_mapMakerWindow = nullptr;
     class ReportChooserWindow* m_chooserWindow = nullptr;
+
+    // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
+    void buildSetup();
+    void syncSetup();
+    std::unique_ptr<CpuSpeedInfo> m_cpuInfo;
+    class CpuSpeedWindow* m_cpuWindow = nullptr;
 };
 
 }  // namespace tavolk

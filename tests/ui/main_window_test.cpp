@@ -18,6 +18,7 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
+#include "ui/cpu_speed_window.h"
 #include "ui/map_maker_window.h"
 #include "ui/report_chooser_window.h"
 #include "ui/picture_view_widget.h"
@@ -216,6 +217,26 @@ private slots:
         QCOMPARE(list->item(0)->text(), QStringLiteral("pic.jp2.bbr"));
         QTest::mouseClick(pushButton(chooser, QStringLiteral("Cancel")), Qt::LeftButton);
         QVERIFY(!chooser->isVisible());
+    }
+    // "CPU cod/decod speed info" opens the window with the station's figures.
+    void cpuSpeedInfoWindow() {
+        Rig r;
+        r.station.flags().CpuMhz = 2793.4;
+        r.station.settings().CodingSpeed = 350;
+        r.station.settings().DecodingSpeed = 0;
+        QAction* item = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("CPU cod/decod speed info")) item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* window = r.window->findChild<CpuSpeedWindow*>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral(" TAVOLK   CPU speed info"));
+        QStringList texts;
+        for (QLabel* l : window->findChildren<QLabel*>()) texts << l->text();
+        QVERIFY2(texts.contains(QStringLiteral("2790 MHz")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(texts.contains(QStringLiteral("350")));
+        QVERIFY(texts.contains(QStringLiteral("---")));
     }
 };
 

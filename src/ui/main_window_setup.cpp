@@ -1,0 +1,35 @@
+// The main window's part of the setup windows: the CPU speed info and the
+// outside programs the station can start.
+#include <QAction>
+#include <QMenu>
+
+#include "platform/linux/cpu_clock.h"
+#include "setup/cpu_speed_info.h"
+#include "ui/cpu_speed_window.h"
+#include "ui/main_window.h"
+#include "ui/program_setup_dialog.h"
+
+namespace tavolk {
+
+void MainWindow::buildSetup() {
+    Station& s = m_station;
+    m_cpuInfo = std::make_unique<CpuSpeedInfo>(s.flags(), s.settings(), &totalPhysicalMemory);
+    m_cpuWindow = new CpuSpeedWindow(*m_cpuInfo, this);
+    makeAction(Menu::CpuSpeedInfo, m_actions[Menu::Tools]->menu(), [this] { m_cpuInfo->show(); }, false);
+
+    // "Program": the four launchers, and their setup.
+    ProgramLaunchers& pl = s.launchers();
+    QMenu* programs = menuNamed(QStringLiteral("Program"));
+    for (int n = 1; n <= 4; ++n)
+        makeAction(ProgramLaunchers::launcherItem(n), programs, [&pl, n] { pl.launch(n); }, false);
+    QMenu* setup = programs->addMenu(QStringLiteral("Setup"));
+    for (int n = 1; n <= 4; ++n)
+        makeAction(ProgramLaunchers::setupItem(n), setup, [this, &pl, n] { ProgramSetupDialog(pl, this).run(n); },
+                   false);
+}
+
+void MainWindow::syncSetup() {
+    if (m_cpuWindow) m_cpuWindow->sync();
+}
+
+}  // namespace tavolk

@@ -1,0 +1,115 @@
+#include "ui/program_setup_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "setup/program_launchers.h"
+
+namespace tavolk {
+
+namespace {
+QString qt(const char* s) { return QString::fromUtf8(s); }
+}  // namespace
+
+ProgramSetupDialog::ProgramSetupDialog(ProgramLaunchers& launchers, QWidget* parent)
+    : QDialog(parent), m_launchers(launchers) {
+    using L = ProgramLaunchers;
+    setWindowTitle(qt(L::kCaption));
+    auto* layout = new QVBoxLayout(this);
+
+    m_group = new QGroupBox(this);
+    auto* grid = new QGridLayout(m_group);
+    grid->addWidget(new QLabel(qt(L::kNameLabel), m_group), 0, 0);
+    m_edit1 = new QLineEdit(m_group);
+    grid->addWidget(m_edit1, 0, 1);
+    grid->addWidget(new QLabel(qt(L::kNameExample), m_group), 0, 2);
+    m_pathLabel = new QLabel(qt(L::kPathLabel), m_group);
+    grid->addWidget(m_pathLabel, 1, 0, 1, 3);
+    m_edit2 = new QLineEdit(m_group);
+    m_edit2->setMinimumWidth(360);
+    grid->addWidget(m_edit2, 2, 0, 1, 2);
+    m_search = new QPushButton(qt(L::kSearchText), m_group);
+    grid->addWidget(m_search, 2, 2);
+    m_cbsus = new QCheckBox(qt(L::kSuspendText), m_group);
+    grid->addWidget(m_cbsus, 3, 0, 1, 3);
+    layout->addWidget(m_group);
+
+    auto* buttons = new QHBoxLayout;
+    auto* clear = new QPushButton(qt(L::kClearText), this);
+    auto* assign = new QPushButton(qt(L::kAssignText), this);
+    auto* cancel = new QPushButton(qt(L::kCancelText), this);
+    buttons->addWidget(clear);
+    buttons->addStretch();
+    buttons->addWidget(assign);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    assign->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    clear->setAutoDefault(false);
+    m_search->setAutoDefault(false);
+
+    connect(m_edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_updating) return;
+        m_launchers.Edit1Change(text.toStdString());
+        showState();
+    });
+    connect(m_edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_updating) return;
+        m_launchers.Edit2Change(text.toStdString());
+        showState();
+    });
+    connect(m_cbsus, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_updating) return;
+        m_launchers.cbsusClick(on);
+    });
+    connect(m_search, &QPushButton::clicked, this, [this] {
+        m_launchers.SearchClick();
+        showState();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_launchers.ClearClick();
+        showState();
+    });
+    connect(assign, &QPushButton::clicked, this, [this] {
+        m_launchers.AssignClick();
+        if (!m_launchers.dialog().visible) accept();
+        else showState();
+    });
+    connect(cancel, &QPushButton::clicked, this, &ProgramSetupDialog::reject);
+}
+
+void ProgramSetupDialog::run(int n) {
+    m_launchers.showSetup(n);
+    if (!m_launchers.dialog().visible) return;
+    showState();
+    m_edit1->setFocus();
+    exec();
+}
+
+void ProgramSetupDialog::reject() {
+    if (m_launchers.dialog().visible) m_launchers.CancelClick();
+    QDialog::reject();
+}
+
+void ProgramSetupDialog::showState() {
+    const auto& d = m_launchers.dialog();
+    m_updating = true;
+    m_group->setTitle(QString::fromStdString(d.groupCaption));
+    // Only replace text that differs, so the caret stays where the operator types.
+    const QString e1 = QString::fromStdString(d.Edit1);
+    const QString e2 = QString::fromStdString(d.Edit2);
+    if (m_edit1->text() != e1) m_edit1->setText(e1);
+    if (m_edit2->text() != e2) m_edit2->setText(e2);
+    m_cbsus->setChecked(d.cbsus);
+    m_pathLabel->setText(QString::fromStdString(d.pathLabel));
+    m_search->setEnabled(d.searchEnabled);
+    m_updating = false;
+}
+
+}  // namespace tavolk
