@@ -102,6 +102,7 @@ Controls::Controls() {
         {Menu::QuickLoadImage, "Quick load precoded image file with preview", false},
         {Menu::QuickLoadAny, "Quick load any precoded file. No preview !", false},
         {Menu::QuickLoadWfMessage, "Quick load precoded waterfall message", false},
+        {Menu::CreateWfMessage, "Create waterfall message", false},
         {Menu::QuickLoadWfPicture, "Quick load precoded waterfall picture", false},
         {Menu::SaveTxFileAsPrecoded, "Save TX file as precoded", false},
         {Menu::SaveAsPrecoded, "Save as precoded", false},

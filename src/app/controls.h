@@ -113,6 +113,7 @@ enum class Menu : std::uint8_t {
     QuickLoadImage,        // Loadprecodedwavfile1
     QuickLoadAny,          // Quickloadanyprecodefilenopreview1
     QuickLoadWfMessage,    // Quickloadprecodedwaterfallmessage1
+    CreateWfMessage,       // "Create waterfall message"
     QuickLoadWfPicture,    // Quickloadprecodedwaterfallpicture1
     SaveTxFileAsPrecoded,  // SaveTXfileasprecoded1 (menu "File")
     SaveAsPrecoded,        // Saveasprecoded1 (TX picture popup)

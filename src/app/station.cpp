@@ -74,6 +74,7 @@ Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
             m_platform.clock ? *m_platform.clock : m_systemClock, m_parts, m_helpViewer},
            m_install),
       m_idWindow(m_controls, m_settings, m_platform.text ? *m_platform.text : m_blankText, m_install),
+      m_msgWindow(m_platform.op, m_platform.text ? *m_platform.text : m_blankText, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_platform.clock ? *m_platform.clock : m_systemClock},
            m_install),

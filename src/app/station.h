@@ -39,6 +39,7 @@
 #include "platform/text_renderer.h"
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
+#include "waterfall/waterfall_message_window.h"
 
 namespace tavolk {
 
@@ -123,6 +124,7 @@ public:
     BadBlockReport& badBlockReport() { return m_bbr; }
     ProgramLaunchers& launchers() { return m_launchers; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
+    waterfall::WaterfallMessageWindow& msgWindow() { return m_msgWindow; }
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -178,6 +180,7 @@ private:
                              m_install};
     waterfall::BlankTextRenderer m_blankText;
     waterfall::WaterfallIdWindow m_idWindow;
+    waterfall::WaterfallMessageWindow m_msgWindow;
     TransmitChain m_tx;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;

@@ -96,6 +96,7 @@ private:
     DisplayView* m_txPage = nullptr;
     class ModeWindow* m_modeWindow = nullptr;
     class WaterfallIdDialog* m_idDialog = nullptr;
+    class WaterfallMessageDialog* m_msgDialog = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/waterfall_message_dialog.h"
 #include "ui/display_view.h"
 #include "ui/main_window.h"
 #include "ui/mode_window.h"
@@ -30,6 +31,7 @@ void MainWindow::buildTransmitChain() {
     makeAction(Menu::QuickLoadImage, file, [&tx] { tx.Loadprecodedwavfile1Click(); }, false);
     makeAction(Menu::QuickLoadAny, file, [&tx] { tx.Quickloadanyprecodefilenopreview1Click(); }, false);
     makeAction(Menu::QuickLoadWfMessage, file, [&tx] { tx.Quickloadprecodedwaterfallmessage1Click(); }, false);
+    makeAction(Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); }, false);
     makeAction(Menu::QuickLoadWfPicture, file, [&tx] { tx.Quickloadprecodedwaterfallpicture1Click(); }, false);
     makeAction(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.Saveasprecoded1Click(); }, false);
     file->addSeparator();
@@ -70,6 +72,8 @@ void MainWindow::buildTransmitChain() {
     static QtTextRenderer previewText;
     m_idDialog = new WaterfallIdDialog(s.idWindow(), previewText, this);
     connect(m_idDialog, &WaterfallIdDialog::changed, this, [this] { sync(); });
+    m_msgDialog = new WaterfallMessageDialog(s.msgWindow(), this);
+    connect(m_msgDialog, &WaterfallMessageDialog::changed, this, [this] { sync(); });
 
     m_labels[Label::TxInfo]->installEventFilter(this);
     m_labels[Label::TxFile]->installEventFilter(this);
@@ -142,6 +146,7 @@ void MainWindow::syncTransmit() {
     }
     m_modeWindow->sync();
     m_idDialog->sync();
+    m_msgDialog->sync();
 }
 
 }  // namespace tavolk

@@ -2,6 +2,7 @@
 // and hands the operator's keys and clicks to the station.
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "ui/main_window.h"
 #include "ui/cpu_speed_window.h"
 #include "ui/map_maker_window.h"
+#include "ui/waterfall_message_dialog.h"
 #include "ui/report_chooser_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
@@ -237,6 +239,27 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("2790 MHz")), qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY(texts.contains(QStringLiteral("350")));
         QVERIFY(texts.contains(QStringLiteral("---")));
+    }
+    // "Create waterfall message" opens the message window; typing a line
+    // gives the next one.
+    void waterfallMessageWindow() {
+        Rig r;
+        QAction* item = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Create waterfall message")) item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* dialog = r.window->findChild<WaterfallMessageDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("TAVOLK     Create new waterfall message"));
+        const auto edits = dialog->findChildren<QLineEdit*>();
+        QCOMPARE(edits.size(), 4);
+        QVERIFY(!edits[1]->isEnabled());
+        QTest::keyClicks(edits[0], QStringLiteral("CQ DX"));
+        QCOMPARE(r.station.msgWindow().view().lines[0].edit, std::string("CQ DX"));
+        QVERIFY(edits[1]->isEnabled());
+        if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT_WFMSG"); !shot.isEmpty())
+            dialog->grab().save(QString::fromLocal8Bit(shot));
     }
 };
 

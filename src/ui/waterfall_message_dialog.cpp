@@ -1,0 +1,96 @@
+#include "ui/waterfall_message_dialog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QImage>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "waterfall/waterfall_message.h"
+
+namespace tavolk {
+
+namespace {
+QColor qColour(ColourValue c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+}  // namespace
+
+WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow& window, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_window(window) {
+    setWindowTitle(QString::fromStdString(window.view().caption));
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(new QLabel(QStringLiteral("Enter the message lines :"), this));
+    auto* grid = new QGridLayout();
+    box->addLayout(grid);
+    const char* names[] = {"Line 1 :", "Optional   Line 2 :", "Optional   Line 3 :", "Optional   Line 4 :"};
+    for (int i = 0; i < waterfall::kMessageLines; ++i) {
+        m_lineLabels[std::size_t(i)] = new QLabel(QString::fromLatin1(names[i]), this);
+        m_edits[std::size_t(i)] = new QLineEdit(this);
+        grid->addWidget(m_lineLabels[std::size_t(i)], i, 0);
+        grid->addWidget(m_edits[std::size_t(i)], i, 1);
+        const int line = i + 1;
+        connect(m_edits[std::size_t(i)], &QLineEdit::textEdited, this, [this, line](const QString& t) {
+            m_window.editChange(line, t.toStdString());
+            sync();
+        });
+    }
+    m_title = new QLabel(this);
+    m_title->setAutoFillBackground(true);
+    box->addWidget(m_title, 0, Qt::AlignHCenter);
+    // Line 4 on top, line 1 at the bottom: the order the waterfall shows them.
+    for (int i = waterfall::kMessageLines - 1; i >= 0; --i) {
+        m_previews[std::size_t(i)] = new QLabel(this);
+        m_previews[std::size_t(i)]->setFixedSize(waterfall::kMsgCellWidth, waterfall::kMsgCellHeight);
+        box->addWidget(m_previews[std::size_t(i)], 0, Qt::AlignHCenter);
+    }
+    box->addWidget(new QLabel(QStringLiteral("For TX, use Quick load precoded WF message."), this));
+    auto* create = new QToolButton(this);
+    create->setText(QStringLiteral("If OK , Create"));
+    box->addWidget(create, 0, Qt::AlignHCenter);
+    connect(create, &QToolButton::clicked, this, [this] {
+        // The synthesis takes a moment: let the yellow "please wait" show first.
+        setTitle("     Please wait ...     ", Colour::Yellow);
+        m_title->repaint();
+        m_window.SpeedButton1Click();
+        sync();
+        emit changed();
+    });
+    sync();
+}
+
+void WaterfallMessageDialog::setTitle(const std::string& text, ColourValue colour) {
+    m_title->setText(QString::fromStdString(text));
+    QPalette pal = m_title->palette();
+    pal.setColor(QPalette::Window, qColour(colour));
+    m_title->setPalette(pal);
+}
+
+void WaterfallMessageDialog::drawPreview(int line) {
+    const TextCell cell = m_window.previewCell(line);
+    QImage image(cell.width, cell.height, QImage::Format_RGB32);
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x) image.setPixel(x, y, 0xFF000000u | cell.at(x, y));
+    m_previews[std::size_t(line - 1)]->setPixmap(QPixmap::fromImage(image));
+}
+
+void WaterfallMessageDialog::sync() {
+    const auto& v = m_window.view();
+    setTitle(v.previewTitle, v.previewTitleColour);
+    for (int i = 0; i < waterfall::kMessageLines; ++i) {
+        const auto& l = v.lines[std::size_t(i)];
+        if (m_edits[std::size_t(i)]->text().toStdString() != l.edit)
+            m_edits[std::size_t(i)]->setText(QString::fromStdString(l.edit));
+        m_edits[std::size_t(i)]->setEnabled(l.enabled);
+        m_lineLabels[std::size_t(i)]->setEnabled(l.enabled);
+        if (v.visible) drawPreview(i + 1);
+    }
+    if (v.visible && !isVisible()) show();
+    if (!v.visible && isVisible()) hide();
+}
+
+void WaterfallMessageDialog::closeEvent(QCloseEvent* e) {
+    if (m_window.view().visible) m_window.FormClose();
+    emit changed();
+    e->accept();
+}
+
+}  // namespace tavolk

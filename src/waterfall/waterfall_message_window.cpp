@@ -1,0 +1,136 @@
+#include "waterfall/waterfall_message_window.h"
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <system_error>
+#include <vector>
+
+#include "tools/file_ops.h"
+#include "waterfall/waterfall_message.h"
+
+namespace tavolk::waterfall {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kSaveTitle = "TAVOLK   Save precoded waterfall message";
+constexpr const char* kSaveFilter = "Precoded waterfal message file (*.pmw)|*.PMW";
+constexpr const char* kDuplicateText = "Duplicated file name !\r\rPlease change file name ";
+constexpr const char* kPleaseWait = "     Please wait ...     ";
+constexpr const char* kPreviewTitle = "Waterfall preview :";
+
+// True when `file` or a name differing only in letter case is in its folder.
+bool existsNoCase(const fs::path& file) {
+    std::error_code ec;
+    if (fs::exists(file, ec)) return true;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string name = file.filename().string();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (equalsNoCase(it->path().filename().string(), name)) return true;
+    return false;
+}
+}  // namespace
+
+std::function<double()> clockSeededUniform() {
+    auto engine = std::make_shared<std::mt19937_64>(
+        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+std::string proposedMessageName(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\': case '?': case '*': case ':': case '<': case '>': case '"': break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+WaterfallMessageWindow::WaterfallMessageWindow(Operator& op, TextRenderer& renderer, fs::path installFolder,
+                                               std::function<double()> uniform)
+    : m_op(op), m_renderer(renderer), m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
+
+TextStyle WaterfallMessageWindow::cellStyle() {
+    TextStyle s;
+    s.font = "MS Sans Serif";
+    s.pixelHeight = 16;
+    s.ink = 0xFFFF00;
+    s.background = 0x000000;
+    s.centred = true;
+    return s;
+}
+
+void WaterfallMessageWindow::show() {
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    m_view.visible = true;
+}
+
+void WaterfallMessageWindow::editChange(int line, const std::string& text) {
+    if (line < 1 || line > kMessageLines) return;
+    Line& l = m_view.lines[std::size_t(line - 1)];
+    l.edit = text;
+    l.preview = text;
+    if (line < kMessageLines && !text.empty()) m_view.lines[std::size_t(line)].enabled = true;
+}
+
+TextCell WaterfallMessageWindow::previewCell(int line) {
+    return m_renderer.render(m_view.lines[std::size_t(line - 1)].preview, kMsgCellWidth, kMsgCellHeight,
+                             cellStyle());
+}
+
+bool WaterfallMessageWindow::createMessageFile() {
+    std::vector<TextCell> cells;
+    for (int line = 1; line <= kMessageLines; ++line)
+        if (!m_view.lines[std::size_t(line - 1)].edit.empty()) cells.push_back(previewCell(line));
+    if (cells.empty()) return false;
+    // Fresh offsets for every message, so two messages never share a comb.
+    const auto tones = messageToneTable(m_uniform);
+    writeMessage(m_install / kMessageFileName, cells, tones);
+    return true;
+}
+
+void WaterfallMessageWindow::offerSave(const std::string& proposed, const fs::path& folder) {
+    FileDialog d{kSaveTitle, kSaveFilter, (folder / "precoded").string() + "/", proposed};
+    for (;;) {
+        const auto chosen = m_op.saveFile(d);
+        if (!chosen) return;
+        std::string name = *chosen;
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        fs::path target = fs::path(name + ".pmw");
+        if (target.is_relative()) target = folder / target;
+        std::error_code ec;
+        // A message file of that name is never replaced.
+        if (!existsNoCase(target) && fs::copy_file(m_install / kMessageFileName, target, fs::copy_options::none, ec))
+            return;
+        m_op.warn(kDuplicateText);
+    }
+}
+
+void WaterfallMessageWindow::SpeedButton1Click() {
+    m_view.previewTitle = kPleaseWait;
+    m_view.previewTitleColour = Colour::Yellow;
+    std::string joined;
+    for (const Line& l : m_view.lines) joined += l.edit;
+    const fs::path folder = m_install;
+    if (createMessageFile()) offerSave(proposedMessageName(joined), folder);
+    deleteIfExists(m_install / kMessageFileName);
+    FormClose();
+}
+
+void WaterfallMessageWindow::FormClose() {
+    for (std::size_t i = 0; i < m_view.lines.size(); ++i) {
+        m_view.lines[i].edit.clear();
+        m_view.lines[i].preview.clear();
+        if (i > 0) m_view.lines[i].enabled = false;
+    }
+    m_view.previewTitle = kPreviewTitle;
+    m_view.previewTitleColour = Colour::ButtonFace;
+    m_view.visible = false;
+}
+
+}  // namespace tavolk::waterfall
