@@ -1,11 +1,30 @@
 #include "waterfall/waterfall_id.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <numbers>
+#include <random>
 
 namespace tavolk::waterfall {
+
+std::function<double()> clockSeededUniform() {
+    auto engine = std::make_shared<std::mt19937_64>(
+        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
+}
+
+TextStyle yellowOnBlack(const std::string& font, int pixelHeight) {
+    TextStyle s;
+    s.font = font;
+    s.pixelHeight = pixelHeight;
+    s.ink = 0xFFFF00;
+    s.background = 0x000000;
+    s.centred = true;
+    return s;
+}
 
 AmplitudeGrid amplitudeGrid(const TextCell& cell) {
     AmplitudeGrid a{};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/text_renderer.h"
@@ -28,6 +29,14 @@ using AmplitudeGrid = std::array<std::array<std::uint8_t, 31>, 131>;
 // Row 0 silent, rows 1-2 the band-edge markers, rows 3..26 the cell's pixel
 // rows 23..0 (bottom up): 100 wherever the cell is not black.
 AmplitudeGrid amplitudeGrid(const TextCell& cell);
+
+// u in [0, 1) from a generator seeded from the clock: each synthesis draws
+// fresh tone offsets, so two files of one text differ.
+std::function<double()> clockSeededUniform();
+
+// The rendered cells of the ID and the messages: `font` at `pixelHeight`,
+// yellow on black, centred.
+TextStyle yellowOnBlack(const std::string& font, int pixelHeight);
 
 // Tone i at 550 + 15 i + 2 u_i Hz, in radians per sample, single precision.
 // `uniform` draws u in [0, 1) once per column.

@@ -1,8 +1,6 @@
 #include "waterfall/waterfall_id_window.h"
 
 #include <cctype>
-#include <chrono>
-#include <random>
 #include <system_error>
 
 #include "app/station.h"
@@ -23,22 +21,10 @@ std::string storedCallSign(const std::string& typed) {
 
 WaterfallIdWindow::WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
                                      fs::path installFolder)
-    : m_controls(controls), m_settings(settings), m_renderer(renderer), m_install(std::move(installFolder)) {
-    // Each generation draws fresh offsets, so two IDs of one call differ.
-    auto engine = std::make_shared<std::mt19937_64>(
-        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    uniform = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
-}
+    : uniform(clockSeededUniform()), m_controls(controls), m_settings(settings), m_renderer(renderer),
+      m_install(std::move(installFolder)) {}
 
-TextStyle WaterfallIdWindow::cellStyle() {
-    TextStyle s;
-    s.font = "Arial";
-    s.pixelHeight = 24;
-    s.ink = 0xFFFF00;
-    s.background = 0x000000;
-    s.centred = true;
-    return s;
-}
+TextStyle WaterfallIdWindow::cellStyle() { return yellowOnBlack("Arial", 24); }
 
 void WaterfallIdWindow::show() {
     m_view.topLabel = "Create the waterfall ID file";

@@ -1,12 +1,10 @@
 #include "waterfall/waterfall_message_window.h"
 
-#include <chrono>
-#include <memory>
-#include <random>
 #include <system_error>
 #include <vector>
 
 #include "tools/file_ops.h"
+#include "waterfall/waterfall_id.h"
 #include "waterfall/waterfall_message.h"
 
 namespace tavolk::waterfall {
@@ -32,12 +30,6 @@ bool existsNoCase(const fs::path& file) {
 }
 }  // namespace
 
-std::function<double()> clockSeededUniform() {
-    auto engine = std::make_shared<std::mt19937_64>(
-        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
-}
-
 std::string proposedMessageName(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -53,15 +45,7 @@ WaterfallMessageWindow::WaterfallMessageWindow(Operator& op, TextRenderer& rende
                                                std::function<double()> uniform)
     : m_op(op), m_renderer(renderer), m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
 
-TextStyle WaterfallMessageWindow::cellStyle() {
-    TextStyle s;
-    s.font = "MS Sans Serif";
-    s.pixelHeight = 16;
-    s.ink = 0xFFFF00;
-    s.background = 0x000000;
-    s.centred = true;
-    return s;
-}
+TextStyle WaterfallMessageWindow::cellStyle() { return yellowOnBlack("MS Sans Serif", 16); }
 
 void WaterfallMessageWindow::show() {
     std::error_code ec;

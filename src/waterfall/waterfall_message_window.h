@@ -10,14 +10,12 @@
 #include "app/colour.h"
 #include "platform/operator.h"
 #include "platform/text_renderer.h"
+#include "waterfall/waterfall_id.h"
 
 namespace tavolk::waterfall {
 
 constexpr const char* kMessageFileName = "wfmessg.wav";
 constexpr int kMessageLines = 4;
-
-// u in [0, 1) from a generator seeded from the clock.
-std::function<double()> clockSeededUniform();
 
 // The dialog's proposed name: the text with \ ? * : < > and " removed.
 std::string proposedMessageName(const std::string& text);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "support/station_fixture.h"
+#include "support/block_glyphs.h"
 #include "waterfall/waterfall_id.h"
 #include "waterfall/waterfall_id_window.h"
 
@@ -14,24 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavolk::waterfall;
 
-// Draws every character as a 6 x 17 block with a 2-pixel gap, centred, from
-// row 3 down: enough shape to follow through the synthesis.
-class FakeGlyphs : public TextRenderer {
-public:
-    TextCell render(const std::string& text, int width, int height, const TextStyle& style) override {
-        calls.push_back(text);
-        TextCell cell{width, height, std::vector<std::uint32_t>(std::size_t(width * height), style.background)};
-        const int textWidth = int(text.size()) * 8;
-        const int left = (width - textWidth) / 2;
-        for (std::size_t ch = 0; ch < text.size(); ++ch)
-            for (int x = 0; x < 6; ++x)
-                for (int y = 3; y < 20; ++y) {
-                    const int px = left + int(ch) * 8 + x;
-                    if (px >= 0 && px < width && y < height) cell.pixels[std::size_t(y * width + px)] = style.ink;
-                }
-        return cell;
-    }
-    std::vector<std::string> calls;
+// Every character a 6 x 17 block with a 2-pixel gap, centred, from row 3 down.
+struct FakeGlyphs : BlockGlyphs {
+    FakeGlyphs() : BlockGlyphs(6, 3, 20) {}
 };
 
 double tonePower(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to, double hz) {

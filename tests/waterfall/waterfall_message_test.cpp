@@ -7,6 +7,7 @@
 
 #include "dsp/spectrum_analyser.h"
 #include "support/fakes.h"
+#include "support/block_glyphs.h"
 #include "support/temp_dir.h"
 #include "waterfall/waterfall_id.h"
 #include "waterfall/waterfall_message.h"
@@ -18,27 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavolk::waterfall;
 
-// Every character a 5 x 14 block with a 3-pixel gap, centred, from row 2
-// down; records what it was asked to draw and in which style.
-class BlockGlyphs : public TextRenderer {
-public:
-    TextCell render(const std::string& text, int width, int height, const TextStyle& style) override {
-        calls.push_back(text);
-        styles.push_back(style);
-        sizes.emplace_back(width, height);
-        TextCell cell{width, height, std::vector<std::uint32_t>(std::size_t(width * height), style.background)};
-        const int left = (width - int(text.size()) * 8) / 2;
-        for (std::size_t ch = 0; ch < text.size(); ++ch)
-            for (int x = 0; x < 5; ++x)
-                for (int y = 2; y < 16; ++y) {
-                    const int px = left + int(ch) * 8 + x;
-                    if (px >= 0 && px < width && y < height) cell.pixels[std::size_t(y * width + px)] = style.ink;
-                }
-        return cell;
-    }
-    std::vector<std::string> calls;
-    std::vector<TextStyle> styles;
-    std::vector<std::pair<int, int>> sizes;
+// Every character a 5 x 14 block with a 3-pixel gap, centred, from row 2 down.
+struct MessageGlyphs : BlockGlyphs {
+    MessageGlyphs() : BlockGlyphs(5, 2, 16) {}
 };
 
 std::vector<std::uint8_t> bytesOf(const fs::path& file) {
@@ -70,7 +53,7 @@ std::function<double()> fixedUniform() {
 struct WaterfallMessageFixture : ::testing::Test {
     TempDir dir;
     FakeOperator op;
-    BlockGlyphs glyphs;
+    MessageGlyphs glyphs;
     WaterfallMessageWindow window{op, glyphs, dir.path(), fixedUniform()};
 
     void SetUp() override { fs::create_directories(dir / "precoded"); }
@@ -180,7 +163,7 @@ TEST_F(WaterfallMessageFixture, TwoLinesMakeOneFileOfBothLinesInOrder) {
     EXPECT_EQ(glyphs.styles[0].background, 0u);
     EXPECT_TRUE(glyphs.styles[0].centred);
 
-    BlockGlyphs again;
+    MessageGlyphs again;
     const auto tones = messageToneTable(fixedUniform());
     const auto first = synthesiseMessage({again.render("AB", 110, 21, WaterfallMessageWindow::cellStyle())}, tones);
     const auto second = synthesiseMessage({again.render("WXYZ", 110, 21, WaterfallMessageWindow::cellStyle())}, tones);
@@ -233,7 +216,7 @@ public:
 TEST(WaterfallMessageWindowTitle, PleaseWaitShowsWhileSavingAndCloseRestoresTheTitle) {
     TempDir dir;
     WatchingOperator op;
-    BlockGlyphs glyphs;
+    MessageGlyphs glyphs;
     WaterfallMessageWindow window(op, glyphs, dir.path(), fixedUniform());
     op.window = &window;
     window.Edit1Change("CQ");
