@@ -3,10 +3,13 @@
 #include "datac1_modem.h"
 #include "signals.h"
 
+#include "names/station_names.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <system_error>
 
 namespace tavolk::modem {
 
@@ -17,13 +20,6 @@ int Reception::badBlocks() const
 }
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (auto& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 struct Candidate {
     std::map<int, std::vector<uint8_t>> frames; // by frame number
@@ -47,28 +43,38 @@ void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candid
 
 } // namespace
 
-bool isReservedName(const std::string& bareName)
-{
-    static const char* reserved[] = {
-        "txkqv.bat", "rxkqv.bat", "rxkqvf.bat", "bin2sym", "modpm", "flt2wav", "wav2bin",
-        "rxkqv.wav", "woutkqv.wav", "rxkqvtmp.wav", "wkqv.txt", "w2bkqv.txt", "xkqv.txt", "f2wkqv.txt",
-        "kqvsym.bin", "kqvmod.flt", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt", "tavolkcf.cfg",
-        "tavolk", "2tone-12.wav", "t1750d6.wav", "zerodccp.wav", "aborttx.wav", "tavkqvid.wav"};
-    const std::string n = lower(bareName);
-    for (const char* r : reserved)
-        if (n == r)
-            return true;
-    return false;
-}
-
 std::string safeOutputName(const std::string& transmittedName)
 {
-    std::string name = bareFileName(transmittedName);
-    if (name.empty())
-        return {};
-    if (isReservedName(name))
-        name = "rx_" + name;
-    return name;
+    return names::safeReceivedName(bareFileName(transmittedName));
+}
+
+std::string unusedOutputName(const std::string& name, const std::filesystem::path& folder)
+{
+    // Only a missing name or a plain file (an earlier copy of the same file)
+    // may be written; a folder, link or device of that name never is.
+    auto usable = [&](const std::string& n) {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(folder / n, ec);
+        return !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
+    };
+    if (name.empty() || usable(name))
+        return name;
+    for (int k = 1; k < 1000; ++k) {
+        const std::string prefix = k == 1 ? std::string(names::kSafePrefix) : "rx" + std::to_string(k) + "_";
+        const std::string candidate = names::safeReceivedName(prefix + name);
+        if (!names::isStationFolderName(candidate) && usable(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+std::string printableName(const std::string& name)
+{
+    std::string out = name;
+    for (auto& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
 }
 
 Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options)
@@ -192,7 +198,11 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     add(buf);
     std::snprintf(buf, sizeof buf, "File size: %zu bytes", r.fileBytes.size());
     add(buf);
-    add("");
+    // A name changed on its way to the disk is told, so the station can say so.
+    if (r.nameRecovered && r.outputName != r.transmittedName)
+        add(std::string(names::kSentAsPrefix) + printableName(r.transmittedName));
+    else
+        add("");
     add("Mode Index");
     for (int m = 0; m < kModeCount; ++m) {
         std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", redundancyPercent(static_cast<Mode>(m)),

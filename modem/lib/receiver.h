@@ -7,6 +7,7 @@
 #include "frame_code.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,15 @@ struct Reception {
 // samples at any rate; rate given.
 Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options);
 
-// The station's names that a received file must never overwrite.
-bool isReservedName(const std::string& bareName);
-// bareFileName plus protection of the station's own files; empty when unusable.
+// bareFileName plus the station's rule for received names (never one of its
+// own files, nothing it would load or run, cut to fit); empty when unusable.
 std::string safeOutputName(const std::string& transmittedName);
+// `name`, or a safe variant of it, that can be written in `folder` as a plain
+// file: a folder, link or device there of that name is never written through.
+// Empty when no such name is free.
+std::string unusedOutputName(const std::string& name, const std::filesystem::path& folder);
+// The name with control characters shown as "?", fit for one log line.
+std::string printableName(const std::string& name);
 
 // The decoder log, line by line (no line ends).
 std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast);

@@ -1,13 +1,20 @@
 #include "stage_files.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 namespace tavolk::modem {
 
 std::optional<std::vector<uint8_t>> readFileBytes(const std::string& path)
 {
+    // Only a plain file: a folder would make the read throw, a device or pipe
+    // might never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

@@ -1,15 +1,41 @@
 // The decoder: reads the recording "rxkqv.wav" (with or without a WAV header),
 // writes the received file under its transmitted name and then, last, the
 // decoder log "wkqv.txt". Usage: wav2bin [--fast] [recording]
+//
+// Whatever it is given, it ends with a log in a time bounded by the length of
+// the recording: a recording far longer than the station ever makes is
+// refused unread, with a log that reads as a failed reception.
 #include "lib/receiver.h"
 #include "lib/stage_files.h"
 #include "lib/wav_io.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 using namespace tavolk::modem;
+
+namespace {
+
+// The station stops a recording after 10 minutes; half as much again is the
+// most the decoder will look at.
+constexpr double kMaxSeconds = 15 * 60;
+// Bigger than any such recording in any WAV layout the station could be handed
+// (48 kHz stereo 16-bit): refused before it is read into memory.
+constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(kMaxSeconds * 48000 * 2 * 2) + 4096;
+
+int writeLog(const Reception& r, const std::string& input, bool fast, const std::string& refusal)
+{
+    auto lines = decoderLog(r, input, fast);
+    if (!refusal.empty())
+        lines.insert(lines.begin() + 3, refusal);
+    const bool ok = writeLinesAtomically(kDecoderScratchLog, kDecoderLog, lines);
+    return ok ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,18 +50,38 @@ int main(int argc, char** argv)
     ReceiveOptions options;
     options.deepSearch = !fast;
     Reception r;
+    r.outputName = kDefaultOutputName;
+
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(input, ec);
+    if (!ec && bytes > kMaxFileBytes) {
+        std::fprintf(stderr, "wav2bin: %s is too long to be a recording (%ju bytes)\n", input.c_str(), bytes);
+        return writeLog(r, input, fast, "Recording refused: far longer than any recording the station makes.");
+    }
     if (const auto audio = readAudio(input)) {
+        const double seconds = audio->samples.size() / double(audio->rate);
+        if (seconds > kMaxSeconds) {
+            std::fprintf(stderr, "wav2bin: %s is too long to be a recording (%.0f s)\n", input.c_str(), seconds);
+            r.audioSeconds = seconds;
+            return writeLog(r, input, fast, "Recording refused: longer than 900 s.");
+        }
         try {
             r = receive(audio->samples, audio->rate, options);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "wav2bin: %s\n", e.what());
             r = Reception{};
-            r.outputName = kDefaultOutputName;
         }
     }
     if (r.outputName.empty())
         r.outputName = kDefaultOutputName;
-    writeFileBytes(r.outputName, r.fileBytes);
-    const bool ok = writeLinesAtomically(kDecoderScratchLog, kDecoderLog, decoderLog(r, input, fast));
-    return ok ? 0 : 1;
+    // Never written through a folder, link or device of the same name.
+    const std::string name = unusedOutputName(r.outputName, ".");
+    if (name.empty() || !writeFileBytes(name, r.fileBytes)) {
+        std::fprintf(stderr, "wav2bin: cannot write the received file %s\n", printableName(r.outputName).c_str());
+        r.nameRecovered = false;
+        r.outputName = kDefaultOutputName;
+        return writeLog(r, input, fast, "Received file could not be written.");
+    }
+    r.outputName = name;
+    return writeLog(r, input, fast, "");
 }

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty()) return 2;
 
     tavolk::ImagePlugins plugins;
-    plugins.discover(tavolk::ImagePlugins::executableFolder());
+    plugins.discover(tavolk::ImagePlugins::pluginFolder());
     tavolk::PictureFiles files(&plugins);
     QImage image;
     try {

@@ -5,6 +5,7 @@
 #include "app/settings_file.h"
 #include "app/working_folders.h"
 #include "display/frequency_readout.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -144,7 +145,7 @@ Station::~Station() { FormDestroy(); }
 void Station::FormCreate() {
     // 1-2
     m_flags.FirstActivationDone = false;
-    m_plugins.discover(ImagePlugins::executableFolder());
+    m_plugins.discover(ImagePlugins::pluginFolder());
     m_later.initImagePlugins();
     m_capture.StopRecording();
     // 3
@@ -397,9 +398,10 @@ void Station::FormClose() {
         const std::string n = p.string();
         return (n.empty() || n == "." || n == "..") ? std::string() : n;
     };
+    // Nor is it ever one of the station's own files.
     auto deleteScratch = [&](const fs::path& folder, const std::string& name) {
         const std::string n = bare(name);
-        if (!n.empty()) deleteIfExists(folder / n);
+        if (!n.empty() && !names::isStationFolderName(n)) deleteIfExists(folder / n);
     };
     deleteScratch(m_install, m_scratch.rxFile);
     deleteScratch(m_install, m_scratch.capturedPicture);

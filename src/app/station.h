@@ -170,7 +170,7 @@ private:
     SystemClock m_systemClock;
     HelpViewer m_helpViewer;
     ReceiveChain m_rx;
-    ImagePlugins m_plugins;  // found at FormCreate beside the executable
+    ImagePlugins m_plugins;  // found at FormCreate in the plug-in folder
     PictureFiles m_pictures{&m_plugins};
     PictureViewer m_viewer;
     TextViewer m_textViewer;

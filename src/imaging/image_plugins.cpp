@@ -69,10 +69,13 @@ std::vector<std::string> filterExtensions(const std::string& filter) {
 ImagePlugins::ImagePlugins() = default;
 ImagePlugins::~ImagePlugins() = default;
 
-fs::path ImagePlugins::executableFolder() {
+fs::path ImagePlugins::pluginFolder() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : exe.parent_path();
+    const fs::path folder = ec ? fs::current_path() : exe.parent_path();
+    const fs::path beside = folder / "plugins";
+    if (fs::is_directory(beside, ec)) return beside;
+    return folder.parent_path() / "lib" / "tavolk" / "plugins";
 }
 
 void ImagePlugins::discover(const fs::path& folder) {

@@ -22,8 +22,11 @@ public:
     // Loads the plug-ins of `folder` (no subfolders), in name order. Safe to
     // call again: libraries already loaded are kept once.
     void discover(const std::filesystem::path& folder);
-    // The folder of the running executable.
-    static std::filesystem::path executableFolder();
+    // The only folder plug-ins are loaded from: "plugins" beside the running
+    // executable or, in an installed copy, the package's library folder
+    // ("../lib/tavolk/plugins" from the executable). Received files are stored
+    // by bare name in the station folder and can never reach it.
+    static std::filesystem::path pluginFolder();
 
     // Upper-case extensions declared by the load filters, each once, in order.
     const std::vector<std::string>& extensions() const { return m_extensions; }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "tools/file_ops.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -276,7 +277,7 @@ bool BadBlockReport::repairbbr() {
     // 1: the request this station sent; missing or unusable, it reads as empty
     // and no block file can match it.
     loadRequest(reportFolder() / kRequestFileName, ";");
-    if (m_problem.empty() && isStationFileName(m_request.fileName)) m_problem = "the file name is not valid";
+    if (m_problem.empty() && names::isStationFolderName(m_request.fileName)) m_problem = "the file name is not valid";
     if (!m_problem.empty()) {
         m_request = BbrRequest{};
         m_neededList.clear();
@@ -352,7 +353,8 @@ bool BadBlockReport::repairbbr() {
             // 5.5-5.6
             m_p.controls.label(Label::RxStatus).text = kRepairedText;
             const std::string name = r.fileName;
-            for (const std::string& f : {name + ".map", name, name + ".log", std::string(kRequestFileName), name + ".bbr"})
+            for (const std::string& f : {names::withSuffix(name, ".map"), name, names::withSuffix(name, ".log"), std::string(kRequestFileName),
+                                     names::withSuffix(name, ".bbr")})
                 deleteIfExists(folder / f);
             return true;
         }

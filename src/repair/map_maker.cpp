@@ -12,6 +12,7 @@
 #include "rx/decoder_log.h"
 #include "rx/received_files.h"
 #include "tools/file_ops.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -218,7 +219,7 @@ bool MapMaker::load() {
     // never as one of the station's own files. Its length as sent is what
     // the block geometry counts.
     const std::string name = bareFileName(sentName);
-    if (!named || name.empty() || isStationFileName(name)) {
+    if (!named || name.empty() || names::isStationFolderName(name)) {
         SMS(kNoNameText);
         return false;
     }
@@ -244,7 +245,7 @@ bool MapMaker::load() {
     const fs::path destination = m_install / (secondCopy ? kCorrupt2 : kCorrupt1);
     fs::create_directories(destination, ec);
     fs::create_directories(m_install / kCorrupt1, ec);
-    const fs::path logCopy = destination / (name + kLogExt);
+    const fs::path logCopy = destination / (names::withSuffix(name, kLogExt));
     if (!writeTextLines(logCopy, lines, error)) {
         m_p.op.error(error);
         return false;
@@ -302,7 +303,7 @@ bool MapMaker::load() {
     }
     if (secondCopy) {
         std::vector<unsigned char> firstMap;
-        if (readBytes(m_install / kCorrupt1 / (name + kMapExt), kBufferSize, firstMap, error) == Read::Ok)
+        if (readBytes(m_install / kCorrupt1 / (names::withSuffix(name, kMapExt)), kBufferSize, firstMap, error) == Read::Ok)
             listed = badBlocksOf(firstMap, g);
         error.clear();
     }
@@ -363,7 +364,7 @@ bool MapMaker::load() {
             left -= length;
         }
     }
-    const fs::path mapFile = destination / (name + kMapExt);
+    const fs::path mapFile = destination / (names::withSuffix(name, kMapExt));
     if (!writeWholeFile(mapFile, map.data(), map.size(), error)) {
         m_p.op.error(error);
         return false;
@@ -374,7 +375,7 @@ bool MapMaker::load() {
 }
 
 bool MapMaker::writeReport(const std::string& name, std::int64_t size, const std::vector<int>& blocks) {
-    const fs::path report = m_install / kCorrupt1 / (name + kReportExt);
+    const fs::path report = m_install / kCorrupt1 / (names::withSuffix(name, kReportExt));
     deleteIfExists(report);
     std::vector<std::string> lines{m_p.settings.CallSign,    name, str(size), str(m_geometry.blockSize),
                                    str(m_geometry.blocks), str(blocks.size())};
@@ -398,9 +399,9 @@ void MapMaker::repair() {
     std::error_code ec;
 
     const fs::path first = m_install / kCorrupt1 / name;
-    const fs::path firstMap = m_install / kCorrupt1 / (name + kMapExt);
+    const fs::path firstMap = m_install / kCorrupt1 / (names::withSuffix(name, kMapExt));
     const fs::path second = m_install / kCorrupt2 / name;
-    const fs::path secondMap = m_install / kCorrupt2 / (name + kMapExt);
+    const fs::path secondMap = m_install / kCorrupt2 / (names::withSuffix(name, kMapExt));
     std::vector<unsigned char> fileA, fileB, mapA, mapB;
 
     // Loads one of the four; false after its message.
@@ -436,8 +437,8 @@ void MapMaker::repair() {
     mapA.resize(n, '*');
     mapB.resize(n, '*');
 
-    const fs::path output = m_install / kFixed / (kFixedPrefix + name);
-    const fs::path outputMap = m_install / kFixed / (kFixedPrefix + name + kMapExt);
+    const fs::path output = m_install / kFixed / (fixedName(name));
+    const fs::path outputMap = m_install / kFixed / (names::withSuffix(fixedName(name), kMapExt));
     page(0, cat("Save File Name = ", output));
 
     std::int64_t repaired = 0;
@@ -508,7 +509,7 @@ void MapMaker::repair() {
         return;
     }
     for (const char* folder : {kCorrupt1, kCorrupt2})
-        for (const std::string& file : {name + kMapExt, name, name + kLogExt}) deleteIfExists(m_install / folder / file);
+        for (const std::string& file : {names::withSuffix(name, kMapExt), name, names::withSuffix(name, kLogExt)}) deleteIfExists(m_install / folder / file);
     setMapMaker(false);
     if (saveRx) {
         // It sits in "autosave" and the install folder now.
@@ -516,8 +517,8 @@ void MapMaker::repair() {
         deleteIfExists(outputMap);
     } else {
         rx.receptionStatus = DecoderLog::kCleanStatus;
-        fileLine.text = cat(" Saved : /", kFixed, "/", kFixedPrefix, name);
-        if (hooks.showfilerx) hooks.showfilerx(cat(kFixed, "/", kFixedPrefix, name));
+        fileLine.text = cat(" Saved : /", kFixed, "/", fixedName(name));
+        if (hooks.showfilerx) hooks.showfilerx(cat(kFixed, "/", fixedName(name)));
         if (hooks.clearRxPicture) hooks.clearRxPicture();
     }
     status.show(kFixedText, kFixedColour);

@@ -17,6 +17,7 @@
 #include "platform/operator.h"
 #include "repair/block_geometry.h"
 #include "rx/receive_chain.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -77,6 +78,8 @@ public:
     static constexpr const char* kCorrupt2 = "corrupt-#2";
     static constexpr const char* kFixed = "fixed";
     static constexpr const char* kFixedPrefix = "Fixed-";
+    // "Fixed-" + name, cut to fit when the name is long.
+    static std::string fixedName(const std::string& name) { return names::fitFileName(kFixedPrefix + name); }
     static constexpr const char* kMapExt = ".map";
     static constexpr const char* kLogExt = ".log";
     static constexpr const char* kReportExt = ".bbr";

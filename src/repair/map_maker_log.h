@@ -15,7 +15,7 @@ constexpr const char* kLogFile = "wkqv.txt";
 constexpr std::size_t kMaxLogLines = 1000;
 constexpr int kNameColumn = 16;    // where "is file:" must stand
 constexpr int kNameStart = 25;     // the name follows from here
-constexpr std::size_t kMaxNameLength = 200;
+constexpr std::size_t kMaxNameLength = 255;  // a transmission carries no longer name
 constexpr int kMarkColumn = 72;    // a block's state mark
 constexpr int kScoreFrom = 16, kScoreTo = 23;
 constexpr int kTotalFrom = 33, kTotalTo = 35;

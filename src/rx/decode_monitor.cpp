@@ -6,6 +6,7 @@
 #include "rx/receive_chain.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -42,8 +43,9 @@ void ReceiveChain::logFound() {
     m_state.logSeen = true;
     m_state.timer2Enabled = false;
     // 2-5
-    const DecoderLog log =
+    DecoderLog log =
         interpretDecoderLog(readTextLines(m_install / rdft::kDecoderLog), m_p.settings.AcceptBadBlocks);
+    storeUnderSafeName(log);
     m_state.receptionStatus = log.status;
     m_state.lastLogLine = log.lastLine;
     m_state.rxFile = log.rxFile;
@@ -59,6 +61,24 @@ void ReceiveChain::logFound() {
     afterEveryOutcome(log);
 }
 
+void ReceiveChain::storeUnderSafeName(DecoderLog& log) {
+    // Our decoder never leaves a received file under a name the station or the
+    // renderer would load or run; another decoder might, so check again.
+    if (log.rxFile.empty() || !names::isLoadableOrRunnable(log.rxFile)) return;
+    const std::string safe = names::safeReceivedName(log.rxFile);
+    std::error_code ec;
+    fs::rename(m_install / log.rxFile, m_install / safe, ec);
+    if (ec) {
+        // Left where it is, under a name that is never used: a failed reception.
+        m_p.op.error("Cannot rename the received file " + log.rxFile + ": " + ec.message());
+        log.rxFile.clear();
+        log.outcome = DecodeOutcome::Failed;
+        return;
+    }
+    if (log.sentName.empty()) log.sentName = log.rxFile;
+    log.rxFile = safe;
+}
+
 void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     Controls& c = m_p.controls;
     c.menu(Menu::ReplayReceived).enabled = true;
@@ -69,6 +89,7 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     if (ms < 1) ms = 1;
     if (m_p.flags.decodePending) c.label(Label::AutoMode).text = "(Recorded while decoding)  ";
     c.label(Label::RxStatus).text = log.lastLine + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
+    if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
     m_state.rxFileSize = tamarq(m_install / m_state.rxFile);
     m_state.autosaved = false;
     c.label(Label::RxFile).text =
@@ -140,7 +161,7 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
     // 7: a clean copy makes the stored corrupt copies useless.
     if (rx != "bbreport.rpt") {
         for (const char* folder : {"corrupt-#1", "corrupt-#2"})
-            for (const std::string& name : {rx + ".map", rx, rx + ".log"}) deleteIfExists(m_install / folder / name);
+            for (const std::string& name : {names::withSuffix(rx, ".map"), rx, names::withSuffix(rx, ".log")}) deleteIfExists(m_install / folder / name);
     }
     // 8-9: Bad Block Report traffic; a request goes by its exact name.
     if (rx == "bbreport.rpt") m_p.later.servebbr();

@@ -1,9 +1,12 @@
 #include "rx/decoder_log.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -41,13 +44,17 @@ DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlo
             log.blockZeroBad = true;
     }
 
+    for (std::size_t i = 0; i < std::min(n, kFirstBlockLine); ++i)
+        if (log.lines[i].rfind(names::kSentAsPrefix, 0) == 0)
+            log.sentName = log.lines[i].substr(std::string_view(names::kSentAsPrefix).size());
+
     const std::string& nameLine = log.lines[n - 3];
     if (nameLine.compare(0, 4, "Deco") == 0 && nameLine.size() > kNameColumn)
         log.rxFile = nameLine.substr(kNameColumn, kNameLength);
     // Whatever the sender called the file, the station only ever uses a bare
     // name in its own folders, and never one of its own files' names.
     log.rxFile = bareFileName(log.rxFile);
-    if (isStationFileName(log.rxFile)) log.rxFile.clear();
+    if (names::isStationFolderName(log.rxFile)) log.rxFile.clear();
 
     if (log.rxFile.empty() || equalsNoCase(log.rxFile, rdft::kDefaultOutputName))
         log.outcome = DecodeOutcome::Failed;

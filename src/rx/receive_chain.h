@@ -90,6 +90,8 @@ public:
     ToolRunner& runner() { return m_runner; }
 
     static constexpr const char* kDecodingErrorText = "  Decoding error!  ( no leader / trailer / too many errors )";
+    // After the status line of a file stored under another name than the one sent.
+    static constexpr const char* kSafeNameText = "   Stored under a safe name: ";
     static constexpr const char* kBlockZeroBadText = "  Sorry : block zero is BAD !...";
 
 private:
@@ -104,6 +106,9 @@ private:
     void decodeCopiedRecording();
     // decode monitor
     void logFound();
+    // A received name the station or the renderer would load or run is
+    // renamed on disk to its safe form before anything uses it.
+    void storeUnderSafeName(DecoderLog& log);
     void cleanOrAccepted(const DecoderLog& log);
     void failed();
     bool afterEveryOutcome(const DecoderLog& log);

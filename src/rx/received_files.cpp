@@ -4,6 +4,7 @@
 
 #include "rx/decoder_log.h"
 #include "tools/file_ops.h"
+#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -73,7 +74,8 @@ void ReceivedFiles::autosalva() {
     LabelState& line = m_p.controls.label(Label::RxFile);
     std::string error;
     if (s.SaveWithTimeStamp) {
-        const std::string stamped = timeStampPrefix(m_p.clock.localTime()) + rx.rxFile;
+        // A long name with the stamp in front is cut to fit, keeping its extension.
+        const std::string stamped = names::fitFileName(timeStampPrefix(m_p.clock.localTime()) + rx.rxFile);
         rx.autosaved = true;
         if (auto old = findNoCase(folder, stamped)) deleteIfExists(*old);
         if (!copyReplacing(inInstall(rx.rxFile), folder / stamped, &error)) return m_p.op.error(error);

@@ -73,19 +73,6 @@ std::string upperExtension(const std::string& name) {
     return upperCase(name.substr(dot + 1));
 }
 
-bool isStationFileName(const std::string& bareName) {
-    static const char* const kOwn[] = {
-        "txkqv.bat",  "rxkqv.bat",    "rxkqvf.bat",   "xkqv.txt",     "f2wkqv.txt",   "woutkqv.wav",
-        "rxkqv.wav",  "wkqv.txt",     "w2bkqv.txt",   "rxkqvtmp.wav", "tavolkcf.cfg", "ccrefl3c.flt",
-        "ccreft3c.flt", "ccrefa4f.flt", "kqvsym.bin", "kqvmod.flt",   "xkqv.tmp",     "wav2bin",
-        "bin2sym",    "modpm",        "flt2wav",      "tavolk",       "tavkqvid.wav", "2tone-12.wav",
-        "t1750d6.wav", "zerodccp.wav", "aborttx.wav",
-    };
-    for (const char* own : kOwn)
-        if (equalsNoCase(bareName, own)) return true;
-    return false;
-}
-
 std::vector<std::string> readTextLines(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file, std::ios::binary);

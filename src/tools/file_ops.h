@@ -23,10 +23,6 @@ std::int64_t tamarq(const std::filesystem::path& file);
 // The last component of a name that may carry folders of either kind ("/" or
 // "\"); empty when nothing usable is left ("", ".", "..").
 std::string bareFileName(const std::string& name);
-// True for the names of the station's own files in its install folder (batch
-// files, tools, logs, recording, settings, templates): a received file must
-// never take one of those names.
-bool isStationFileName(const std::string& bareName);
 
 bool equalsNoCase(const std::string& a, const std::string& b);
 std::string upperCase(std::string s);
