@@ -34,7 +34,7 @@ std::string loadError(const PictureFiles& files, const fs::path& file) {
 class Jp2Plugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        plugins.discover(kStation);
+        plugins.discover(kStation / "plugins");
         ASSERT_EQ(plugins.kept(), std::vector<std::string>{"jp2.so"});
     }
     ImagePlugins plugins;

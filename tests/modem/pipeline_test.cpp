@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +96,7 @@ StationView stationReads(const std::vector<std::string>& log)
     v.status = log.back().substr(0, 7);
     const std::string& nameLine = log[log.size() - 3];
     if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24)
-        v.rxFile = nameLine.substr(24, 80);
+        v.rxFile = nameLine.substr(24, 255);
     v.failed = v.rxFile == "Fenzo1x-decode-default.out" || v.status != "  0 bad";
     return v;
 }
@@ -309,8 +310,10 @@ TEST(Pipeline, CoderFailuresSayWhatFailed)
 {
     Install station("coderfail");
     writeBytes(station / "there.txt", randomBytes(300, 1));
+    fs::create_directories(station / "afolder");
     const std::pair<const char*, const char*> cases[] = {
         {"missing.jpg 20", "missing.jpg"},
+        {"afolder 20", "afolder"},
         {"there.txt 30", "redundancy"},
         {"there.txt", "redundancy"},
     };
@@ -341,4 +344,75 @@ TEST(Pipeline, ReceivedNamesStayInTheInstallFolder)
     EXPECT_EQ(view.rxFile, "evil.txt");
     EXPECT_FALSE(fs::exists(station / "evil.txt"));
     EXPECT_EQ(readBytes(station / "rx" / "evil.txt"), file);
+}
+
+// Names a stranger may send: nothing the station would load or run, none of
+// the station folder's own names, nothing written through a folder or a link;
+// each stored under a safe name that the log tells, never lost.
+TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames)
+{
+    Install station("risky");
+    fs::create_directories(station / "tx");
+    fs::create_directories(station / "rx" / "autosave");
+    const auto original = std::vector<uint8_t>{'o', 'w', 'n'};
+    writeBytes(station / "rx" / "i_view32.exe", original);
+    writeBytes(station / "elsewhere.txt", original);
+    fs::create_symlink(station / "elsewhere.txt", station / "rx" / "link.txt");
+
+    const std::string longBatch = std::string(250, 'n') + ".bat";
+    const std::pair<std::string, std::string> cases[] = {
+        {"evil.so", "rx_evil_so"},
+        {"jp2.so", "rx_jp2_so"},
+        {"i_view32.exe", "rx_i_view32.exe"},
+        {"wkqv.txt", "rx_wkqv.txt"},
+        {"tavolkcf.cfg", "rx_tavolkcf.cfg"},
+        {"autosave", "rx_autosave"},
+        {"link.txt", "rx_link.txt"},
+        {longBatch, "rx_" + std::string(248, 'n') + "_bat"},
+        {"plain.txt", "plain.txt"},
+    };
+    unsigned seed = 20;
+    for (const auto& [sent, stored] : cases) {
+        SCOPED_TRACE(sent);
+        const auto file = randomBytes(400, ++seed);
+        writeBytes(station / "tx" / sent, file);
+        station.run("cd tx && sh '" + kStation + "/txkqv.bat' '" + sent + "' 70");
+        fs::copy_file(station / "tx" / "woutkqv.wav", station / "rx" / "rxkqv.wav", fs::copy_options::overwrite_existing);
+        fs::remove(station / "rx" / "wkqv.txt");
+        station.run("cd rx && sh '" + kStation + "/rxkqv.bat'");
+        const auto log = readLines(station / "rx" / "wkqv.txt");
+        const auto view = stationReads(log);
+        EXPECT_FALSE(view.failed);
+        EXPECT_EQ(view.rxFile, stored);
+        EXPECT_EQ(readBytes(station / "rx" / stored), file);
+        const bool told = std::find(log.begin(), log.end(), "Stored under a safe name, sent as: " + sent) != log.end();
+        EXPECT_EQ(told, sent != stored);
+    }
+    EXPECT_EQ(readBytes(station / "rx" / "i_view32.exe"), original);
+    EXPECT_EQ(readBytes(station / "elsewhere.txt"), original);
+    EXPECT_TRUE(fs::is_directory(station / "rx" / "autosave"));
+    EXPECT_FALSE(fs::exists(station / "rx" / "evil.so"));
+}
+
+// A recording far longer than the station makes is refused at once with a log
+// that reads as a failed reception, instead of a decoder run of many minutes.
+TEST(Pipeline, OverlongRecordingsAreRefusedWithAFailedLog)
+{
+    Install station("overlong");
+    const std::pair<const char*, std::uintmax_t> cases[] = {
+        {"16 minutes", 16ull * 60 * 11025 * 2},
+        {"far too big to read", 400ull * 1024 * 1024},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        { std::ofstream(station / "rxkqv.wav", std::ios::binary | std::ios::trunc); }
+        fs::resize_file(station / "rxkqv.wav", bytes); // sparse: zeros on disk for free
+        fs::remove(station / "wkqv.txt");
+        station.decode(true);
+        const auto log = readLines(station / "wkqv.txt");
+        checkLogColumns(log, 1);
+        EXPECT_TRUE(stationReads(log).failed);
+        EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Recording refused", 0) == 0; }),
+                  log.end());
+    }
 }

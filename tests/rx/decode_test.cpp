@@ -444,3 +444,54 @@ TEST(DecoderRun, DecodingLogOpensInTheViewer) {
 
 }  // namespace
 }  // namespace tavolk
+
+namespace tavolk {
+namespace {
+
+// Whatever the sender called the file, the station never uses a name it would
+// load or run, nor one of its own files' names, and says when it changed one.
+TEST(DecodeMonitor, RiskyNamesAreStoredUnderASafeNameAndTheStatusLineSaysSo) {
+    struct Case {
+        const char* what;
+        LogSpec log;
+        const char* onDisk;      // what the decoder left
+        const char* rxFile;      // what the station then uses; "" for a failed reception
+        bool toldSafe;
+    };
+    const Case cases[] = {
+        {"our decoder renamed it", {.name = "rx_evil_so", .sentAs = "evil.so"}, "rx_evil_so", "rx_evil_so", true},
+        {"another decoder left a library", {.name = "evil.so"}, "evil.so", "rx_evil_so", true},
+        {"another decoder left a batch file", {.name = "run.BAT"}, "run.BAT", "rx_run_BAT", true},
+        {"a station file is never taken", {.name = "i_view32.exe"}, nullptr, "", false},
+        {"nor a working folder", {.name = "autosave"}, nullptr, "", false},
+        {"a harmless name stays", {.name = "holiday.so.jpg"}, "holiday.so.jpg", "holiday.so.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Decode d;
+        d.start();
+        if (c.onDisk) test::touch(d.dir / c.onDisk, "received bytes");
+        test::writeLines(d.dir / "wkqv.txt", test::decoderLogLines(c.log));
+        d.tick(2000);
+        const RxState& rx = d.s.rx().state();
+        EXPECT_EQ(rx.rxFile, c.rxFile);
+        const std::string& status = d.c.label(Label::RxStatus).text;
+        if (c.rxFile[0] == '\0') {
+            EXPECT_EQ(rx.outcome, DecodeOutcome::Failed);
+            continue;
+        }
+        EXPECT_EQ(rx.outcome, DecodeOutcome::Clean);
+        EXPECT_TRUE(fs::exists(d.dir / c.rxFile));
+        EXPECT_TRUE(fs::exists(d.dir / "autosave" / c.rxFile));
+        const std::string told = std::string("   Stored under a safe name: ") + c.rxFile;
+        EXPECT_EQ(status.size() >= told.size() && status.compare(status.size() - told.size(), told.size(), told) == 0,
+                  c.toldSafe)
+            << status;
+        if (c.toldSafe && std::string(c.onDisk) != c.rxFile) {
+            EXPECT_FALSE(fs::exists(d.dir / c.onDisk));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavolk

@@ -87,6 +87,10 @@ struct AutosaveCase {
 
 TEST(Autosave, FollowsTheOptions) {
     const std::string untouched = "untouched";
+    // A name as long as a transmission carries: the stamp in front would not
+    // fit the file system, so the name is cut, keeping its extension.
+    const std::string longName = std::string(251, 'n') + ".jpg";
+    const std::string longStamped = "03031407-" + std::string(242, 'n') + ".jpg";
     const AutosaveCase cases[] = {
         {.what = "clean", .folder = {"pic.jp2"}, .savedAs = "pic.jp2", .label = " Saved: pic.jp2  14 bytes"},
         {.what = "time stamp", .stamp = true, .folder = {"03031407-pic.jp2"}, .savedAs = "03031407-pic.jp2",
@@ -110,6 +114,10 @@ TEST(Autosave, FollowsTheOptions) {
         {.what = "report never", .name = "bbreport.rpt", .label = untouched},
         {.what = "block file never", .name = "BBR-pic.jp2.rpt", .label = untouched},
         {.what = "saving off", .save = false, .label = untouched},
+        {.what = "longest name with a stamp", .name = longName, .stamp = true, .folder = {longStamped},
+         .savedAs = longStamped, .label = "  Saved: " + longStamped + "  (14 bytes)"},
+        {.what = "longest name", .name = longName, .folder = {longName}, .savedAs = longName,
+         .label = " Saved: " + longName + "  14 bytes"},
     };
     for (const AutosaveCase& c : cases) {
         SCOPED_TRACE(c.what);

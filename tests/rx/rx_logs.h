@@ -17,6 +17,7 @@ struct LogSpec {
     std::vector<int> badBlocks;       // block numbers marked bad
     char badMark = '-';
     bool nameLine = true;             // false: line N-3 does not begin with "Deco"
+    std::string sentAs;               // the name as sent, when the decoder stored it under another
 };
 
 inline std::string blockLine(int k, char mark) {
@@ -32,6 +33,7 @@ inline std::string blockLine(int k, char mark) {
 inline std::vector<std::string> decoderLogLines(const LogSpec& spec) {
     std::vector<std::string> lines;
     for (int i = 0; i < 20; ++i) lines.push_back("preamble line " + std::to_string(i));
+    if (!spec.sentAs.empty()) lines[11] = "Stored under a safe name, sent as: " + spec.sentAs;
     int bad = 0;
     for (int k = 0; k < spec.blocks; ++k) {
         bool isBad = false;
