@@ -49,46 +49,16 @@ AmplitudeGrid amplitudeGrid(const TextCell& cell) {
 }
 
 std::array<float, kIdColumns> toneTable(const std::function<double()>& uniform) {
-    std::array<float, kIdColumns> w{};
-    for (int i = 0; i < kIdColumns; ++i)
-        w[std::size_t(i)] = float((550.0 + 15.0 * i + 2.0 * uniform()) * 2.0 * std::numbers::pi / 11025.0);
-    return w;
-}
-
-std::array<float, 101> rampTable() {
-    std::array<float, 101> r{};
-    for (int m = 0; m <= 100; ++m) r[std::size_t(m)] = float(0.5 - 0.5 * std::cos(std::numbers::pi * m / 100.0));
-    return r;
+    return toneSteps<kIdColumns>(550.0, uniform);
 }
 
 std::vector<std::int16_t> synthesise(const AmplitudeGrid& a, const std::array<float, kIdColumns>& tones) {
-    const std::array<float, 101> ramp = rampTable();
     // Both passes produce the same sums from the same counter, so the sums of
     // the first are kept for the second.
-    std::vector<float> sums(static_cast<std::size_t>(kIdSamples));
-    float t = 1000000.0f;  // exact integers all the way: 1041600 < 2^24
+    std::vector<float> sums;
+    appendToneSums(a, tones, kIdSegments, kIdSegmentSamples, sums);
     float peak = 0.0f;
-    std::size_t n = 0;
-    for (int r = 0; r < kIdSegments; ++r) {
-        for (int s = 0; s < kIdSegmentSamples; ++s) {
-            const float w = ramp[std::size_t(s * 100 / kIdSegmentSamples)];
-            float sum = 0.0f;
-            for (int i = 0; i < kIdColumns; ++i) {
-                const float from = a[std::size_t(i)][std::size_t(r)];
-                const float to = a[std::size_t(i)][std::size_t(r + 1)];
-                // A silent tone adds an exact zero: skipping it changes no sum.
-                if (from == 0.0f && to == 0.0f) continue;
-                const float level = from + (to - from) * w;
-                // The product of a counter near 10^6 and the tone's step
-                // needs more than single precision: taken in double.
-                const double phase = double(t) * double(tones[std::size_t(i)]);
-                sum += float(std::sin(phase)) * level;
-            }
-            sums[n++] = sum;
-            peak = std::max(peak, std::fabs(sum));
-            t += 1.0f;
-        }
-    }
+    for (float s : sums) peak = std::max(peak, std::fabs(s));
     std::vector<std::int16_t> out(sums.size(), 0);
     if (peak <= 0.0f) return out;
     for (std::size_t k = 0; k < sums.size(); ++k) {

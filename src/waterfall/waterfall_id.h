@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/text_renderer.h"
+#include "waterfall/tone_grid.h"
 
 namespace tavolk::waterfall {
 
@@ -41,9 +42,6 @@ TextStyle yellowOnBlack(const std::string& font, int pixelHeight);
 // Tone i at 550 + 15 i + 2 u_i Hz, in radians per sample, single precision.
 // `uniform` draws u in [0, 1) once per column.
 std::array<float, kIdColumns> toneTable(const std::function<double()>& uniform);
-
-// 0.5 - 0.5 cos(pi m / 100), m = 0..100.
-std::array<float, 101> rampTable();
 
 // The 41600 samples of the ID: the two passes, scaled by 38000 / peak and
 // clipped to +-32700.

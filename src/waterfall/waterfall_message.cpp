@@ -1,7 +1,6 @@
 #include "waterfall/waterfall_message.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "waterfall/waterfall_id.h"
 
@@ -27,38 +26,19 @@ MessageGrid messageGrid(const TextCell& cell) {
 }
 
 std::array<float, kMsgColumns> messageToneTable(const std::function<double()>& uniform) {
-    std::array<float, kMsgColumns> w{};
-    for (int c = 0; c < kMsgColumns; ++c)
-        w[std::size_t(c)] = float((510.0 + 15.0 * c + 2.0 * uniform()) * 2.0 * std::numbers::pi / 11025.0);
-    return w;
+    return toneSteps<kMsgColumns>(510.0, uniform);
 }
 
 void grava(const MessageGrid& a, const std::array<float, kMsgColumns>& tones, std::vector<std::int16_t>& out) {
-    const std::array<float, 101> ramp = rampTable();
+    std::vector<float> sums;
+    appendToneSums(a, tones, kMsgSegments, kMsgSegmentSamples, sums);
     const float g = 30.0f;
-    float t = 1000000.0f;  // exact integers all the way: 1034500 < 2^24
-    out.reserve(out.size() + std::size_t(kMsgLineSamples));
-    for (int r = 0; r < kMsgSegments; ++r) {
-        for (int n = 0; n < kMsgSegmentSamples; ++n) {
-            const float w = ramp[std::size_t(n * 100 / kMsgSegmentSamples)];
-            float sum = 0.0f;
-            for (int c = 0; c < kMsgColumns; ++c) {
-                const float from = a[std::size_t(c)][std::size_t(r)];
-                const float to = a[std::size_t(c)][std::size_t(r + 1)];
-                // A silent tone adds an exact zero: skipping it changes no sum.
-                if (from == 0.0f && to == 0.0f) continue;
-                const float level = from + (to - from) * w;
-                // The product of a counter near 10^6 and the tone's step
-                // needs more than single precision: taken in double.
-                const double phase = double(t) * double(tones[std::size_t(c)]);
-                sum += float(std::sin(phase)) * level;
-            }
-            t += 1.0f;
-            const float y = g * sum;
-            if (y > 32700.0f) out.push_back(32700);
-            else if (y < -32700.0f) out.push_back(-32700);
-            else out.push_back(std::int16_t(std::nearbyint(y)));  // to nearest, halves to even
-        }
+    out.reserve(out.size() + sums.size());
+    for (float sum : sums) {
+        const float y = g * sum;
+        if (y > 32700.0f) out.push_back(32700);
+        else if (y < -32700.0f) out.push_back(-32700);
+        else out.push_back(std::int16_t(std::nearbyint(y)));  // to nearest, halves to even
     }
 }
 
