@@ -18,12 +18,11 @@
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
 #include "ui/qt_operator.h"
+#include "ui/qt_colour.h"
 
 namespace tavolk {
 
 namespace {
-
-QColor qcolour(ColourValue v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 
 QString q(const std::string& s) { return QtOperator::toQt(s); }
 
@@ -100,15 +99,15 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     m_tabBar->setGeometry(245, 98, 381, 22);
     m_pages = new QStackedWidget(central);
     m_pages->setGeometry(245, 120, 381, 240);
-    auto* rxPage = new DisplayView(qcolour(8421504), m_pages);
+    auto* rxPage = new DisplayView(toQColor(8421504), m_pages);
     auto* scopePage = new QWidget(m_pages);
-    auto* txPage = new DisplayView(qcolour(8421504), m_pages);
+    auto* txPage = new DisplayView(toQColor(8421504), m_pages);
     m_pages->addWidget(rxPage);
     m_rxPage = rxPage;
     m_pages->addWidget(scopePage);
     m_pages->addWidget(txPage);
     m_txPage = txPage;
-    auto* scope = new DisplayView(qcolour(17408), scopePage);
+    auto* scope = new DisplayView(toQColor(17408), scopePage);
     scope->setGeometry(0, 3, 298, 234);
     m_displays[Panel::Oscilloscope] = scope;
     QFont tiny = small;
@@ -424,8 +423,8 @@ void MainWindow::sync() {
         const LabelState& s = c.label(id);
         l->setText(q(s.text));
         QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, qcolour(s.background));
-        pal.setColor(QPalette::WindowText, qcolour(s.foreground));
+        pal.setColor(QPalette::Window, toQColor(s.background));
+        pal.setColor(QPalette::WindowText, toQColor(s.foreground));
         l->setPalette(pal);
         l->setToolTip(q(s.hint));
         l->setEnabled(s.enabled);

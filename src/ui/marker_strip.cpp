@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "display/frequency_readout.h"
+#include "ui/qt_colour.h"
 
 namespace tavolk {
 
@@ -16,7 +17,7 @@ void MarkerStrip::paintEvent(QPaintEvent*) {
     for (const auto& m : display::kFrequencyMarkers) {
         const std::uint32_t v = m.colourValue;
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)));
+        p.setBrush(toQColor(v));
         p.drawEllipse(QPoint(m.column, height() / 2), 2, 2);
     }
 }

@@ -3,12 +3,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QMouseEvent>
+#include "ui/qt_colour.h"
 
 namespace tavolk {
-
-namespace {
-QColor qcolour(ColourValue v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
-}  // namespace
 
 ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_tx(tx) {
@@ -75,7 +72,7 @@ void ModeWindow::sync() {
     const TxState& s = m_tx.state();
     for (std::size_t i = 0; i < 4; ++i) {
         QPalette pal = m_rows[i]->palette();
-        pal.setColor(QPalette::Window, qcolour(s.modeRowColours[i]));
+        pal.setColor(QPalette::Window, toQColor(s.modeRowColours[i]));
         m_rows[i]->setPalette(pal);
     }
     if (s.modeWindowVisible && !isVisible()) show();

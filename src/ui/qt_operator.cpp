@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QMessageBox>
+#include "ui/qt_colour.h"
 
 namespace tavolk {
 
@@ -42,10 +43,10 @@ std::optional<std::string> QtOperator::prompt(const std::string& caption, const 
 }
 
 std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {
-    const QColor start(int(initial & 0xFF), int((initial >> 8) & 0xFF), int((initial >> 16) & 0xFF));
+    const QColor start = toQColor(initial);
     const QColor c = QColorDialog::getColor(start, m_parent);
     if (!c.isValid()) return std::nullopt;
-    return std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
+    return fromQColor(c);
 }
 
 QString QtOperator::toQtFilter(const std::string& filter) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "waterfall/waterfall_id.h"
+#include "ui/qt_colour.h"
 
 namespace tavolk {
 
@@ -58,7 +59,7 @@ void WaterfallIdDialog::sync() {
     m_top->setText(QString::fromStdString(v.topLabel));
     QPalette pal = m_top->palette();
     const ColourValue c = v.topLabelColour;
-    pal.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    pal.setColor(QPalette::Window, toQColor(c));
     m_top->setPalette(pal);
     if (m_edit->text().toStdString() != v.edit) m_edit->setText(QString::fromStdString(v.edit));
     drawPreview();

@@ -7,12 +7,9 @@
 #include <QVBoxLayout>
 
 #include "waterfall/waterfall_message.h"
+#include "ui/qt_colour.h"
 
 namespace tavolk {
-
-namespace {
-QColor qColour(ColourValue c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-}  // namespace
 
 WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow& window, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_window(window) {
@@ -60,7 +57,7 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
 void WaterfallMessageDialog::setTitle(const std::string& text, ColourValue colour) {
     m_title->setText(QString::fromStdString(text));
     QPalette pal = m_title->palette();
-    pal.setColor(QPalette::Window, qColour(colour));
+    pal.setColor(QPalette::Window, toQColor(colour));
     m_title->setPalette(pal);
 }
 
