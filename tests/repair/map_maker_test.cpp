@@ -98,7 +98,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     for (const char* f : {"corrupt-#1", "corrupt-#2", "fixed"}) EXPECT_TRUE(fs::is_directory(dir / f)) << f;
     // L = 7, B = 274, S = 900: F = 262, Z = 90; block 1 is bad.
     const std::string data = damaged(original(900), "+-++");
-    receive(data, {});
+    receive(data, {.marks = "+-++"});
     mm.MapMaker1Click();
 
     EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
@@ -106,7 +106,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     EXPECT_EQ(readFile(c1("pic.jp2.map")),
               std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
     EXPECT_EQ(readFile(c1("pic.jp2.bbr")), "PY2XYZ\r\npic.jp2\r\n900\r\n274\r\n4\r\n1\r\n1\r\n");
-    EXPECT_EQ(test::readLines(c1("pic.jp2.log")), decoderLog({}));
+    EXPECT_EQ(test::readLines(c1("pic.jp2.log")), decoderLog({.marks = "+-++"}));
     EXPECT_EQ(readFile(c1("pic.jp2.log")).substr(0, 72),
               "TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks\r\n");
     EXPECT_FALSE(fs::exists(c2("pic.jp2")));
@@ -138,7 +138,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
 
 TEST_F(MapMakerTest, SecondCorruptCopyGoesToCorrupt2AndOffersTheRepair) {
     const std::string good = original(900);
-    receive(damaged(good, "+-++"), {});
+    receive(damaged(good, "+-++"), {.marks = "+-++"});
     mm.MapMaker1Click();
     const std::string second = damaged(good, "++-+");
     receive(second, {.marks = "++-+"});
@@ -190,7 +190,7 @@ TEST_F(MapMakerTest, RepairTakesABadByteOnlyFromAGoodOne) {
         SCOPED_TRACE(c.what);
         op.boxes.clear();
         // A load names the file and offers the repair.
-        receive(original(900), {});
+        receive(original(900), {.marks = "+-++"});
         mm.Butt_OpenFileClick();
         mm.Butt_OpenFileClick();
         ASSERT_TRUE(mm.view().repairShown);
@@ -357,16 +357,16 @@ TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
         std::size_t size = 900;
     };
     const Case cases[] = {
-        {"data file missing", {},
+        {"data file missing", {.marks = "+-++"},
          "File name:" + data.string() +
              " could not be found.\r\n\r\nThe suspected corrupt file and (text) file Must be in the same folder.",
          false, 900},
-        {"name line elsewhere", {.nameLine = "Decoded output  is file: pic.jp2"},
+        {"name line elsewhere", {.marks = "+-++", .nameLine = "Decoded output  is file: pic.jp2"},
          "Not sure where in file we are. \r\n17", true, 900},
-        {"no name line", {.nameLine = "No file name was recovered"}, MapMaker::kNoNameText, true, 900},
-        {"a station file's name", {.name = "tavolkcf.cfg"}, MapMaker::kNoNameText, true, 900},
-        {"no single greatest score", {.scores = {0.4, 0.4, 0.1, 0.1}}, MapMaker::kNoRedundancyText, true, 900},
-        {"file too large", {}, data.string() + " is too Large for Buffer", true, 200001},
+        {"no name line", {.marks = "+-++", .nameLine = "No file name was recovered"}, MapMaker::kNoNameText, true, 900},
+        {"a station file's name", {.name = "tavolkcf.cfg", .marks = "+-++"}, MapMaker::kNoNameText, true, 900},
+        {"no single greatest score", {.marks = "+-++", .scores = {0.4, 0.4, 0.1, 0.1}}, MapMaker::kNoRedundancyText, true, 900},
+        {"file too large", {.marks = "+-++"}, data.string() + " is too Large for Buffer", true, 200001},
         {"block 0 bad", {.marks = "-+++"}, MapMaker::kBlockZeroBadText, true, 900},
         {"block 0 never came", {.marks = "*+++"}, MapMaker::kBlockZeroBadText, true, 900},
     };
@@ -391,8 +391,8 @@ TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
 }
 
 TEST_F(MapMakerTest, ALogOfMoreThan1000LinesEndsTheProgram) {
-    receive(original(900), {});
-    auto lines = decoderLog({});
+    receive(original(900), {.marks = "+-++"});
+    auto lines = decoderLog({.marks = "+-++"});
     lines.insert(lines.begin(), 1001 - lines.size(), "padding");
     test::writeLines(dir / "wkqv.txt", lines);
     mm.Butt_OpenFileClick();
@@ -422,7 +422,7 @@ TEST_F(MapMakerTest, ANameFromTheAirStaysInsideTheFolders) {
     const std::string data = damaged(original(900), "+-++");
     writeFile(dir / "pic.jp2", data);
     // The same 7-character length as sent, with a folder in front.
-    test::writeLines(dir / "wkqv.txt", decoderLog({.name = "../../pic.jp2"}));
+    test::writeLines(dir / "wkqv.txt", decoderLog({.name = "../../pic.jp2", .marks = "+-++"}));
     mm.Butt_OpenFileClick();
     EXPECT_EQ(readFile(c1("pic.jp2")), data);
     EXPECT_EQ(test::readLines(c1("pic.jp2.bbr"))[1], "pic.jp2");
@@ -445,7 +445,7 @@ TEST_F(MapMakerTest, TheBlockGeometryCountsTheNameAsSent) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"corrupt-#1", "corrupt-#2"}) fs::remove_all(dir / f);
         mm.FormCreate();
-        receive(damaged(original(900), "+-++"), {.name = c.name, .sentLength = c.sentLength});
+        receive(damaged(original(900), "+-++"), {.name = c.name, .marks = "+-++", .sentLength = c.sentLength});
         mm.Butt_OpenFileClick();
         EXPECT_EQ(readFile(c1(std::string(c.name) + ".map")),
                   std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
@@ -455,7 +455,7 @@ TEST_F(MapMakerTest, TheBlockGeometryCountsTheNameAsSent) {
 TEST_F(MapMakerTest, AStoppedLoadLeavesTheNextCopyFirst) {
     // The first load stops after the log copy; the next one is still the
     // first copy, and its log goes beside it.
-    receive(original(900), {.scores = {0.4, 0.4, 0.1, 0.1}});
+    receive(original(900), {.marks = "+-++", .scores = {0.4, 0.4, 0.1, 0.1}});
     mm.Butt_OpenFileClick();
     ASSERT_EQ(texts(), std::vector<std::string>{MapMaker::kNoRedundancyText});
     receive(original(900), {.marks = "++-+"});
@@ -468,7 +468,7 @@ TEST_F(MapMakerTest, AStoppedLoadLeavesTheNextCopyFirst) {
 TEST_F(MapMakerTest, ARepairThatCannotWriteItsResultKeepsTheCopies) {
     settings.SaveRxFile = false;
     const std::string good = original(900);
-    receive(damaged(good, "+-++"), {});
+    receive(damaged(good, "+-++"), {.marks = "+-++"});
     mm.Butt_OpenFileClick();
     receive(damaged(good, "++-+"), {.marks = "++-+"});
     mm.Butt_OpenFileClick();

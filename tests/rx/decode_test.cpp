@@ -6,14 +6,14 @@
 #include <algorithm>
 
 #include "rx/receive_chain.h"
-#include "rx/rx_logs.h"
+#include "support/decoder_log_fixture.h"
 #include "support/station_fixture.h"
 
 namespace tavolk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::LogSpec;
+using test::LogShape;
 using test::StationFixture;
 
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
@@ -24,9 +24,9 @@ struct Decode : StationFixture {
     Decode() : s(started()), c(s.controls()) {}
     void start() { s.rx().decodifica(); }
     // The decoder leaves its file, then its log.
-    void decoderWrites(const LogSpec& spec, const std::string& content = "received bytes") {
+    void decoderWrites(const LogShape& spec, const std::string& content = "received bytes") {
         if (!spec.name.empty() && spec.name.find('/') == std::string::npos) test::touch(dir / spec.name, content);
-        test::writeLines(dir / "wkqv.txt", test::decoderLogLines(spec));
+        test::writeLines(dir / "wkqv.txt", test::decoderLog(spec));
     }
     void tick(std::uint64_t ms = 1000) {
         clock.advance(ms);
@@ -171,20 +171,20 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
     struct Case {
         const char* what;
         bool accept;
-        LogSpec spec;
+        LogShape spec;
         bool openMapMaker;
         DecodeOutcome outcome;
         bool mapMakerOffered;
         bool loadStepRun;
     };
     const Case cases[] = {
-        {"accepted", true, {.badBlocks = {1, 2, 3}}, true, DecodeOutcome::Accepted, true, true},
-        {"refused: MapMaker still offered", false, {.badBlocks = {1, 2, 3}}, true, DecodeOutcome::Failed, true, true},
-        {"offered, not opened", true, {.badBlocks = {2}}, false, DecodeOutcome::Accepted, true, false},
-        {"block zero bad", true, {.badBlocks = {0}, .badMark = '*'}, true, DecodeOutcome::Accepted, false, false},
-        {"a report is never mapped", true, {.name = "BBR-x.rpt", .badBlocks = {1}}, true, DecodeOutcome::Accepted,
+        {"accepted", true, {.marks = test::blockMarks(4, {1, 2, 3})}, true, DecodeOutcome::Accepted, true, true},
+        {"refused: MapMaker still offered", false, {.marks = test::blockMarks(4, {1, 2, 3})}, true, DecodeOutcome::Failed, true, true},
+        {"offered, not opened", true, {.marks = test::blockMarks(4, {2})}, false, DecodeOutcome::Accepted, true, false},
+        {"block zero bad", true, {.marks = test::blockMarks(4, {0}, '*')}, true, DecodeOutcome::Accepted, false, false},
+        {"a report is never mapped", true, {.name = "BBR-x.rpt", .marks = test::blockMarks(4, {1})}, true, DecodeOutcome::Accepted,
          false, false},
-        {"decoder's default name", true, {.name = "Fenzo1x-decode-default.out", .badBlocks = {0}}, true,
+        {"decoder's default name", true, {.name = "Fenzo1x-decode-default.out", .marks = test::blockMarks(4, {0})}, true,
          DecodeOutcome::Failed, false, false},
     };
     for (const Case& c : cases) {
@@ -193,7 +193,11 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
         d.s.settings().OpenMapMakerOrBbr = c.openMapMaker;
         d.s.settings().OpenMapMaker = false;
         d.start();
-        d.decoderWrites(c.spec);
+        // MapMaker's own load step stops at once on a log with no single
+        // greatest mode score, so the offer stays as the monitor made it.
+        LogShape log = c.spec;
+        log.scores = {0.4, 0.4, 0.1, 0.1};
+        d.decoderWrites(log);
         d.tick();
         EXPECT_EQ(d.s.rx().state().outcome, c.outcome) << c.what;
         EXPECT_EQ(d.c.label(Label::RxStatus).background, Colour::LightRed) << c.what;
@@ -217,7 +221,7 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
 TEST(DecodeMonitor, BlockZeroBadIsToldAndClearedByTheNextRecording) {
     Decode d;
     d.start();
-    d.decoderWrites({.badBlocks = {0}, .badMark = '*'});
+    d.decoderWrites({.marks = test::blockMarks(4, {0}, '*')});
     d.tick();
     EXPECT_TRUE(d.s.rx().state().blockZeroBad);
     EXPECT_EQ(d.c.label(Label::RxFile).text, "  Sorry : block zero is BAD !...");
@@ -231,9 +235,9 @@ TEST(DecodeMonitor, FailedReceptionsShowTheErrorAndSaveNothing) {
     const std::vector<std::vector<std::string>> logs = {
         {},                                               // empty log
         {"  0 bad blocks, total of blocks:  1"},           // too short to name a file
-        test::decoderLogLines({.nameLine = false}),       // clean status, no name
-        test::decoderLogLines({.name = "../.."}),         // a name that is nothing
-        test::decoderLogLines({.name = "rxkqv.bat"}),     // one of the station's own files
+        test::decoderLog({.nameLine = "No file name was recovered"}),       // clean status, no name
+        test::decoderLog({.name = "../.."}),         // a name that is nothing
+        test::decoderLog({.name = "rxkqv.bat"}),     // one of the station's own files
     };
     for (const auto& lines : logs) {
         Decode d;
@@ -264,7 +268,7 @@ TEST(DecodeMonitor, ANameFromTheAirNeverReachesOutsideTheInstallFolder) {
     Station& s = f.started();
     s.rx().decodifica();
     test::touch(f.dir / "victim.txt", "received");
-    test::writeLines(f.dir / "wkqv.txt", test::decoderLogLines({.name = "../victim.txt"}));
+    test::writeLines(f.dir / "wkqv.txt", test::decoderLog({.name = "../victim.txt"}));
     f.clock.advance(1000);
     s.rx().Timer2Timer();
     EXPECT_EQ(s.rx().state().rxFile, "victim.txt");
@@ -330,7 +334,7 @@ TEST(DecodeMonitor, CleanSplitPieceGoesToRxSplitInsteadOfTheAutosave) {
     // A damaged piece is shown but never filed.
     Decode bad;
     bad.start();
-    bad.decoderWrites({.name = "holiday.02of05", .badBlocks = {3}});
+    bad.decoderWrites({.name = "holiday.02of05", .marks = test::blockMarks(4, {3})});
     bad.tick();
     EXPECT_FALSE(fs::exists(bad.dir / "rx-split" / "holiday.02of05"));
 }
@@ -338,7 +342,7 @@ TEST(DecodeMonitor, CleanSplitPieceGoesToRxSplitInsteadOfTheAutosave) {
 TEST(DecodeMonitor, GifWithBadBlocksIsAFatalPicture) {
     Decode d;
     d.start();
-    d.decoderWrites({.name = "photo.gif", .badBlocks = {2}});
+    d.decoderWrites({.name = "photo.gif", .marks = test::blockMarks(4, {2})});
     d.tick();
     EXPECT_TRUE(d.s.rx().state().fatalPicture);
     Decode clean;
@@ -453,7 +457,7 @@ namespace {
 TEST(DecodeMonitor, RiskyNamesAreStoredUnderASafeNameAndTheStatusLineSaysSo) {
     struct Case {
         const char* what;
-        LogSpec log;
+        LogShape log;
         const char* onDisk;      // what the decoder left
         const char* rxFile;      // what the station then uses; "" for a failed reception
         bool toldSafe;
@@ -471,7 +475,7 @@ TEST(DecodeMonitor, RiskyNamesAreStoredUnderASafeNameAndTheStatusLineSaysSo) {
         Decode d;
         d.start();
         if (c.onDisk) test::touch(d.dir / c.onDisk, "received bytes");
-        test::writeLines(d.dir / "wkqv.txt", test::decoderLogLines(c.log));
+        test::writeLines(d.dir / "wkqv.txt", test::decoderLog(c.log));
         d.tick(2000);
         const RxState& rx = d.s.rx().state();
         EXPECT_EQ(rx.rxFile, c.rxFile);

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "rx/rx_logs.h"
+#include "support/decoder_log_fixture.h"
 #include "tools/file_ops.h"
 
 namespace tavolk {
 namespace {
 
-using test::decoderLogLines;
-using test::LogSpec;
+using test::decoderLog;
+using test::LogShape;
 
 TEST(DecoderLog, OutcomeTable) {
     struct Case {
         const char* what;
-        LogSpec spec;
+        LogShape spec;
         bool accept;
         DecodeOutcome outcome;
         const char* rxFile;
@@ -23,19 +23,19 @@ TEST(DecoderLog, OutcomeTable) {
     const Case cases[] = {
         {"clean", {}, true, DecodeOutcome::Clean, "pic.jp2", "  0 bad"},
         {"clean, accept off", {}, false, DecodeOutcome::Clean, "pic.jp2", "  0 bad"},
-        {"bad blocks accepted", {.badBlocks = {1, 2, 3}}, true, DecodeOutcome::Accepted, "pic.jp2", "  3 bad"},
-        {"bad blocks refused", {.badBlocks = {1, 2, 3}}, false, DecodeOutcome::Failed, "pic.jp2", "  3 bad"},
+        {"bad blocks accepted", {.marks = test::blockMarks(4, {1, 2, 3})}, true, DecodeOutcome::Accepted, "pic.jp2", "  3 bad"},
+        {"bad blocks refused", {.marks = test::blockMarks(4, {1, 2, 3})}, false, DecodeOutcome::Failed, "pic.jp2", "  3 bad"},
         {"decoder's default name", {.name = "Fenzo1x-decode-default.out"}, true, DecodeOutcome::Failed,
          "Fenzo1x-decode-default.out", "  0 bad"},
-        {"default name in other letters", {.name = "FENZO1X-decode-DEFAULT.out", .badBlocks = {0}}, true,
+        {"default name in other letters", {.name = "FENZO1X-decode-DEFAULT.out", .marks = test::blockMarks(4, {0})}, true,
          DecodeOutcome::Failed, "FENZO1X-decode-DEFAULT.out", "  1 bad"},
-        {"no name line, clean status", {.nameLine = false}, true, DecodeOutcome::Failed, "", "  0 bad"},
+        {"no name line, clean status", {.nameLine = "No file name was recovered"}, true, DecodeOutcome::Failed, "", "  0 bad"},
         {"name line with an empty name", {.name = ""}, true, DecodeOutcome::Failed, "", "  0 bad"},
-        {"many bad blocks", {.blocks = 130, .badBlocks = {5, 9, 100}}, true, DecodeOutcome::Accepted, "pic.jp2",
+        {"many bad blocks", {.marks = test::blockMarks(130, {5, 9, 100})}, true, DecodeOutcome::Accepted, "pic.jp2",
          "  3 bad"},
     };
     for (const Case& c : cases) {
-        const DecoderLog log = interpretDecoderLog(decoderLogLines(c.spec), c.accept);
+        const DecoderLog log = interpretDecoderLog(decoderLog(c.spec), c.accept);
         EXPECT_EQ(log.outcome, c.outcome) << c.what;
         EXPECT_EQ(log.rxFile, c.rxFile) << c.what;
         EXPECT_EQ(log.status, c.status) << c.what;
@@ -43,7 +43,7 @@ TEST(DecoderLog, OutcomeTable) {
 }
 
 TEST(DecoderLog, StatusWithoutBadIsFailedEvenWhenAccepting) {
-    auto lines = decoderLogLines({});
+    auto lines = decoderLog({});
     lines.back() = "decoder gave up";
     const DecoderLog log = interpretDecoderLog(lines, true);
     EXPECT_EQ(log.outcome, DecodeOutcome::Failed);
@@ -66,15 +66,15 @@ TEST(DecoderLog, ShortLogsAreFailedReceptions) {
 }
 
 TEST(DecoderLog, BlockZeroBadOnlyFromBlockLinesWithABadMark) {
-    EXPECT_TRUE(interpretDecoderLog(decoderLogLines({.badBlocks = {0}, .badMark = '*'}), true).blockZeroBad);
-    EXPECT_TRUE(interpretDecoderLog(decoderLogLines({.badBlocks = {0}, .badMark = '-'}), true).blockZeroBad);
-    EXPECT_FALSE(interpretDecoderLog(decoderLogLines({.badBlocks = {1}}), true).blockZeroBad);
+    EXPECT_TRUE(interpretDecoderLog(decoderLog({.marks = test::blockMarks(4, {0}, '*')}), true).blockZeroBad);
+    EXPECT_TRUE(interpretDecoderLog(decoderLog({.marks = test::blockMarks(4, {0}, '-')}), true).blockZeroBad);
+    EXPECT_FALSE(interpretDecoderLog(decoderLog({.marks = test::blockMarks(4, {1})}), true).blockZeroBad);
     // A line of block 0 among the first 20 lines is the decoder's own business.
-    auto lines = decoderLogLines({});
+    auto lines = decoderLog({});
     lines[3] = test::blockLine(0, '*');
     EXPECT_FALSE(interpretDecoderLog(lines, true).blockZeroBad);
     // Block 10's line begins with " 10  ", not "  0  ".
-    EXPECT_FALSE(interpretDecoderLog(decoderLogLines({.blocks = 12, .badBlocks = {10}}), true).blockZeroBad);
+    EXPECT_FALSE(interpretDecoderLog(decoderLog({.marks = test::blockMarks(12, {10})}), true).blockZeroBad);
 }
 
 TEST(DecoderLog, LongNamesAreTakenWhole) {
@@ -82,10 +82,10 @@ TEST(DecoderLog, LongNamesAreTakenWhole) {
     // for 28 blocks has a name of over 100 characters.
     const std::string blockFile = "BBR-PY2ABC-report.txt-#-55-28-27-28-29-30-31-32-33-34-35-36-37-38-39-40-41-42-43-44-"
                                   "45-46-47-48-49-50-51-52-53-54-.rpt";
-    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = blockFile}), true).rxFile, blockFile);
+    EXPECT_EQ(interpretDecoderLog(decoderLog({.name = blockFile}), true).rxFile, blockFile);
     const std::string longest(255, 'n');
-    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = longest}), true).rxFile, longest);
-    EXPECT_EQ(interpretDecoderLog(decoderLogLines({.name = longest + "xyz"}), true).rxFile, longest);
+    EXPECT_EQ(interpretDecoderLog(decoderLog({.name = longest}), true).rxFile, longest);
+    EXPECT_EQ(interpretDecoderLog(decoderLog({.name = longest + "xyz"}), true).rxFile, longest);
 }
 
 TEST(DecoderLog, HostileNamesAreReducedToABareNameOrRefused) {
@@ -109,7 +109,7 @@ TEST(DecoderLog, HostileNamesAreReducedToABareNameOrRefused) {
         {"..hidden", "..hidden"},
     };
     for (const Case& c : cases) {
-        const DecoderLog log = interpretDecoderLog(decoderLogLines({.name = c.sent}), true);
+        const DecoderLog log = interpretDecoderLog(decoderLog({.name = c.sent}), true);
         EXPECT_EQ(log.rxFile, c.used) << c.sent;
         EXPECT_EQ(log.outcome, *c.used ? DecodeOutcome::Clean : DecodeOutcome::Failed) << c.sent;
     }

@@ -4,26 +4,26 @@
 #include <gtest/gtest.h>
 
 #include "imaging/test_pictures.h"
-#include "rx/rx_logs.h"
+#include "support/decoder_log_fixture.h"
 #include "support/station_fixture.h"
 
 namespace tavolk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::LogSpec;
+using test::LogShape;
 
 struct Reception : test::StationFixture {
     Station& s;
     Reception() : s(started()) {}
     // A decode whose decoder leaves `name` (a 640 x 480 picture when `picture`) and its log.
-    void decode(const LogSpec& spec, bool picture) {
+    void decode(const LogShape& spec, bool picture) {
         s.rx().decodifica();
         if (picture)
             s.pictureFiles().save(test::rampPicture(640, 480), dir / spec.name);
         else
             test::touch(dir / spec.name, "piece bytes");
-        test::writeLines(dir / "wkqv.txt", test::decoderLogLines(spec));
+        test::writeLines(dir / "wkqv.txt", test::decoderLog(spec));
         clock.advance(1000);
         s.rx().Timer2Timer();
     }
@@ -62,7 +62,7 @@ TEST(ReceivedFilesInTheStation, PictureWithBadBlocksGoesToTheRendererInTheStatio
     Reception r;
     r.s.settings().UseIrfanView = true;
     r.s.settings().AcceptBadBlocks = true;
-    r.decode({.name = "pic.jpg", .badBlocks = {3}}, true);
+    r.decode({.name = "pic.jpg", .marks = test::blockMarks(4, {3})}, true);
     const auto& started = r.launcher.started;
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back().program, (r.dir / "i_view32.exe").string());

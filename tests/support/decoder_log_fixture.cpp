@@ -5,6 +5,24 @@
 
 namespace tavolk::test {
 
+std::string blockMarks(int blocks, std::initializer_list<int> bad, char mark) {
+    std::string marks(std::size_t(blocks), '+');
+    for (int b : bad) marks[std::size_t(b)] = mark;
+    return marks;
+}
+
+std::string blockLine(int k, char m) {
+    char buf[128];
+    const char* state = m == '+' ? "good " : (m == '-' ? "bad  " : "never");
+    std::snprintf(buf, sizeof buf, "%3d  at %6d  len 274  erasures %3d  corrected %3d  %s", k, k * 274,
+                  m == '+' ? 0 : 40, m == '+' ? 3 : 0, state);
+    std::string line = buf;
+    line.resize(64, ' ');
+    line += "||     ";
+    line += m;
+    return line;
+}
+
 std::vector<std::string> decoderLog(const LogShape& s) {
     std::vector<std::string> lines{
         "TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks",
@@ -18,7 +36,7 @@ std::vector<std::string> decoderLog(const LogShape& s) {
         "Symbols per block: 300 in 2 codewords",
         "Transmitted name length: " + std::to_string(s.sentLength < 0 ? int(s.name.size()) : s.sentLength),
         "File size: 900 bytes",
-        "",
+        s.sentAs.empty() ? "" : "Stored under a safe name, sent as: " + s.sentAs,
         "Mode Index",
     };
     if (s.sentLength == 0) lines.erase(lines.begin() + 9);
@@ -35,16 +53,8 @@ std::vector<std::string> decoderLog(const LogShape& s) {
     while (lines.size() < 21) lines.push_back("");
     int bad = 0;
     for (std::size_t k = 0; k < s.marks.size(); ++k) {
-        const char m = s.marks[k];
-        const char* state = m == '+' ? "good " : (m == '-' ? "bad  " : "never");
-        std::snprintf(buf, sizeof buf, "%3d  at %6d  len 274  erasures %3d  corrected %3d  %s", int(k),
-                      int(k) * 274, m == '+' ? 0 : 40, m == '+' ? 3 : 0, state);
-        std::string line = buf;
-        line.resize(64, ' ');
-        line += "||     ";
-        line += m;
-        lines.push_back(line);
-        bad += m != '+';
+        lines.push_back(blockLine(int(k), s.marks[k]));
+        bad += s.marks[k] != '+';
     }
     lines.push_back(s.nameLine.empty() ? "Decoded output is file: " + s.name : s.nameLine);
     std::snprintf(buf, sizeof buf, "%3d bad blocks detected", bad);
