@@ -27,18 +27,19 @@ std::string memoryLabel(std::uint64_t totalBytes) {
 }
 
 CpuSpeedInfo::CpuSpeedInfo(const StationFlags& flags, const Settings& settings, TotalMemory totalMemory)
-    : m_flags(flags), m_settings(settings), m_totalMemory(std::move(totalMemory)) {}
+    : WindowModel(Caption), m_flags(flags), m_settings(settings), m_totalMemory(std::move(totalMemory)) {}
 
 void CpuSpeedInfo::show() {
-    m_window.visible = true;
     FormActivate();
+    showWindow();
 }
 
 void CpuSpeedInfo::FormActivate() {
-    m_window.clockLabel = cpuClockLabel(m_flags.CpuMhz);
-    m_window.memoryLabel = memoryLabel(m_totalMemory ? m_totalMemory() : 0);
-    m_window.codingSpeed = speedText(m_settings.CodingSpeed);
-    m_window.decodingSpeed = speedText(m_settings.DecodingSpeed);
+    m_figures.clockLabel = cpuClockLabel(m_flags.CpuMhz);
+    m_figures.memoryLabel = memoryLabel(m_totalMemory ? m_totalMemory() : 0);
+    m_figures.codingSpeed = speedText(m_settings.CodingSpeed);
+    m_figures.decodingSpeed = speedText(m_settings.DecodingSpeed);
+    changed();
 }
 
 }  // namespace tavolk

@@ -10,6 +10,7 @@
 
 #include "app/settings.h"
 #include "app/station_state.h"
+#include "model/window_model.h"
 
 namespace tavolk {
 
@@ -21,7 +22,7 @@ std::string cpuClockLabel(double cpuMhz);
 // "%d MB RAM" with the bytes / 1048000, rounded.
 std::string memoryLabel(std::uint64_t totalBytes);
 
-class CpuSpeedInfo {
+class CpuSpeedInfo : public WindowModel {
 public:
     // Total physical memory in bytes; asked on every activation.
     using TotalMemory = std::function<std::uint64_t()>;
@@ -51,8 +52,8 @@ public:
         {"Pentium 4   2,8 GHz   256 MB RAM", "710", "570"},
     }};
 
-    struct Window {
-        bool visible = false;
+    // What the window shows beside its fixed texts.
+    struct Figures {
         std::string clockLabel;
         std::string memoryLabel;
         std::string codingSpeed = NoSpeedYet;
@@ -65,15 +66,15 @@ public:
     void show();
     // Each activation refreshes the four figures from the station's values.
     void FormActivate();
-    void close() { m_window.visible = false; }
+    void close() { hideWindow(); }
 
-    const Window& window() const { return m_window; }
+    const Figures& figures() const { return m_figures; }
 
 private:
     const StationFlags& m_flags;
     const Settings& m_settings;
     TotalMemory m_totalMemory;
-    Window m_window;
+    Figures m_figures;
 };
 
 }  // namespace tavolk

@@ -1,6 +1,5 @@
 #include "ui/cpu_speed_window.h"
 
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -15,8 +14,7 @@ QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fr
 }  // namespace
 
 CpuSpeedWindow::CpuSpeedWindow(CpuSpeedInfo& info, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_info(info) {
-    setWindowTitle(QString::fromLatin1(CpuSpeedInfo::Caption));
+    : ModelWindow(info, parent, Qt::Tool), m_info(info) {
     const auto& t = CpuSpeedInfo::FixedTexts;
     auto* top = new QVBoxLayout(this);
 
@@ -60,24 +58,16 @@ CpuSpeedWindow::CpuSpeedWindow(CpuSpeedInfo& info, QWidget* parent)
 void CpuSpeedWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_info.FormActivate();
-        sync();
     }
-    QWidget::changeEvent(e);
+    ModelWindow::changeEvent(e);
 }
 
-void CpuSpeedWindow::closeEvent(QCloseEvent* e) {
-    m_info.close();
-    QWidget::closeEvent(e);
-}
-
-void CpuSpeedWindow::sync() {
-    const CpuSpeedInfo::Window& w = m_info.window();
+void CpuSpeedWindow::draw() {
+    const CpuSpeedInfo::Figures& w = m_info.figures();
     m_clock->setText(QString::fromStdString(w.clockLabel));
     m_memory->setText(QString::fromStdString(w.memoryLabel));
     m_coding->setText(QString::fromStdString(w.codingSpeed));
     m_decoding->setText(QString::fromStdString(w.decodingSpeed));
-    if (w.visible && !isVisible()) show();
-    if (!w.visible && isVisible()) hide();
 }
 
 }  // namespace tavolk

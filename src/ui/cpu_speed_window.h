@@ -1,7 +1,7 @@
 #pragma once
 // " TAVOLK   CPU speed info" (TForm16): draws the CPU speed model; the model
 // decides every figure.
-#include <QWidget>
+#include "ui/model_window.h"
 
 class QLabel;
 
@@ -9,16 +9,14 @@ namespace tavolk {
 
 class CpuSpeedInfo;
 
-class CpuSpeedWindow : public QWidget {
+class CpuSpeedWindow : public ModelWindow {
     Q_OBJECT
 public:
     CpuSpeedWindow(CpuSpeedInfo& info, QWidget* parent);
-    // Shows or hides the window as the model says and redraws its figures.
-    void sync();
 
 protected:
+    void draw() override;
     void changeEvent(QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     CpuSpeedInfo& m_info;

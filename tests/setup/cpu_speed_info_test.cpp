@@ -33,7 +33,7 @@ TEST(CpuSpeedInfo, ClockIsRoundedAndAbove900ToTens) {
         Rig r;
         r.flags.CpuMhz = c.mhz;
         r.info.show();
-        EXPECT_EQ(r.info.window().clockLabel, c.shown) << c.mhz;
+        EXPECT_EQ(r.info.figures().clockLabel, c.shown) << c.mhz;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(CpuSpeedInfo, MemoryIsBytesOver1048000Rounded) {
         Rig r;
         r.memory = c.bytes;
         r.info.show();
-        EXPECT_EQ(r.info.window().memoryLabel, c.shown) << c.bytes;
+        EXPECT_EQ(r.info.figures().memoryLabel, c.shown) << c.bytes;
     }
 }
 
@@ -61,29 +61,29 @@ TEST(CpuSpeedInfo, SpeedsShowDashesUntilMeasuredAndEachActivationRefreshes) {
     Rig r;
     r.flags.CpuMhz = 1500.0;
     r.memory = 1048000ull * 512;
-    EXPECT_FALSE(r.info.window().visible);
+    EXPECT_FALSE(r.info.visible());
     r.info.show();
-    EXPECT_TRUE(r.info.window().visible);
-    EXPECT_EQ(r.info.window().codingSpeed, "---");
-    EXPECT_EQ(r.info.window().decodingSpeed, "---");
-    EXPECT_EQ(r.info.window().clockLabel, "1500 MHz");
-    EXPECT_EQ(r.info.window().memoryLabel, "512 MB RAM");
+    EXPECT_TRUE(r.info.visible());
+    EXPECT_EQ(r.info.figures().codingSpeed, "---");
+    EXPECT_EQ(r.info.figures().decodingSpeed, "---");
+    EXPECT_EQ(r.info.figures().clockLabel, "1500 MHz");
+    EXPECT_EQ(r.info.figures().memoryLabel, "512 MB RAM");
 
     // A coder run and a decoder run later, the window is activated again.
     r.settings.CodingSpeed = 650;
     r.settings.DecodingSpeed = 1;  // not yet a usable figure
     r.info.FormActivate();
-    EXPECT_EQ(r.info.window().codingSpeed, "650");
-    EXPECT_EQ(r.info.window().decodingSpeed, "---");
+    EXPECT_EQ(r.info.figures().codingSpeed, "650");
+    EXPECT_EQ(r.info.figures().decodingSpeed, "---");
     r.settings.DecodingSpeed = 2;
     r.memory = 1048000ull * 1024;
     r.info.FormActivate();
-    EXPECT_EQ(r.info.window().decodingSpeed, "2");
-    EXPECT_EQ(r.info.window().memoryLabel, "1024 MB RAM");
+    EXPECT_EQ(r.info.figures().decodingSpeed, "2");
+    EXPECT_EQ(r.info.figures().memoryLabel, "1024 MB RAM");
     EXPECT_EQ(r.memoryAsked, 3);
 
     r.info.close();
-    EXPECT_FALSE(r.info.window().visible);
+    EXPECT_FALSE(r.info.visible());
 }
 
 TEST(CpuSpeedInfo, FixedTextsAndExampleTable) {

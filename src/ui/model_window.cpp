@@ -1,0 +1,44 @@
+#include "ui/model_window.h"
+
+#include <QCloseEvent>
+
+#include "model/window_model.h"
+
+namespace tavolk {
+
+ModelWindow::ModelWindow(WindowModel& model, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_model(model) {
+    m_model.onChanged([this] { sync(); });
+    setWindowTitle(QString::fromStdString(m_model.caption()));
+}
+
+ModelWindow::~ModelWindow() { m_model.onChanged(nullptr); }
+
+void ModelWindow::sync() {
+    // A change made while drawing (a close from inside a handler) comes back here.
+    if (m_syncing) return;
+    m_syncing = true;
+    const QString caption = QString::fromStdString(m_model.caption());
+    if (windowTitle() != caption) setWindowTitle(caption);
+    draw();
+    if (m_model.visible()) {
+        if (!isVisible()) show();
+        if (m_model.showRequests() != m_shownRequests) {
+            raise();
+            activateWindow();
+        }
+    } else if (isVisible()) {
+        hide();
+    }
+    m_shownRequests = m_model.showRequests();
+    m_syncing = false;
+}
+
+void ModelWindow::closedByOperator() { m_model.hideWindow(); }
+
+void ModelWindow::closeEvent(QCloseEvent* e) {
+    closedByOperator();
+    QWidget::closeEvent(e);
+}
+
+}  // namespace tavolk
