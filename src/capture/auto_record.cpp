@@ -48,9 +48,8 @@ void AutoRecord::startOnLeader() {
     m_flags.recording = true;
     m_controls.button(Button::Decode).enabled = false;
     // The port setup skips a closed port and lights the lamp of each line it raises.
-    if (m_settings.RtsWhileAutoRecord) m_comPort.setRts(true);
-    if (m_settings.DtrWhileAutoRecord) m_comPort.setDtr(true);
-    if (m_settings.BreakWhileAutoRecord) m_comPort.setBreak(true);
+    m_comPort.raiseAutoRecordLines(m_settings.RtsWhileAutoRecord, m_settings.DtrWhileAutoRecord,
+                                   m_settings.BreakWhileAutoRecord);
     record.down = true;
     m_later.gravar();
 }

@@ -174,11 +174,9 @@ void ReceiveChain::desligamute() {
     c.menu(Menu::OpenWebcam).enabled = true;
     m_p.later.converterWebcamEnabled(true);
     enableTransmitIfReady();
-    const Settings& s = m_p.settings;
-    // Lines the automatic recording raised go down again; a closed port has none up.
-    if (s.RtsWhileAutoRecord) m_p.comPort.setRts(false);
-    if (s.DtrWhileAutoRecord) m_p.comPort.setDtr(false);
-    if (s.BreakWhileAutoRecord) m_p.comPort.setBreak(false);
+    // The lines the automatic recording raised go down again, whatever the
+    // options and the PTT choice say by now; a closed port has none up.
+    m_p.comPort.dropAutoRecordLines();
     m_p.comPort.lampsOff();
 }
 

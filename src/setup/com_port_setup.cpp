@@ -18,12 +18,14 @@ bool ComPortSetup::openPort() {
         return false;
     }
     m_lamps = {};  // the port opens with every line low
+    m_held = {};
     return true;
 }
 
 void ComPortSetup::closePort() {
     if (m_serial.isOpen()) m_serial.close();
     m_lamps = {};
+    m_held = {};  // closing drops every line
 }
 
 void ComPortSetup::applyAtStart() {
@@ -150,25 +152,78 @@ void ComPortSetup::dialogCancel() {
 }
 
 void ComPortSetup::setRts(bool on) {
-    if (m_serial.isOpen() && m_serial.setRts(on)) m_lamps.rts = on;
+    if (m_serial.isOpen() && m_serial.setRts(on)) {
+        m_lamps.rts = on;
+        if (!on) m_held.rts = 0;
+    }
 }
 
 void ComPortSetup::setDtr(bool on) {
-    if (m_serial.isOpen() && m_serial.setDtr(on)) m_lamps.dtr = on;
+    if (m_serial.isOpen() && m_serial.setDtr(on)) {
+        m_lamps.dtr = on;
+        if (!on) m_held.dtr = 0;
+    }
 }
 
 void ComPortSetup::setBreak(bool on) {
-    if (m_serial.isOpen() && m_serial.setBreak(on)) m_lamps.txd = on;
+    if (m_serial.isOpen() && m_serial.setBreak(on)) {
+        m_lamps.txd = on;
+        if (!on) m_held.brk = 0;
+    }
+}
+
+void ComPortSetup::lampsOff() {
+    m_lamps.rts = m_lamps.rts && (m_held.rts & kForPtt);
+    m_lamps.dtr = m_lamps.dtr && (m_held.dtr & kForPtt);
+    m_lamps.txd = false;
 }
 
 void ComPortSetup::pttOn() {
-    if (PttUsesRts) setRts(true);
-    if (PttUsesDtr) setDtr(true);
+    if (!m_serial.isOpen()) return;
+    // Noted before the line moves: should the raise half fail, the line still
+    // goes down with PTT off.
+    if (PttUsesRts) {
+        m_held.rts |= kForPtt;
+        setRts(true);
+    }
+    if (PttUsesDtr) {
+        m_held.dtr |= kForPtt;
+        setDtr(true);
+    }
 }
 
 void ComPortSetup::pttOff() {
-    if (PttUsesRts) setRts(false);
-    if (PttUsesDtr) setDtr(false);
+    // The transmitter never stays keyed: a line PTT raised goes down even when
+    // an automatic recording holds it too.
+    if (m_held.rts & kForPtt) setRts(false);
+    if (m_held.dtr & kForPtt) setDtr(false);
+}
+
+void ComPortSetup::raiseAutoRecordLines(bool rts, bool dtr, bool brk) {
+    if (!m_serial.isOpen()) return;
+    if (rts) {
+        m_held.rts |= kForAutoRecord;
+        setRts(true);
+    }
+    if (dtr) {
+        m_held.dtr |= kForAutoRecord;
+        setDtr(true);
+    }
+    if (brk) {
+        m_held.brk |= kForAutoRecord;
+        setBreak(true);
+    }
+}
+
+void ComPortSetup::dropAutoRecordLines() {
+    auto release = [](unsigned& held) {
+        if (!(held & kForAutoRecord)) return false;
+        held &= ~unsigned(kForAutoRecord);
+        return held == 0;  // nothing else holds it: it goes down
+    };
+    if (release(m_held.rts)) setRts(false);
+    if (release(m_held.dtr)) setDtr(false);
+    if (release(m_held.brk)) setBreak(false);
 }
 
 }  // namespace tavolk

@@ -1,8 +1,9 @@
 #pragma once
 // The serial port used for PTT and muting: its menu ("Com Port for PTT /
 // Mute"), the PTT line choice, the "Select Com Port:" dialog and the lamps of
-// the lines the station holds active. Owns the dialog's state; the port and
-// the settings are the station's.
+// the lines the station holds active. Owns the dialog's state and the record
+// of which lines the station raised, and for what; the port and the settings
+// are the station's.
 #include <string>
 #include <vector>
 
@@ -46,14 +47,23 @@ public:
     void dialogCancel();
     const Dialog& dialog() const { return m_dialog; }
 
-    // The lines; changes on a closed port are skipped. The lamps follow.
+    // The lines; changes on a closed port are skipped. The lamps follow. A
+    // line dropped here is no longer held for anything.
     void setRts(bool on);
     void setDtr(bool on);
     void setBreak(bool on);
+    // PTT raises the lines of the choice made now; PTT off drops the lines PTT
+    // raised, whatever the choice has become since, and whatever else holds them.
     void pttOn();
     void pttOff();
-    // The end of an automatic recording puts the three lamps out in any case.
-    void lampsOff() { m_lamps = {}; }
+    // The "while auto-record" lines: raised at the start of an automatic
+    // recording; the release drops those it raised, whatever the options say by
+    // then, except a line PTT still keys (its own off drops it).
+    void raiseAutoRecordLines(bool rts, bool dtr, bool brk);
+    void dropAutoRecordLines();
+    // The end of an automatic recording puts the three lamps out, whichever
+    // lines it dropped; only a line PTT keys keeps its lamp until PTT off.
+    void lampsOff();
 
     bool PttUsesRts = false;
     bool PttUsesDtr = false;
@@ -66,12 +76,19 @@ private:
     bool openPort();
     void closePort();
 
+    // What a raised line is held for.
+    enum Holder : unsigned { kForPtt = 1u, kForAutoRecord = 2u };
+    struct Held {
+        unsigned rts = 0, dtr = 0, brk = 0;
+    };
+
     Controls& m_controls;
     Settings& m_settings;
     SerialLines& m_serial;
     Operator& m_op;
     Dialog m_dialog;
     Lamps m_lamps;
+    Held m_held;
     std::string m_rememberedName;
     bool m_rememberedOpen = false;
 };

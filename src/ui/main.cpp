@@ -42,6 +42,40 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("TAVOLK"));
     QApplication::setApplicationDisplayName(QStringLiteral("TAVOLK"));
 
+    // SIGTERM and SIGINT close the station the way the window's close does.
+    // The handler is in place before anything can show a box: a box at start
+    // (a PTT port that cannot be opened, say) must not leave a session
+    // manager's SIGTERM to kill the station unsaved.
+    tavolk::MainWindow* window = nullptr;
+    bool terminating = false;
+    QTimer closeBoxes;  // while terminating, any box that comes up goes at once
+    closeBoxes.setInterval(50);
+    auto closeModalBoxes = [&window] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != window && w->isModal() && w->isVisible()) w->close();
+    };
+    QObject::connect(&closeBoxes, &QTimer::timeout, closeModalBoxes);
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa{};
+        sa.sa_handler = onTerminate;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&] {
+            char c;
+            while (::read(g_signalPipe[0], &c, 1) > 0) {}
+            terminating = true;
+            // Leave any open box first, then close the main window, if it is up yet.
+            closeModalBoxes();
+            closeBoxes.start();
+            if (window) window->close();
+            QApplication::quit();
+        });
+    }
+
     tavolk::QtOperator op;
     tavolk::PortAudioInput soundIn;
     tavolk::PortAudioOutput soundOut;
@@ -54,44 +88,30 @@ int main(int argc, char** argv) {
                             std::filesystem::current_path(),
                             later);
     station.FormCreate();
-
-    tavolk::MainWindow window(station);
-    op.setParent(&window);
-
-    // SIGTERM and SIGINT close the station the way the window's close does.
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction sa{};
-        sa.sa_handler = onTerminate;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, nullptr);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGHUP, &sa, nullptr);
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
-        QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-            char c;
-            while (::read(g_signalPipe[0], &c, 1) > 0) {}
-            // Leave any open dialog first, then close the main window.
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != &window && w->isModal()) w->close();
-            window.close();
-            QApplication::quit();
-        });
+    if (terminating) {
+        // Ended while starting: no window, but the settings are written as at any close.
+        station.FormClose();
+        return 0;
     }
+
+    tavolk::MainWindow mainWindow(station);
+    window = &mainWindow;
+    op.setParent(&mainWindow);
 
     // Programs the station started are reaped once they end.
     QTimer reaper;
     QObject::connect(&reaper, &QTimer::timeout, [&launcher] { launcher.reap(); });
     reaper.start(2000);
 
-    window.show();
+    mainWindow.show();
     // Some window systems (or none, offscreen) never activate the window:
     // the first activation then comes from here.
-    QTimer::singleShot(0, &window, [&] {
+    QTimer::singleShot(0, &mainWindow, [&] {
         station.FormActivate();
-        window.sync();
+        mainWindow.sync();
     });
     const int rc = app.exec();
+    window = nullptr;
     station.FormClose();
     return rc;
 }

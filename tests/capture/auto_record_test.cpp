@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -349,6 +350,56 @@ TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording)
         EXPECT_EQ(lamps.rts, c.portOpen && c.rts);
         EXPECT_EQ(lamps.dtr, c.portOpen && c.dtr);
         EXPECT_EQ(lamps.txd, c.portOpen && c.brk);
+    }
+}
+
+TEST(AutoRecord, TheEndOfTheRecordingDropsTheLinesItRaisedWhateverTheMenuSaysByThen)
+{
+    struct Case {
+        const char* what;
+        PttLine ptt;
+        bool rts, dtr, brk;                        // ticked when the leader arrives
+        std::function<void(Station2&)> meanwhile;  // during the recording
+        bool trailerEnds;                          // else the sender's abort signal ends it
+    };
+    auto untick = [](Menu m) { return [m](Station2& f) { f.s().comPort().toggleAutoRecordLine(m); }; };
+    const Case cases[] = {
+        {"PTT = RTS chosen", PttLine::Dtr, true, false, false,
+         [](Station2& f) { f.s().comPort().pttChoice(PttLine::Rts); }, true},
+        {"PTT = RTS+DTR chosen", PttLine::Rts, false, true, true,
+         [](Station2& f) { f.s().comPort().pttChoice(PttLine::RtsDtr); }, true},
+        {"RTS unticked", PttLine::Dtr, true, false, false, untick(Menu::RtsWhileAutoRecord), true},
+        {"break unticked", PttLine::Rts, false, true, true, untick(Menu::BreakWhileAutoRecord), true},
+        {"DTR unticked, abort", PttLine::Rts, false, true, false, untick(Menu::DtrWhileAutoRecord), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Station2 f;
+        f.serial.isOpenFlag = true;
+        f.serial.rts = f.serial.dtr = f.serial.brk = false;
+        ComPortSetup& port = f.s().comPort();
+        port.pttChoice(c.ptt);
+        f.s().settings().RtsWhileAutoRecord = c.rts;
+        f.s().settings().DtrWhileAutoRecord = c.dtr;
+        f.s().settings().BreakWhileAutoRecord = c.brk;
+        f.leader();
+        ASSERT_TRUE(f.s().flags().recording);
+        ASSERT_EQ(f.serial.rts, c.rts);
+        ASSERT_EQ(f.serial.dtr, c.dtr);
+        ASSERT_EQ(f.serial.brk, c.brk);
+        c.meanwhile(f);
+        if (c.trailerEnds) {
+            f.trailer();
+        } else {
+            f.c().button(Button::Record).down = true;
+            f.abort(2);
+            EXPECT_EQ(f.c().label(Label::RecordCaption).text, kTxAbortedText);
+        }
+        ASSERT_FALSE(f.s().flags().recording);
+        EXPECT_FALSE(f.serial.rts) << "the transmitter must not stay keyed while idle";
+        EXPECT_FALSE(f.serial.dtr);
+        EXPECT_FALSE(f.serial.brk);
+        EXPECT_FALSE(port.lamps().rts || port.lamps().dtr || port.lamps().txd);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -93,6 +95,41 @@ TEST(PortAudioPlayer, ANewPlayEndsTheCurrentOneAndBadFilesFail) {
     EXPECT_FALSE(out.play(-1, dir / "junk.wav", false));
     EXPECT_TRUE(out.playFailed());
     EXPECT_FALSE(out.play(-1, dir / "missing.wav", true));
+}
+
+TEST(PortAudioPlayer, AServerThatDiesOrFreezesMidPlayIsReportedWhileTheFileWouldStillSound) {
+    struct Case {
+        const char* what;
+        int sig;
+    };
+    const Case cases[] = {{"server killed", SIGKILL}, {"server frozen", SIGSTOP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PulseSession pulse;
+        if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+        test::TempDir dir;
+        writeTone(dir / "long.wav", 700.0, 30.0, 8000.0);
+        PortAudioOutput out;
+        ASSERT_TRUE(out.play(-1, dir / "long.wav", false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(out.playing());
+        ASSERT_FALSE(out.playFailed());
+
+        pulse.signal(c.sig);
+        const auto t0 = std::chrono::steady_clock::now();
+        // Polled as the transmission's timer does, well within the 30 s of the file.
+        while (!out.playFailed() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const double seen = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_TRUE(out.playFailed());
+        EXPECT_FALSE(out.playing());
+        std::printf("[          ] %s: seen failed after %.2f s\n", c.what, seen);
+
+        // The station ends the play later, and plays on once a server is back.
+        if (c.sig == SIGSTOP) pulse.signal(SIGCONT);
+        out.stopPlaying();
+        EXPECT_FALSE(out.playing());
+    }
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ PulseSession::~PulseSession() {
     }
 }
 
+void PulseSession::signal(int sig) {
+    if (m_pid > 0) ::kill(m_pid, sig);
+}
+
 bool PulseSession::play(const std::vector<std::int16_t>& samples) {
     const auto raw = m_dir / "play.raw";
     {

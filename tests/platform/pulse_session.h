@@ -16,6 +16,9 @@ public:
     bool running() const { return m_pid > 0; }
     const std::string& why() const { return m_why; }
     const std::string& server() const { return m_server; }
+    // Sends a signal to the daemon: SIGKILL kills the server under its
+    // clients, SIGSTOP freezes it (SIGCONT before the session ends).
+    void signal(int sig);
     // Plays 16-bit mono PCM at 11025 Hz into the sink (blocks until done).
     bool play(const std::vector<std::int16_t>& samples);
 

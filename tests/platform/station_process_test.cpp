@@ -72,5 +72,27 @@ TEST(StationProcess, OldSettingsAreValidatedAndWrittenBackOnCtrlC) {
     EXPECT_EQ(out[25], "");
 }
 
+TEST(StationProcess, SigtermWhileThePttPortErrorIsUpStillWritesTheSettings) {
+    ASSERT_TRUE(fs::exists(kStation)) << kStation;
+    test::PulseSession pulse;
+    test::TempDir dir;
+    // An enabled port that cannot be opened: its error box comes up during the start.
+    std::vector<std::string> lines(84);
+    lines[0] = (dir / "no-such-port").string();
+    lines[50] = "1";
+    lines[77] = "1000";
+    test::writeLines(dir / "tavolkcf.cfg", lines);
+    test::StationProcess station(kStation, dir.path());
+    ASSERT_TRUE(station.started());
+    waitUntilUp(dir.path());
+    EXPECT_TRUE(station.terminate(SIGTERM, 20)) << "a clean exit, not killed by the signal";
+    const auto out = test::readLines(dir / "tavolkcf.cfg");
+    ASSERT_EQ(out.size(), 84u);
+    EXPECT_EQ(out[24], "Ver 1.57") << "the station wrote its settings";
+    EXPECT_EQ(out[77], "6460");
+    EXPECT_EQ(out[0], (dir / "no-such-port").string());
+    EXPECT_EQ(out[50], "1") << "the port stays enabled for the next start";
+}
+
 }  // namespace
 }  // namespace tavolk

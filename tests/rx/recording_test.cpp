@@ -121,27 +121,56 @@ TEST(Recording, StartOrStopClearsTheBlockZeroAndTimeLimitLines) {
     EXPECT_EQ(rxFile.text, " File: a.jp2   10 bytes");
 }
 
-TEST(Recording, DesligamuteDropsOnlyTheTickedAutoRecordLinesAndEnablesTransmitWhenReady) {
+TEST(Recording, DesligamuteDropsTheAutoRecordLinesRaisedAndEnablesTransmitWhenReady) {
     StationFixture f;
     Station& s = f.started();
     f.serial.isOpenFlag = true;
-    f.serial.rts = f.serial.dtr = f.serial.brk = true;
-    s.settings().RtsWhileAutoRecord = true;
-    s.settings().BreakWhileAutoRecord = true;
+    f.serial.rts = f.serial.dtr = f.serial.brk = false;
     s.flags().codedFileReady = true;
     s.controls().button(Button::Transmit).enabled = false;
-    s.comPort().setDtr(true);  // lit by an automatic recording with the option since unticked
+    // An automatic recording raised RTS and the break; the options changed since.
+    s.comPort().raiseAutoRecordLines(true, false, true);
+    s.settings().RtsWhileAutoRecord = false;
+    s.settings().BreakWhileAutoRecord = false;
+    s.settings().DtrWhileAutoRecord = true;
+    f.serial.dtr = true;  // held by something else: the recording never raised it
     s.rx().desligamute();
     EXPECT_FALSE(f.serial.rts);
     EXPECT_TRUE(f.serial.dtr);
     EXPECT_FALSE(f.serial.brk);
-    // Every lamp goes out, whichever lines were dropped.
     EXPECT_FALSE(s.comPort().lamps().rts || s.comPort().lamps().dtr || s.comPort().lamps().txd);
     EXPECT_TRUE(s.controls().button(Button::Transmit).enabled);
 
     s.flags().captureStopped = true;
     s.rx().desligamute();
     EXPECT_FALSE(s.controls().button(Button::Transmit).enabled);
+}
+
+TEST(Recording, DesligamuteLeavesTheLinePttKeysAndItsLamp) {
+    // RTS raised while auto-recording, then chosen as the PTT line and keyed by
+    // a transmission before the recording ended: the release leaves it to PTT off.
+    StationFixture f;
+    Station& s = f.started();
+    f.serial.isOpenFlag = true;
+    f.serial.rts = f.serial.dtr = false;
+    ComPortSetup& port = s.comPort();
+    port.pttChoice(PttLine::Dtr);
+    port.raiseAutoRecordLines(true, false, false);
+    port.pttChoice(PttLine::Rts);
+    port.pttOn();
+    s.rx().desligamute();
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_TRUE(port.lamps().rts);
+    port.pttOff();
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_FALSE(port.lamps().rts);
+
+    // The other way round: PTT off drops the line even while a recording still holds it.
+    port.raiseAutoRecordLines(true, false, false);
+    port.pttOn();
+    port.pttOff();
+    EXPECT_FALSE(f.serial.rts);
+    EXPECT_FALSE(port.lamps().rts);
 }
 
 TEST(Recording, LaunchersThatSuspendAreOffWhileRecording) {

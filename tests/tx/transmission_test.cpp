@@ -121,6 +121,44 @@ TEST(Transmission, PttLinesFollowTheChoiceAndAClosedPortMovesNone) {
     EXPECT_EQ(g.soundOut.plays.back().file, "woutkqv.wav") << "the audio still plays";
 }
 
+TEST(Transmission, TheLinesKeyedGoDownOnEveryEndWhateverThePttChoiceBecameMeanwhile) {
+    struct End {
+        const char* what;
+        std::function<void(TxFixture&)> run;
+    };
+    const End ends[] = {
+        {"countdown", [](TxFixture& f) { for (int s = 0; s < 21; ++s) f.second(); }},
+        {"Stop TX", [](TxFixture& f) { f.press(Button::Transmit); }},
+        {"station closed", [](TxFixture& f) { f.st().FormClose(); }},
+    };
+    struct Change {
+        PttLine from, to;
+    };
+    const Change changes[] = {
+        {PttLine::Rts, PttLine::Dtr}, {PttLine::RtsDtr, PttLine::Dtr}, {PttLine::Dtr, PttLine::RtsDtr}};
+    for (const End& e : ends)
+        for (const Change& c : changes) {
+            auto name = [](PttLine l) { return l == PttLine::Rts ? "RTS" : l == PttLine::Dtr ? "DTR" : "RTS+DTR"; };
+            SCOPED_TRACE(std::string(e.what) + ", PTT " + name(c.from) + " then " + name(c.to));
+            TxFixture f;
+            f.ready(441000);
+            f.st().comPort().pttChoice(c.from);
+            f.press(Button::Transmit);
+            const bool rts = c.from != PttLine::Dtr, dtr = c.from != PttLine::Rts;
+            ASSERT_EQ(f.serial.rts, rts);
+            ASSERT_EQ(f.serial.dtr, dtr);
+            // The operator picks another line in "Com Port for PTT / Mute" while on the air.
+            f.st().comPort().pttChoice(c.to);
+            f.second();
+            EXPECT_EQ(f.serial.rts, rts) << "the choice moves no line while keyed";
+            EXPECT_EQ(f.serial.dtr, dtr);
+            e.run(f);
+            EXPECT_FALSE(f.serial.rts);
+            EXPECT_FALSE(f.serial.dtr);
+            EXPECT_FALSE(f.st().comPort().lamps().rts || f.st().comPort().lamps().dtr);
+        }
+}
+
 TEST(Transmission, OutputVolumeIsTheLevelInBothChannels) {
     EXPECT_EQ(outputVolume(50), 32767u + 32767u * 65536u);
     EXPECT_EQ(outputVolume(100), 0xFFFFFFFFu);

@@ -21,6 +21,15 @@ PaDeviceIndex outputDevice(int device) {
     return paNoDevice;
 }
 
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The driver asks for a block every tenth of a second or so; this long
+// without a call means the server or the device has stopped serving us.
+constexpr std::int64_t kStallNs = 3'000'000'000;
+
 }  // namespace
 
 PortAudioPlayer::PortAudioPlayer() { m_initialised = Pa_Initialize() == paNoError; }
@@ -78,10 +87,13 @@ bool PortAudioPlayer::play(int device, const std::filesystem::path& wav, bool sy
         return false;
     }
     m_stream = stream;
+    Pa_SetStreamFinishedCallback(stream, &PortAudioPlayer::streamFinished);
     {
         std::lock_guard lock(m_mutex);
         m_finished = false;
+        m_ended = false;
     }
+    m_lastCall = steadyNs();
     if (Pa_StartStream(stream) != paNoError) {
         m_failed = true;
         closeStream();
@@ -93,11 +105,17 @@ bool PortAudioPlayer::play(int device, const std::filesystem::path& wav, bool sy
                            std::chrono::milliseconds(std::int64_t(1000.0 * double(got) / m_rate) + 3000);
         {
             std::unique_lock lock(m_mutex);
-            if (!m_done.wait_until(lock, limit, [this] { return m_finished; })) m_failed = true;
+            while (!m_done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_finished || m_ended; })) {
+                if (stalled() || std::chrono::steady_clock::now() >= limit) {
+                    m_failed = true;
+                    break;
+                }
+            }
         }
         while (!m_failed && !soundedOut() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         closeStream();
+        return !m_failed;
     }
     return true;
 }
@@ -105,6 +123,7 @@ bool PortAudioPlayer::play(int device, const std::filesystem::path& wav, bool sy
 int PortAudioPlayer::callback(const void*, void* output, unsigned long frames, const void* timeInfo, unsigned long,
                               void* self) {
     auto* p = static_cast<PortAudioPlayer*>(self);
+    p->m_lastCall.store(steadyNs(), std::memory_order_relaxed);
     auto* out = static_cast<float*>(output);
     const float left = p->m_gainLeft.load(std::memory_order_relaxed);
     const float right = p->m_gainRight.load(std::memory_order_relaxed);
@@ -135,6 +154,28 @@ int PortAudioPlayer::callback(const void*, void* output, unsigned long frames, c
     return paContinue;
 }
 
+void PortAudioPlayer::streamFinished(void* self) {
+    auto* p = static_cast<PortAudioPlayer*>(self);
+    if (p->m_closing.load()) return;
+    // Our callback never ends the stream: only the driver does, when the
+    // server or the device has gone.
+    p->m_failed = true;
+    {
+        std::lock_guard lock(p->m_mutex);
+        p->m_ended = true;
+    }
+    p->m_done.notify_all();
+}
+
+bool PortAudioPlayer::stalled() {
+    return m_stream && steadyNs() - m_lastCall.load(std::memory_order_relaxed) > kStallNs;
+}
+
+bool PortAudioPlayer::failed() {
+    if (!m_failed && stalled()) m_failed = true;
+    return m_failed;
+}
+
 bool PortAudioPlayer::soundedOut() {
     if (!m_stream) return true;
     {
@@ -147,9 +188,15 @@ bool PortAudioPlayer::soundedOut() {
 
 bool PortAudioPlayer::playing() {
     if (!m_stream) return false;
+    // A failed stream is left open for the next play or stop to close: a
+    // stalled server could hold up the closing.
+    if (failed()) return false;
     const PaError active = Pa_IsStreamActive(static_cast<PaStream*>(m_stream));
-    if (active < 0) m_failed = true;
-    if (active != 1) return false;
+    if (active != 1) {
+        // Only we stop our streams, and we close them as we do.
+        m_failed = true;
+        return false;
+    }
     if (!soundedOut()) return true;
     closeStream();  // over: the device is free again
     return false;
@@ -160,8 +207,10 @@ void PortAudioPlayer::stop() { closeStream(); }
 void PortAudioPlayer::closeStream() {
     if (!m_stream) return;
     auto* stream = static_cast<PaStream*>(m_stream);
+    m_closing = true;
     Pa_AbortStream(stream);
     Pa_CloseStream(stream);
+    m_closing = false;
     m_stream = nullptr;
     std::lock_guard lock(m_mutex);
     m_finished = true;

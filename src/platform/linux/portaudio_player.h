@@ -3,6 +3,9 @@
 // or a numbered output device, synchronously or not. A new play ends the one
 // still sounding. The output volume is a gain on our own samples (left in the
 // low 16 bits, right in the high 16 bits), so no system mixer is touched.
+// A stream that ends or stalls under us (the sound server gone, the device
+// lost) is reported as failed at once, so the transmitter never stays keyed
+// over silence.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -22,15 +25,19 @@ public:
     bool play(int device, const std::filesystem::path& wav, bool synchronous, std::uint32_t volume);
     void stop();
     bool playing();
-    bool failed() const { return m_failed.load(); }
+    // True when the last play could not start, or its stream ended or stopped
+    // being served before the end of the file.
+    bool failed();
     // Applies at once, also to the file sounding now.
     void setVolume(std::uint32_t volume);
 
 private:
     static int callback(const void*, void* output, unsigned long frames, const void* timeInfo, unsigned long,
                         void* self);
+    static void streamFinished(void* self);
     void closeStream();
     bool soundedOut();  // the last sample has left the device
+    bool stalled();     // no call for samples for longer than any buffering explains
 
     bool m_initialised = false;
     void* m_stream = nullptr;     // PaStream
@@ -42,6 +49,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = true;              // every sample handed to the device
+    bool m_ended = false;                // the stream stopped without our asking
+    std::atomic<bool> m_closing{false};  // we are stopping the stream ourselves
+    std::atomic<std::int64_t> m_lastCall{0};  // steady clock, ns: the driver's last call for samples
     std::atomic<double> m_endTime{0.0};  // stream time at which the last sample sounds
     double m_rate = 11025.0;
 };
