@@ -123,6 +123,7 @@ TEST_F(Jp2Plugin, StrictInTheStationLenientInTheRenderer) {
 
 // A header may promise a picture far larger than the file: the plug-in
 // refuses one larger than the station handles before decoding any of it.
+// (Decoded leniently, the 128 M pixels below would take 2 GB and 20 s.)
 TEST_F(Jp2Plugin, RefusesAPictureLargerThanTheStationHandles) {
     files.save(rampPicture(64, 64), dir / "small.jpc");
     const auto bytes = readWholeFile(dir / "small.jpc");
@@ -143,10 +144,14 @@ TEST_F(Jp2Plugin, RefusesAPictureLargerThanTheStationHandles) {
         const char* name;
         std::uint32_t w, h;
     } cases[] = {{"wide.jpc", 40000, 16}, {"many.jpc", 16384, 8192}};  // too wide; 128 M pixels
+    ImagePlugins lenientPlugins(PluginLoading::Lenient);
+    lenientPlugins.discover(kStation);
+    const PictureFiles lenient(&lenientPlugins);
     for (const auto& k : cases) {
         const auto b = withSize(k.w, k.h);
         std::ofstream(dir / k.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         EXPECT_EQ(loadError(files, dir / k.name), "Error in bitmap data") << k.name;
+        EXPECT_EQ(loadError(lenient, dir / k.name), "Error in bitmap data") << k.name;
     }
 }
 

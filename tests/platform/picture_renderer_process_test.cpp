@@ -155,21 +155,27 @@ TEST_F(PictureRenderer, DrawsWhatItCanOfADamagedPicture) {
 }
 
 // A codestream whose header promises the largest picture the station takes
-// (64 M pixels, three planes) with the data of a small one: decoding it whole
-// would take more memory than the renderer has. It ends within its limits,
-// drawing what it can or failing, and the caller goes on.
+// (64 M pixels) in four planes, with the data of a small one: decoding it
+// whole takes about 1.3 GB before the renderer has drawn anything, more than
+// it may have beside Qt. It ends within its limits, drawing what it can or
+// failing, and the caller goes on.
 TEST_F(PictureRenderer, AnAbsurdPictureEndsWithinTheLimits) {
-    Bitmap p = Bitmap::rgb(64, 64);
-    files.save(p, dir / "small.jpc");
+    files.save(Bitmap::rgb(64, 64), dir / "small.jpc");
     std::vector<std::uint8_t> b = readWholeFile(dir / "small.jpc");
-    ASSERT_EQ(b[3], 0x51);  // SIZ: picture size at 8 and 12, tile size at 24 and 28
+    // SIZ: length at 4, picture size at 8 and 12, tile size at 24 and 28,
+    // plane count at 40, then three bytes for each plane.
+    ASSERT_EQ(b[3], 0x51);
+    ASSERT_EQ(b[41], 3);
     const std::uint32_t side = 8192;
     for (int k = 0; k < 4; ++k)
         for (int at : {8, 12, 24, 28}) b[std::size_t(at + k)] = std::uint8_t(side >> (24 - 8 * k));
+    b.insert(b.begin() + 51, b.begin() + 48, b.begin() + 51);  // a fourth plane like the third
+    b[5] = std::uint8_t(b[5] + 3);
+    b[41] = 4;
     writeBytes(dir / "absurd.jpc", b);
 
     Renderer r(dir.path(), {(dir / "absurd.jpc").string(), "/clipcopy", "/silent", "/killmesoftly"});
-    const Renderer::End e = r.wait(90);
+    const Renderer::End e = r.wait(120);
     ASSERT_TRUE(e.ended);
     EXPECT_LE(e.usage.ru_maxrss, kAddressSpaceMiB * 1024);  // kilobytes
     std::printf("absurd picture: %s %d, peak %ld MiB\n", WIFEXITED(e.status) ? "exit" : "signal",
