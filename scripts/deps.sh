@@ -17,6 +17,7 @@ RUN_PKGS=(
 )
 TEST_PKGS=(
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (core, real sound, real modem tools,
-# the Qt shell offscreen).
+# the Qt shell offscreen), then each fuzz target for a minute.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh" --test
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j "$(nproc)" --timeout 900
+bash "$here/scripts/fuzz.sh"

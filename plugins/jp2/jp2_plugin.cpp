@@ -1,11 +1,16 @@
 // The JPEG 2000 picture plug-in, on OpenJPEG. Loads ".jp2" (JP2 file) and
-// ".jpc" (bare codestream); a truncated or damaged codestream is decoded as
-// far as it goes, with fewer quality layers or a lower resolution when the
-// whole cannot be had. Saves with the option "rate=" giving the size wanted
-// as a fraction of the raw 24-bit picture: the encoder is run again until the
-// codestream lands just under that size.
+// ".jpc" (bare codestream). LibLoadImage, the one the station calls, decodes
+// strictly: a truncated or damaged file is refused. OpenJPEG's lenient decoder
+// reads outside its buffers on some crafted files, so it is reached only
+// through LibLoadImageLenient, which the damaged-picture renderer calls in a
+// process of its own: there a damaged codestream is decoded as far as it
+// goes, with fewer quality layers or a lower resolution when the whole cannot
+// be had. Saves with the option "rate=" giving the size wanted as a fraction
+// of the raw 24-bit picture: the encoder is run again until the codestream
+// lands just under that size.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,9 +51,16 @@ struct Decoded {
     }
 };
 
+// The largest picture the station handles: sides, pixels and planes.
+constexpr unsigned kMaxSide = 32768;
+constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+enum class Decoding { Strict, Lenient };
+
 // One decoding attempt with at most `layers` quality layers (0: all) at
 // resolution reduction `reduce`. `numLayers` learns the layer count.
-opj_image_t* decodeOnce(const char* fileName, bool codestream, unsigned layers, unsigned reduce, unsigned* numLayers) {
+opj_image_t* decodeOnce(const char* fileName, bool codestream, Decoding mode, unsigned layers, unsigned reduce,
+                        unsigned* numLayers) {
     opj_stream_t* stream = opj_stream_create_default_file_stream(fileName, OPJ_TRUE);
     if (!stream) return nullptr;
     opj_codec_t* codec = opj_create_decompress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
@@ -58,8 +70,15 @@ opj_image_t* decodeOnce(const char* fileName, bool codestream, unsigned layers, 
     params.cp_layer = layers;
     params.cp_reduce = reduce;
     opj_image_t* image = nullptr;
-    bool ok = opj_setup_decoder(codec, &params) && opj_decoder_set_strict_mode(codec, OPJ_FALSE) &&
+    bool ok = opj_setup_decoder(codec, &params) &&
+              opj_decoder_set_strict_mode(codec, mode == Decoding::Strict ? OPJ_TRUE : OPJ_FALSE) &&
               opj_read_header(stream, codec, &image);
+    // The header alone says how much memory the decode will take: a picture
+    // larger than the station handles is refused before any of it is spent.
+    ok = ok && image->x1 > image->x0 && image->y1 > image->y0 && image->x1 - image->x0 <= kMaxSide &&
+         image->y1 - image->y0 <= kMaxSide &&
+         std::uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) <= kMaxPixels && image->numcomps >= 1 &&
+         image->numcomps <= 4;
     if (ok && numLayers) {
         if (opj_codestream_info_v2_t* info = opj_get_cstr_info(codec)) {
             *numLayers = info->m_default_tile_info.numlayers;
@@ -77,17 +96,20 @@ opj_image_t* decodeOnce(const char* fileName, bool codestream, unsigned layers, 
     return image;
 }
 
-opj_image_t* decodeAsFarAsPossible(const char* fileName, bool* headerRead) {
+opj_image_t* decodeWhole(const char* fileName) {
+    return decodeOnce(fileName, isCodestream(fileName), Decoding::Strict, 0, 0, nullptr);
+}
+
+opj_image_t* decodeAsFarAsPossible(const char* fileName) {
     const bool codestream = isCodestream(fileName);
     unsigned layers = 0;
-    if (opj_image_t* image = decodeOnce(fileName, codestream, 0, 0, &layers)) return image;
-    *headerRead = layers > 0;
+    if (opj_image_t* image = decodeOnce(fileName, codestream, Decoding::Lenient, 0, 0, &layers)) return image;
     // Later layers and finer resolutions come later in the stream: without them
     // the damage may be left behind.
     for (unsigned l = layers > 1 ? layers - 1 : 0; l >= 1; --l)
-        if (opj_image_t* image = decodeOnce(fileName, codestream, l, 0, nullptr)) return image;
+        if (opj_image_t* image = decodeOnce(fileName, codestream, Decoding::Lenient, l, 0, nullptr)) return image;
     for (unsigned reduce = 1; reduce <= 4; ++reduce)
-        if (opj_image_t* image = decodeOnce(fileName, codestream, 1, reduce, nullptr)) return image;
+        if (opj_image_t* image = decodeOnce(fileName, codestream, Decoding::Lenient, 1, reduce, nullptr)) return image;
     return nullptr;
 }
 
@@ -97,11 +119,13 @@ unsigned char sampleAt(const opj_image_t* im, unsigned c, unsigned x, unsigned y
     const unsigned w = im->x1 - im->x0, h = im->y1 - im->y0;
     unsigned cx = comp.w ? std::min(comp.w - 1, unsigned(std::uint64_t(x) * comp.w / std::max(1u, w))) : 0;
     unsigned cy = comp.h ? std::min(comp.h - 1, unsigned(std::uint64_t(y) * comp.h / std::max(1u, h))) : 0;
-    int v = comp.data[std::size_t(cy) * comp.w + cx];
-    if (comp.sgnd) v += 1 << (comp.prec - 1);
-    if (comp.prec > 8) v >>= (comp.prec - 8);
-    else if (comp.prec < 8) v <<= (8 - comp.prec);
-    return static_cast<unsigned char>(std::clamp(v, 0, 255));
+    // OpenJPEG keeps samples in an int: at most 31 bits of precision matter.
+    const unsigned prec = std::clamp(comp.prec, 1u, 31u);
+    std::int64_t v = comp.data[std::size_t(cy) * comp.w + cx];
+    if (comp.sgnd) v += std::int64_t(1) << (prec - 1);
+    if (prec > 8) v >>= (prec - 8);
+    else if (prec < 8) v *= std::int64_t(1) << (8 - prec);
+    return static_cast<unsigned char>(std::clamp<std::int64_t>(v, 0, 255));
 }
 
 // ---------------------------------------------------------------- saving
@@ -218,27 +242,14 @@ double rateOption(const char* options) {
     return std::atof(at + 5);
 }
 
-}  // namespace
-
-TAVOLK_EXPORT const char* LibGetLoadFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
-TAVOLK_EXPORT const char* LibGetSaveFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
-
-TAVOLK_EXPORT int LibLoadImage(const char* fileName, const char*, TImageContainer* c) {
-    if (!fileName || !c) return TAVOLK_PLUGIN_BAD_DATA;
-    if (std::FILE* f = std::fopen(fileName, "rb"))
-        std::fclose(f);
-    else
-        return TAVOLK_PLUGIN_OPEN_FAILED;
-    bool headerRead = false;
-    Decoded d;
-    d.image = decodeAsFarAsPossible(fileName, &headerRead);
-    if (!d.image || d.image->numcomps == 0 || !d.image->comps[0].data) return TAVOLK_PLUGIN_BAD_DATA;
-    opj_image_t* im = d.image;
+// The decoded picture into the container, 8 bits a sample.
+int toContainer(opj_image_t* im, TImageContainer* c) {
+    if (!im || im->numcomps == 0) return TAVOLK_PLUGIN_BAD_DATA;
     // The picture as decoded; a reduced resolution comes back smaller and is shown so.
-    unsigned w = im->comps[0].w, h = im->comps[0].h;
+    const unsigned w = im->comps[0].w, h = im->comps[0].h;
     for (unsigned i = 0; i < im->numcomps; ++i)
-        if (!im->comps[i].data) return TAVOLK_PLUGIN_BAD_DATA;
-    if (w == 0 || h == 0 || w > 32768 || h > 32768) return TAVOLK_PLUGIN_BAD_DATA;
+        if (!im->comps[i].data || im->comps[i].w == 0 || im->comps[i].h == 0) return TAVOLK_PLUGIN_BAD_DATA;
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return TAVOLK_PLUGIN_BAD_DATA;
     im->x0 = 0, im->y0 = 0, im->x1 = w, im->y1 = h;
     const unsigned planes = im->numcomps >= 3 ? std::min(im->numcomps, 4u) : 1;
     auto* data = static_cast<unsigned char*>(std::malloc(std::size_t(w) * h * planes));
@@ -254,6 +265,30 @@ TAVOLK_EXPORT int LibLoadImage(const char* fileName, const char*, TImageContaine
     c->Data = data;
     c->Palette = nullptr;
     return TAVOLK_PLUGIN_OK;
+}
+
+int load(const char* fileName, TImageContainer* c, Decoding mode) {
+    if (!fileName || !c) return TAVOLK_PLUGIN_BAD_DATA;
+    if (std::FILE* f = std::fopen(fileName, "rb"))
+        std::fclose(f);
+    else
+        return TAVOLK_PLUGIN_OPEN_FAILED;
+    Decoded d;
+    d.image = mode == Decoding::Strict ? decodeWhole(fileName) : decodeAsFarAsPossible(fileName);
+    return toContainer(d.image, c);
+}
+
+}  // namespace
+
+TAVOLK_EXPORT const char* LibGetLoadFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
+TAVOLK_EXPORT const char* LibGetSaveFilter() { return "JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"; }
+
+TAVOLK_EXPORT int LibLoadImage(const char* fileName, const char*, TImageContainer* c) {
+    return load(fileName, c, Decoding::Strict);
+}
+
+TAVOLK_EXPORT int LibLoadImageLenient(const char* fileName, const char*, TImageContainer* c) {
+    return load(fileName, c, Decoding::Lenient);
 }
 
 TAVOLK_EXPORT int LibFreeImage(TImageContainer* c) {

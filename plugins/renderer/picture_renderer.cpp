@@ -11,6 +11,12 @@
 // window, until the picture has been read (the station reads it within 50 ms
 // of its arrival and then puts "nada" on the clipboard) or someone else took
 // the clipboard, and for two minutes at most.
+//
+// The pictures it is given arrived damaged from the air, and it decodes them
+// leniently (the station itself never does): so it runs under limits set
+// before anything else, on its address space, its processor time and the
+// wall time of the decode, and a decoder fault or a runaway on a crafted file
+// ends this process only.
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -21,8 +27,13 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
@@ -52,11 +63,37 @@ protected:
     }
 };
 
+// Ample for any picture the station sends (a 4000 x 4000 picture takes about
+// 300 MB to decode and draw) and for Qt itself.
+constexpr rlim_t kAddressSpaceBytes = rlim_t(1536) << 20;
+constexpr rlim_t kProcessorSeconds = 120;
+constexpr unsigned kDecodeSeconds = 60;
+// After the decode with /clipcopy: the two-minute wait and some to spare.
+constexpr unsigned kClipboardSeconds = 150;
+
+// Lowers a limit, never raises one already lower.
+void lower(int resource, rlim_t soft, rlim_t hard) {
+    rlimit now{};
+    if (getrlimit(resource, &now) != 0) return;
+    const rlimit wanted{std::min(soft, now.rlim_cur), std::min(hard, now.rlim_max)};
+    setrlimit(resource, &wanted);
+}
+
+void limitThisProcess() {
+    lower(RLIMIT_AS, kAddressSpaceBytes, kAddressSpaceBytes);
+    // SIGXCPU ends the process at the soft limit; the hard one kills it should
+    // that signal be caught.
+    lower(RLIMIT_CPU, kProcessorSeconds, kProcessorSeconds + 5);
+    // No core files of a crafted picture's decode left in the station folder.
+    lower(RLIMIT_CORE, 0, 0);
+}
+
 bool isOption(const QString& a, const char* name) { return a.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    limitThisProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVOLK picture renderer"));
     QStringList args = QApplication::arguments().mid(1);
@@ -76,18 +113,28 @@ int main(int argc, char** argv) {
     }
     if (file.isEmpty()) return 2;
 
-    tavolk::ImagePlugins plugins;
+    tavolk::ImagePlugins plugins(tavolk::PluginLoading::Lenient);
     plugins.discover(tavolk::ImagePlugins::pluginFolder());
     tavolk::PictureFiles files(&plugins);
     QImage image;
+    // SIGALRM ends a decode that does not finish in time.
+    alarm(kDecodeSeconds);
     try {
         image = toImage(files.loadPicture(file.toStdString()));
     } catch (const tavolk::PictureError& e) {
+        alarm(0);
         if (!silent) QMessageBox::warning(nullptr, QApplication::applicationName(), QString::fromStdString(e.what()));
         return 1;
+    } catch (const std::bad_alloc&) {
+        // Out of the address space allowed: the picture is too large to draw here.
+        alarm(0);
+        if (!silent) QMessageBox::warning(nullptr, QApplication::applicationName(), QStringLiteral("Out of memory"));
+        return 1;
     }
+    alarm(0);
 
     if (clipCopy) {
+        alarm(kClipboardSeconds);
         QClipboard* clipboard = QGuiApplication::clipboard();
         auto* offered = new OfferedPicture;
         offered->setImageData(image);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -80,6 +81,11 @@ std::string validatedSquelch(const std::string& t) {
     return (t == "-20dB" || t == "-30dB" || t == "-40dB") ? t : "-30dB";
 }
 std::string flag(bool b) { return b ? "1" : "0"; }
+
+std::string withoutLineEnds(std::string value) {
+    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
+    return value;
+}
 
 }  // namespace
 
@@ -247,19 +253,30 @@ std::vector<std::string> formatSettings(const Settings& s) {
     out.push_back(std::to_string(s.DecodingSpeed));
     out.push_back(flag(s.CodifyBlocksForRepair));
     out.push_back(flag(s.SendBbr));
+    for (std::string& l : out) l = withoutLineEnds(std::move(l));
     return out;
+}
+
+std::vector<std::string> settingsLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size() && lines.size() < std::size_t(kSettingsLines)) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
 }
 
 std::optional<Settings> readSettingsFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<std::string> lines;
-    std::string l;
-    while (lines.size() < std::size_t(kSettingsLines) && std::getline(in, l)) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return parseSettings(lines);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parseSettings(settingsLines(text));
 }
 
 bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {

@@ -6,7 +6,13 @@
  * A plug-in exports LibLoadImage or LibSaveImage (or both), and LibFreeImage;
  * LibGetLoadFilter and LibGetSaveFilter give its dialog filters, descriptions
  * and patterns separated by "|" ("JPEG 2000 (*.jp2)|*.jp2"). All return 0 on
- * success; see the TAVOLK_PLUGIN_* codes for failures. */
+ * success; see the TAVOLK_PLUGIN_* codes for failures.
+ *
+ * A plug-in may also export LibLoadImageLenient, with LibLoadImage's
+ * signature, to decode a damaged file as far as it goes. The station itself
+ * never calls it: only the damaged-picture renderer does, in a process of its
+ * own under memory and time limits, so that a decoder fault on a crafted file
+ * cannot reach the station. LibLoadImage should refuse a damaged file. */
 #ifndef TAVOLK_IMAGE_PLUGIN_ABI_H
 #define TAVOLK_IMAGE_PLUGIN_ABI_H
 

@@ -66,7 +66,7 @@ std::vector<std::string> filterExtensions(const std::string& filter) {
     return out;
 }
 
-ImagePlugins::ImagePlugins() = default;
+ImagePlugins::ImagePlugins(PluginLoading loading) : m_loading(loading) {}
 ImagePlugins::~ImagePlugins() = default;
 
 fs::path ImagePlugins::pluginFolder() {
@@ -101,6 +101,9 @@ void ImagePlugins::discover(const fs::path& folder) {
         p->loadImage = reinterpret_cast<TavolkLibLoadImage>(dlsym(p->handle, "LibLoadImage"));
         p->saveImage = reinterpret_cast<TavolkLibSaveImage>(dlsym(p->handle, "LibSaveImage"));
         p->freeImage = reinterpret_cast<TavolkLibFreeImage>(dlsym(p->handle, "LibFreeImage"));
+        if (m_loading == PluginLoading::Lenient && p->loadImage)
+            if (auto lenient = reinterpret_cast<TavolkLibLoadImage>(dlsym(p->handle, "LibLoadImageLenient")))
+                p->loadImage = lenient;
         if (!(p->loadImage || p->saveImage) || !p->freeImage) {
             m_refused.push_back(name);
             continue;  // the handle closes with p

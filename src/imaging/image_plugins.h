@@ -12,9 +12,15 @@
 
 namespace tavolk {
 
+// Strict: each plug-in's LibLoadImage, which refuses a damaged file (the
+// station). Lenient: LibLoadImageLenient where a plug-in has it, which decodes
+// a damaged file as far as it goes (only the damaged-picture renderer, in a
+// process of its own).
+enum class PluginLoading { Strict, Lenient };
+
 class ImagePlugins {
 public:
-    ImagePlugins();
+    explicit ImagePlugins(PluginLoading loading = PluginLoading::Strict);
     ~ImagePlugins();
     ImagePlugins(const ImagePlugins&) = delete;
     ImagePlugins& operator=(const ImagePlugins&) = delete;
@@ -54,6 +60,7 @@ private:
     std::vector<std::unique_ptr<Plugin>> m_plugins;
     std::vector<std::string> m_extensions;
     std::vector<std::string> m_refused;
+    PluginLoading m_loading;
 };
 
 // Every "*." followed by letters, digits or "_" in a filter, upper-cased, each once.

@@ -33,10 +33,9 @@ void ReceiveChain::Timer2Timer() {
     logFound();
 }
 
-bool ReceiveChain::isSplitPiece() const {
-    const std::string& t = m_state.rxType;
-    return t.size() == 6 && t.compare(2, 2, "OF") == 0;
-}
+bool isSplitPieceType(const std::string& type) { return type.size() == 6 && type.compare(2, 2, "OF") == 0; }
+
+bool ReceiveChain::isSplitPiece() const { return isSplitPieceType(m_state.rxType); }
 
 void ReceiveChain::logFound() {
     // 1: the timer stops before anything slow.

@@ -128,4 +128,8 @@ std::array<unsigned char, 44> recordingHeader(std::uint32_t fileLength);
 // Elapsed seconds of a millisecond count, rounded to the nearest, halves to even.
 std::int64_t roundedSeconds(std::int64_t ms);
 
+// A piece of a split file is received with a type "kkOFnn" (piece kk of nn):
+// true when the upper-case extension `type` reads so.
+bool isSplitPieceType(const std::string& type);
+
 }  // namespace tavolk

@@ -166,6 +166,69 @@ TEST(SettingsFile, WritesCrLfLinesAndReadsBareLf) {
     EXPECT_EQ(readSettingsFile(file)->CallSign, "G4ABC");
 }
 
+// Lines end with CR LF, LF or a lone CR, mixed within one file too.
+TEST(SettingsFile, ReadsEveryKindOfLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF", "COM2\r\n/a\r\n\r\nF4ABC\r\n", {"COM2", "/a", "", "F4ABC"}},
+        {"LF", "COM2\n/a\n\nF4ABC\n", {"COM2", "/a", "", "F4ABC"}},
+        {"CR", "COM2\r/a\r\rF4ABC\r", {"COM2", "/a", "", "F4ABC"}},
+        {"mixed", "COM2\r/a\n\r\nF4ABC", {"COM2", "/a", "", "F4ABC"}},
+        {"LF CR is two ends", "COM2\n\r/a", {"COM2", "", "/a"}},
+        {"empty", "", {}},
+        {"one end", "\r", {""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(settingsLines(c.text), c.lines) << c.name;
+    // Never more than the file's lines, whatever follows them.
+    std::string longer;
+    for (int i = 0; i < 90; ++i) longer += std::to_string(i) + "\r";
+    const auto lines = settingsLines(longer);
+    ASSERT_EQ(lines.size(), 84u);
+    EXPECT_EQ(lines.back(), "83");
+
+    // A whole CR-only file, as written by the station but for its line ends.
+    TempDir dir;
+    const auto file = dir / "tavolkcf.cfg";
+    Settings s;
+    s.CallSign = "G4ABC";
+    s.SendBbr = true;
+    test::writeLines(file, formatSettings(s), "\r");
+    const auto read = readSettingsFile(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->CallSign, "G4ABC");
+    EXPECT_TRUE(read->SendBbr);  // line 84
+    EXPECT_EQ(formatSettings(*read), formatSettings(s));
+}
+
+// A line end inside a value would shift every later line when read back.
+TEST(SettingsFile, WritesNoLineEndInsideALine) {
+    Settings s;
+    s.CallSign = "G4\rABC";
+    s.LastOpenFolder = "/home/op\r\npics\n";
+    s.ProgramPath[3] = "\r";
+    s.ProgramSuspends[0] = true;
+    s.SendBbr = true;
+    TempDir dir;
+    const auto file = dir / "tavolkcf.cfg";
+    ASSERT_TRUE(writeSettingsFile(file, s));
+    std::ifstream in(file, std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\r'), 84);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 84);
+    EXPECT_EQ(all.find("\r\r"), std::string::npos);
+    const auto read = readSettingsFile(file);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->CallSign, "G4ABC");
+    EXPECT_EQ(read->LastOpenFolder, "/home/oppics");
+    EXPECT_EQ(read->ProgramPath[3], "");
+    EXPECT_EQ(read->ProgramSuspends, s.ProgramSuspends);  // the lines after it stay in place
+    EXPECT_EQ(read->SendBbr, s.SendBbr);
+}
+
 TEST(SettingsFile, MissingFileIsNoError) {
     TempDir dir;
     EXPECT_FALSE(readSettingsFile(dir / "tavolkcf.cfg").has_value());

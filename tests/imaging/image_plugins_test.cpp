@@ -86,8 +86,10 @@ TEST_F(Jp2Plugin, RateGivesTheFileSize) {
     }
 }
 
-// A reception with a lost tail or damaged bytes still gives a picture.
-TEST_F(Jp2Plugin, DamagedCodestreamDecodesAsFarAsItCan) {
+// A reception with a lost tail or damaged bytes. The station decodes
+// strictly and refuses what is not whole; the damaged-picture renderer loads
+// leniently and still gets a picture out of it.
+TEST_F(Jp2Plugin, StrictInTheStationLenientInTheRenderer) {
     const Bitmap p = rampPicture(320, 240);
     files.save(p, dir / "pic.jp2", 90, "rate=0.02");
     auto bytes = readWholeFile(dir / "pic.jp2");
@@ -95,22 +97,62 @@ TEST_F(Jp2Plugin, DamagedCodestreamDecodesAsFarAsItCan) {
         std::ofstream out(dir / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     };
-    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 6 / 10));
-    write("cut.jp2", cut);
-    const Bitmap c = files.loadPicture(dir / "cut.jp2");
-    EXPECT_EQ(c.width, 320);
-    EXPECT_EQ(c.height, 240);
-    EXPECT_LT(test::meanAbsDifference(c, p), 40.0);
-
+    write("cut.jp2", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() * 6 / 10)));
     std::vector<std::uint8_t> hit = bytes;
     for (std::size_t i = hit.size() / 2; i < hit.size() / 2 + 274 && i < hit.size(); ++i) hit[i] = 0x5A;
     write("hit.jp2", hit);
-    const Bitmap h = files.loadPicture(dir / "hit.jp2");
-    EXPECT_GT(h.width, 0);
-
     write("head.jp2", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30));
+
+    EXPECT_EQ(loadError(files, dir / "cut.jp2"), "Error in bitmap data");
     EXPECT_EQ(loadError(files, dir / "head.jp2"), "Error in bitmap data");
     EXPECT_EQ(loadError(files, dir / "absent.jp2"), "Unable to open file");
+    EXPECT_EQ(files.loadPicture(dir / "pic.jp2").toRgb32(), files.loadPicture(dir / "pic.jp2").toRgb32());
+
+    ImagePlugins lenientPlugins(PluginLoading::Lenient);
+    lenientPlugins.discover(kStation);
+    const PictureFiles lenient(&lenientPlugins);
+    const Bitmap c = lenient.loadPicture(dir / "cut.jp2");
+    EXPECT_EQ(c.width, 320);
+    EXPECT_EQ(c.height, 240);
+    EXPECT_LT(test::meanAbsDifference(c, p), 40.0);
+    EXPECT_GT(lenient.loadPicture(dir / "hit.jp2").width, 0);
+    EXPECT_EQ(loadError(lenient, dir / "head.jp2"), "Error in bitmap data");
+    // A whole file reads the same either way.
+    EXPECT_EQ(lenient.loadPicture(dir / "pic.jp2").toRgb32(), files.loadPicture(dir / "pic.jp2").toRgb32());
+}
+
+// A header may promise a picture far larger than the file: the plug-in
+// refuses one larger than the station handles before decoding any of it.
+// (Decoded leniently, the 128 M pixels below would take 2 GB and 20 s.)
+TEST_F(Jp2Plugin, RefusesAPictureLargerThanTheStationHandles) {
+    files.save(rampPicture(64, 64), dir / "small.jpc");
+    const auto bytes = readWholeFile(dir / "small.jpc");
+    // The SIZ marker segment follows the start of codestream: picture and tile sizes.
+    ASSERT_GE(bytes.size(), 32u);
+    ASSERT_EQ(bytes[2], 0xFF);
+    ASSERT_EQ(bytes[3], 0x51);
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> b = bytes;
+        for (int k = 0; k < 4; ++k) {
+            const int shift = 24 - 8 * k;
+            b[std::size_t(8 + k)] = b[std::size_t(24 + k)] = std::uint8_t(w >> shift);
+            b[std::size_t(12 + k)] = b[std::size_t(28 + k)] = std::uint8_t(h >> shift);
+        }
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::uint32_t w, h;
+    } cases[] = {{"wide.jpc", 40000, 16}, {"many.jpc", 16384, 8192}};  // too wide; 128 M pixels
+    ImagePlugins lenientPlugins(PluginLoading::Lenient);
+    lenientPlugins.discover(kStation);
+    const PictureFiles lenient(&lenientPlugins);
+    for (const auto& k : cases) {
+        const auto b = withSize(k.w, k.h);
+        std::ofstream(dir / k.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        EXPECT_EQ(loadError(files, dir / k.name), "Error in bitmap data") << k.name;
+        EXPECT_EQ(loadError(lenient, dir / k.name), "Error in bitmap data") << k.name;
+    }
 }
 
 // The loader against plug-ins that misbehave on purpose.
