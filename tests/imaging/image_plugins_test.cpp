@@ -109,7 +109,7 @@ TEST_F(Jp2Plugin, StrictInTheStationLenientInTheRenderer) {
     EXPECT_EQ(files.loadPicture(dir / "pic.jp2").toRgb32(), files.loadPicture(dir / "pic.jp2").toRgb32());
 
     ImagePlugins lenientPlugins(PluginLoading::Lenient);
-    lenientPlugins.discover(kStation);
+    lenientPlugins.discover(kStation / "plugins");
     const PictureFiles lenient(&lenientPlugins);
     const Bitmap c = lenient.loadPicture(dir / "cut.jp2");
     EXPECT_EQ(c.width, 320);
@@ -145,7 +145,7 @@ TEST_F(Jp2Plugin, RefusesAPictureLargerThanTheStationHandles) {
         std::uint32_t w, h;
     } cases[] = {{"wide.jpc", 40000, 16}, {"many.jpc", 16384, 8192}};  // too wide; 128 M pixels
     ImagePlugins lenientPlugins(PluginLoading::Lenient);
-    lenientPlugins.discover(kStation);
+    lenientPlugins.discover(kStation / "plugins");
     const PictureFiles lenient(&lenientPlugins);
     for (const auto& k : cases) {
         const auto b = withSize(k.w, k.h);

@@ -106,7 +106,7 @@ class PictureRenderer : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kRenderer)) << kRenderer;
-        plugins.discover(kStation);
+        plugins.discover(kStation / "plugins");
         ASSERT_TRUE(files.canLoad("x.jp2"));
         Bitmap p = Bitmap::rgb(320, 240);
         for (std::size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = std::uint8_t(i * 7 / 5);
