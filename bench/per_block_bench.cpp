@@ -89,11 +89,10 @@ struct Receiver {
     StationFlags flags;
     RecordingFile recording;
     FrontEnd frontEnd;
-    LaterParts later;
     SilentOperator op;
     NoSerial serial;
     ComPortSetup comPort{controls, settings, serial, op};
-    BlockProcessor processor{controls, settings, flags, recording, frontEnd, later, op, comPort};
+    BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
 
     Receiver() { loadSyntheticTemplates(frontEnd.detection); }
 

@@ -5,6 +5,7 @@
 
 #include "fuzz_input.h"
 #include "rx/decoder_log.h"
+#include "names/station_names.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(log.lines.size() == lines.size(), "every line kept");
         fuzz::require(log.status.size() <= 7, "status of at most 7 characters");
         fuzz::require(log.rxFile.empty() || fuzz::isBareName(log.rxFile), "received name is bare");
-        fuzz::require(!isStationFileName(log.rxFile), "received name is none of the station's own");
+        fuzz::require(!names::isStationFolderName(log.rxFile), "received name is none of the station's own");
         fuzz::require(log.rxFile.size() <= 255, "received name of at most 255 characters");
         if (log.outcome != DecodeOutcome::Failed) {
             fuzz::require(!log.rxFile.empty(), "a decoded file has a name");

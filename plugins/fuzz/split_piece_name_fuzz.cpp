@@ -6,6 +6,7 @@
 
 #include "fuzz_input.h"
 #include "rx/receive_chain.h"
+#include "names/station_names.h"
 #include "tools/file_ops.h"
 
 using namespace tavolk;
@@ -13,7 +14,7 @@ using namespace tavolk;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string sent(reinterpret_cast<const char*>(data), size);
     const std::string rx = bareFileName(sent);
-    if (rx.empty() || isStationFileName(rx)) return 0;
+    if (rx.empty() || names::isStationFolderName(rx)) return 0;
     fuzz::require(fuzz::isBareName(rx), "received name is bare");
     const std::string type = upperExtension(rx);
     if (!isSplitPieceType(type)) return 0;

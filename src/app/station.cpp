@@ -63,39 +63,50 @@ Menu limitItem(int blocks) {
 
 std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.57     " + callSign; }
 
-Station::Station(Platform platform, fs::path installFolder, LaterParts& later)
-    : m_platform(platform), m_install(std::move(installFolder)), m_later(later),
-      m_repairParts(m_later, m_mapMaker, m_bbr),
-      m_parts(m_repairParts, m_rx, m_received),
-      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_parts, m_platform.op, m_comPort),
-      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
+Station::Station(Platform platform, fs::path installFolder)
+    : m_platform(platform), m_install(std::move(installFolder)),
+      m_clock(m_platform.clock ? *m_platform.clock : m_systemClock),
+      m_text(m_platform.text ? *m_platform.text : m_blankText),
       m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_comPort),
+      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_comPort,
-            m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher,
-            m_platform.clock ? *m_platform.clock : m_systemClock, m_parts, m_helpViewer},
+            m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher, m_clock, m_helpViewer},
            m_install),
-      m_idWindow(m_controls, m_settings, m_platform.text ? *m_platform.text : m_blankText, m_install),
-      m_msgWindow(m_platform.op, m_platform.text ? *m_platform.text : m_blankText, m_install),
+      m_received({m_controls, m_settings, m_flags, m_rx.state(), m_platform.op, m_platform.launcher,
+                  m_platform.clipboard, m_clock, m_pictures, m_viewer, m_textViewer},
+                 m_install),
+      m_idWindow(m_controls, m_settings, m_text, m_install),
+      m_msgWindow(m_platform.op, m_text, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
-            m_platform.launcher, m_platform.clock ? *m_platform.clock : m_systemClock},
+            m_platform.launcher, m_clock},
            m_install),
       m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
       m_bbr({m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(),
              m_platform.op},
-            m_install) {
-    wireTransmitChain();
-    wireRepair();
-    // A launcher that needs the sound card and the port suspends the station
-    // first, as the Suspend button does.
-    m_launchers.hooks.suspend = [this] {
-        ButtonState& b = m_controls.button(Button::Suspend);
-        if (b.down) return;
-        b.down = true;
-        SpeedButton2Click();
-    };
+            m_install),
+      m_launchers({m_controls, m_settings, m_platform.op, m_platform.launcher}, {}),
+      m_cpuInfo(m_flags, m_settings, [this] { return m_platform.machine ? m_platform.machine->totalMemory() : 0; }) {
+    wire();
 }
 
-void Station::wireTransmitChain() {
+void Station::wire() {
+    // The per-block processing and the automatic recording reach the receive chain.
+    RecorderHooks& r = m_processor.recorder;
+    r.clickRecord = [this] { m_rx.SpeedButton1Click(); };
+    r.startRecording = [this] { m_rx.gravar(); };
+    r.releaseAfterRecording = [this] { m_rx.desligamute(); };
+    r.startDecoder = [this] { m_rx.decodifica(); };
+
+    // The decode monitor hands the received file on.
+    ReceptionHooks& h = m_rx.handOver;
+    h.autosave = [this] { m_received.autosalva(); };
+    h.showReceivedFile = [this] { m_received.mostraetum(); };
+    h.openMapMaker = [this] { m_mapMaker.Butt_OpenFileClick(); };
+    h.serveReportRequest = [this] { m_bbr.servebbr(); };
+    h.applyBlockFile = [this] { return m_bbr.repairbbr(); };
+
+    // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
     n.selectTab = [this](Tab t) { TabControl1Change(t); };
     n.resetTuning = [this] { m_frontEnd.detection.state().tuningOffset = 0; };
@@ -115,16 +126,11 @@ void Station::wireTransmitChain() {
     };
     n.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     n.closePictureViewer = [this] { m_viewer.closeWindow(); };
-}
 
-void Station::showTextFile(const std::string& caption, const std::string& file) {
-    m_textViewer.show(file, caption, m_settings, m_platform.op);
-}
-
-void Station::wireRepair() {
+    // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
     m.showfilerx = [this](const std::string& file) { m_received.showfilerx(file); };
-    m.mostraetum = [this] { m_parts.mostraetum(); };
+    m.mostraetum = [this] { m_received.mostraetum(); };
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
@@ -134,10 +140,23 @@ void Station::wireRepair() {
     b.testarqtx = [this] { m_tx.testarqtx(); };
     b.showfiletx = [this] { m_tx.showfiletx(); };
     b.closePictureViewer = [this] { m_viewer.closeWindow(); };
-    b.closeSplitWindow = [this] { m_parts.closeSplitWindow(); };
+    b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
-    b.autosalva = [this] { m_parts.autosalva(); };
-    b.mostraetum = [this] { m_parts.mostraetum(); };
+    b.autosalva = [this] { m_received.autosalva(); };
+    b.mostraetum = [this] { m_received.mostraetum(); };
+
+    // A launcher that needs the sound card and the port suspends the station
+    // first, as the Suspend button does.
+    m_launchers.hooks.suspend = [this] {
+        ButtonState& button = m_controls.button(Button::Suspend);
+        if (button.down) return;
+        button.down = true;
+        SpeedButton2Click();
+    };
+}
+
+void Station::showTextFile(const std::string& caption, const std::string& file) {
+    m_textViewer.show(file, caption, m_settings, m_platform.op);
 }
 
 Station::~Station() { FormDestroy(); }
@@ -146,7 +165,6 @@ void Station::FormCreate() {
     // 1-2
     m_flags.FirstActivationDone = false;
     m_plugins.discover(ImagePlugins::pluginFolder());
-    m_later.initImagePlugins();
     m_capture.StopRecording();
     // 3
     const int outputs = m_platform.soundOut.outputDeviceCount();
@@ -198,7 +216,7 @@ void Station::FormCreate() {
     m_controls.menu(Menu::ReplayLastRecorded).enabled = false;
     m_controls.menu(Menu::SaveLastRecorded).enabled = false;
     // 15
-    m_flags.CpuMhz = m_later.measureCpuSpeed();
+    m_flags.CpuMhz = m_platform.machine ? m_platform.machine->measureCpuMhz() : 0.0;
     // 16: never leave the transmitter keyed from an earlier run
     if (m_platform.serial.isOpen()) {
         m_comPort.setRts(false);
@@ -337,7 +355,7 @@ void Station::SpeedButton2Click() {
         ButtonState& record = m_controls.button(Button::Record);
         if (record.down) {
             record.down = false;
-            m_parts.SpeedButton1Click();
+            m_rx.SpeedButton1Click();
             record.down = false;
         }
         suspend();

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "app/controls.h"
-#include "app/later_parts.h"
 #include "app/settings.h"
 #include "app/station_state.h"
 #include "capture/block_processor.h"
@@ -22,12 +21,11 @@
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
 #include "platform/clock.h"
+#include "platform/machine_info.h"
 #include "rx/help_viewer.h"
 #include "rx/receive_chain.h"
-#include "rx/receive_parts.h"
 #include "repair/bad_block_report.h"
 #include "repair/map_maker.h"
-#include "repair/repair_parts.h"
 #include "rx/received_files.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
@@ -35,6 +33,7 @@
 #include "text/text_viewer.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
+#include "setup/cpu_speed_info.h"
 #include "setup/program_launchers.h"
 #include "platform/text_renderer.h"
 #include "tx/transmit_chain.h"
@@ -52,13 +51,14 @@ struct Platform {
     Clipboard& clipboard;
     Clock* clock = nullptr;  // the system clock when none is given
     TextRenderer* text = nullptr;  // the shell's font engine; no text drawn without it
+    MachineInfo* machine = nullptr;  // processor clock and memory; unknown without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
 
 class Station {
 public:
-    Station(Platform platform, std::filesystem::path installFolder, LaterParts& later);
+    Station(Platform platform, std::filesystem::path installFolder);
     ~Station();
 
     // Lifecycle
@@ -123,6 +123,8 @@ public:
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
     ProgramLaunchers& launchers() { return m_launchers; }
+    CpuSpeedInfo& cpuSpeedInfo() { return m_cpuInfo; }
+    BlockProcessor& blockProcessor() { return m_processor; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     waterfall::WaterfallMessageWindow& msgWindow() { return m_msgWindow; }
     const std::filesystem::path& installFolder() const { return m_install; }
@@ -141,20 +143,23 @@ private:
     void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
     void deleteIfExists(const std::filesystem::path& file);
-    void clickRecord() { m_parts.SpeedButton1Click(); }
-    void clickDecode() { m_parts.SpeedButton8Click(); }
-    void clickMmk() { m_repairParts.MapMaker1Click(); }
-    void clickBbr() { m_repairParts.codrpt1Click(); }
+    void clickRecord() { m_rx.SpeedButton1Click(); }
+    void clickDecode() { m_rx.SpeedButton8Click(); }
+    void clickMmk() { m_mapMaker.MapMaker1Click(); }
+    void clickBbr() { m_bbr.codrpt1Click(); }
     void clickTransmit() { m_tx.SpeedButton4Click(); }
     void clickTuning() { m_tx.SpeedButton5Click(); }
     void click1750() { m_tx.SpeedButton3Click(); }
-    void wireTransmitChain();
-    void wireRepair();
+    // Every subsystem's hooks into the others, in one place.
+    void wire();
     void showTextFile(const std::string& caption, const std::string& file);  // the text viewer
 
     Platform m_platform;
     std::filesystem::path m_install;
-    LaterParts& m_later;
+    SystemClock m_systemClock;
+    Clock& m_clock;  // the platform's, or the system clock
+    waterfall::BlankTextRenderer m_blankText;
+    TextRenderer& m_text;  // the shell's font engine, or none
     Controls m_controls;
     Settings m_settings;
     StationFlags m_flags;
@@ -162,29 +167,23 @@ private:
     SecondaryWindows m_windows;
     RecordingFile m_recording;
     FrontEnd m_frontEnd;
-    RepairParts m_repairParts;  // m_later with repair filled in
-    ReceiveParts m_parts;       // and the receive chain
+    ComPortSetup m_comPort;
     BlockProcessor m_processor;
     CaptureEngine m_capture;
-    ComPortSetup m_comPort;
-    SystemClock m_systemClock;
     HelpViewer m_helpViewer;
     ReceiveChain m_rx;
     ImagePlugins m_plugins;  // found at FormCreate in the plug-in folder
     PictureFiles m_pictures{&m_plugins};
     PictureViewer m_viewer;
     TextViewer m_textViewer;
-    ReceivedFiles m_received{{m_controls, m_settings, m_flags, m_rx.state(), m_platform.op, m_platform.launcher,
-                              m_platform.clipboard, m_platform.clock ? *m_platform.clock : m_systemClock, m_pictures,
-                              m_viewer, m_textViewer},
-                             m_install};
-    waterfall::BlankTextRenderer m_blankText;
+    ReceivedFiles m_received;
     waterfall::WaterfallIdWindow m_idWindow;
     waterfall::WaterfallMessageWindow m_msgWindow;
     TransmitChain m_tx;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
-    ProgramLaunchers m_launchers{{m_controls, m_settings, m_platform.op, m_platform.launcher}, {}};
+    ProgramLaunchers m_launchers;
+    CpuSpeedInfo m_cpuInfo;
     bool m_closeRequested = false;
     bool m_closed = false;
     bool m_destroyed = false;

@@ -13,8 +13,8 @@ const AutoModeInfo& autoModeInfo(AutoMode mode) {
 }
 
 AutoRecord::AutoRecord(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                       LaterParts& later, ComPortSetup& comPort, dsp::DetectionState& detection)
-    : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_later(later),
+                       const RecorderHooks& recorder, ComPortSetup& comPort, dsp::DetectionState& detection)
+    : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_recorder(recorder),
       m_comPort(comPort), m_detection(detection) {}
 
 void AutoRecord::abortStop() {
@@ -22,12 +22,12 @@ void AutoRecord::abortStop() {
     if (!(record.down && m_detection.abortCorrelation > dsp::kDetectionThreshold && m_flags.recording)) return;
     // The Record button's click with the button up stops the recording.
     record.down = false;
-    m_later.SpeedButton1Click();
+    m_recorder.call(m_recorder.clickRecord);
     record.down = false;
     LabelState& caption = m_controls.label(Label::RecordCaption);
     caption.foreground = kRed;
     caption.text = kTxAbortedText;
-    m_later.desligamute();
+    m_recorder.call(m_recorder.releaseAfterRecording);
 }
 
 void AutoRecord::afterCorrelation() {
@@ -51,7 +51,7 @@ void AutoRecord::startOnLeader() {
     m_comPort.raiseAutoRecordLines(m_settings.RtsWhileAutoRecord, m_settings.DtrWhileAutoRecord,
                                    m_settings.BreakWhileAutoRecord);
     record.down = true;
-    m_later.gravar();
+    m_recorder.call(m_recorder.startRecording);
 }
 
 void AutoRecord::endOnTrailer() {
@@ -71,7 +71,7 @@ void AutoRecord::endOnTrailer() {
         if (recordOnly)
             m_flags.decoding = false;
         else
-            m_later.decodifica();
+            m_recorder.call(m_recorder.startDecoder);
     } else {
         // The decoder is still busy with an earlier recording: close this one at the next block
         // and decode it when the decoder is done.
@@ -84,7 +84,7 @@ void AutoRecord::endOnTrailer() {
             m_flags.decodePending = true;
         }
     }
-    m_later.desligamute();
+    m_recorder.call(m_recorder.releaseAfterRecording);
 }
 
 void AutoRecord::pendingDecode() {
@@ -92,7 +92,7 @@ void AutoRecord::pendingDecode() {
     m_flags.decodePending = false;
     m_flags.decodeFinished = false;
     m_controls.button(Button::Record).down = false;
-    if (m_settings.autoMode != AutoMode::RecordOnly) m_later.decodifica();
+    if (m_settings.autoMode != AutoMode::RecordOnly) m_recorder.call(m_recorder.startDecoder);
 }
 
 void AutoRecord::raiseRecordButton() {

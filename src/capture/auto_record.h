@@ -7,7 +7,7 @@
 
 #include "app/colour.h"
 #include "app/controls.h"
-#include "app/later_parts.h"
+#include "capture/recorder_hooks.h"
 #include "app/settings.h"
 #include "app/station_state.h"
 #include "dsp/detection.h"
@@ -39,7 +39,7 @@ inline constexpr const char* kTxAbortedText = " TX aborted !";
 class AutoRecord {
 public:
     AutoRecord(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-               LaterParts& later, ComPortSetup& comPort, dsp::DetectionState& detection);
+               const RecorderHooks& recorder, ComPortSetup& comPort, dsp::DetectionState& detection);
 
     // Before the new spectrum: the abort signal of the previous block stops a recording that the
     // Record button holds.
@@ -58,7 +58,7 @@ private:
     Settings& m_settings;
     StationFlags& m_flags;
     RecordingFile& m_recording;
-    LaterParts& m_later;
+    const RecorderHooks& m_recorder;
     ComPortSetup& m_comPort;
     dsp::DetectionState& m_detection;
 };

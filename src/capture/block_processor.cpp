@@ -10,11 +10,11 @@ constexpr double kBlocksPerSecond = 10.7666;
 }
 
 BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags,
-                               RecordingFile& recording, FrontEnd& frontEnd, LaterParts& later, Operator& op,
+                               RecordingFile& recording, FrontEnd& frontEnd, Operator& op,
                                ComPortSetup& comPort)
     : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_frontEnd(frontEnd),
-      m_later(later), m_op(op),
-      m_autoRecord(controls, settings, flags, recording, later, comPort, frontEnd.detection.state()) {}
+      m_op(op),
+      m_autoRecord(controls, settings, flags, recording, recorder, comPort, frontEnd.detection.state()) {}
 
 void BlockProcessor::process(std::span<const std::int16_t> block) {
     appendToRecording(block);
@@ -60,7 +60,7 @@ void BlockProcessor::appendToRecording(std::span<const std::int16_t> block) {
         m_controls.label(Label::RxFile).text =
             "  Recording time limit reached ! Recording aborted. File too large !";
         m_flags.recording = false;
-        m_later.desligamute();
+        recorder.call(recorder.releaseAfterRecording);
     }
 }
 
@@ -86,9 +86,9 @@ void BlockProcessor::squelchAndAbortStops() {
     if (stop) {
         // The Record button's click with the button up stops the recording.
         record.down = false;
-        m_later.SpeedButton1Click();
+        recorder.call(recorder.clickRecord);
         record.down = false;
-        m_later.desligamute();
+        recorder.call(recorder.releaseAfterRecording);
     }
     // The abort signal as the previous block's correlation found it.
     m_autoRecord.abortStop();

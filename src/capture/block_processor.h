@@ -7,7 +7,7 @@
 #include <span>
 
 #include "app/controls.h"
-#include "app/later_parts.h"
+#include "capture/recorder_hooks.h"
 #include "app/settings.h"
 #include "app/station_state.h"
 #include "capture/auto_record.h"
@@ -21,7 +21,10 @@ namespace tavolk {
 class BlockProcessor {
 public:
     BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                   FrontEnd& frontEnd, LaterParts& later, Operator& op, ComPortSetup& comPort);
+                   FrontEnd& frontEnd, Operator& op, ComPortSetup& comPort);
+
+    // What the steps ask of the receive chain; wired by the station.
+    RecorderHooks recorder;
 
     // Steps 2 to 13 for one block.
     void process(std::span<const std::int16_t> block);
@@ -51,7 +54,6 @@ private:
     RecordingFile& m_recording;
     FrontEnd& m_frontEnd;
     int m_peak = 0;
-    LaterParts& m_later;
     Operator& m_op;
     AutoRecord m_autoRecord;
 };

@@ -93,12 +93,12 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     m_state.autosaved = false;
     c.label(Label::RxFile).text =
         " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
-    if (!isSplitPiece()) m_p.later.autosalva();
+    if (!isSplitPiece()) handOver.call(handOver.autosave);
     // Twice the bytes per second, weighted two to one against the old figure.
     const std::int64_t size = std::max<std::int64_t>(m_state.rxFileSize, 0);
     const std::int64_t rate = std::llround(2000.0 * double(size) / double(ms));
     m_p.settings.DecodingSpeed = (rate + m_p.settings.DecodingSpeed) / 3;
-    m_p.later.mostraetum();
+    handOver.call(handOver.showReceivedFile);
 }
 
 void ReceiveChain::failed() {
@@ -150,7 +150,7 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
         if (named && m_state.rxType != "RPT" && !m_state.blockZeroBad) {
             c.menu(Menu::MapMakerItem).enabled = true;
             c.button(Button::Mmk).enabled = true;
-            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) m_p.later.Butt_OpenFileClick();
+            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.openMapMaker);
         }
     }
     // 5-6
@@ -163,19 +163,19 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
             for (const std::string& name : {names::withSuffix(rx, ".map"), rx, names::withSuffix(rx, ".log")}) deleteIfExists(m_install / folder / name);
     }
     // 8-9: Bad Block Report traffic; a request goes by its exact name.
-    if (rx == "bbreport.rpt") m_p.later.servebbr();
+    if (rx == "bbreport.rpt") handOver.call(handOver.serveReportRequest);
     if (upperCase(rx.substr(0, 4)) == "BBR-" && m_state.rxType == "RPT") {
-        if (!m_p.later.repairbbr()) return false;
+        if (handOver.applyBlockFile && !handOver.applyBlockFile()) return false;
     }
     // 10: a piece of a split file
     if (isSplitPiece()) {
-        m_p.later.showSplitPiece(m_state.rxType.substr(0, 2));
+        if (handOver.showSplitPiece) handOver.showSplitPiece(m_state.rxType.substr(0, 2));
         std::error_code ec;
         fs::create_directories(m_install / "rx-split", ec);
         std::string error;
         if (!copyReplacing(m_install / rx, m_install / "rx-split" / rx, &error)) m_p.op.error(error);
-        m_p.later.refreshSplitFileList();
-        m_p.later.acertaf18();
+        handOver.call(handOver.refreshSplitFileList);
+        handOver.call(handOver.updateSplitStatus);
     }
     return true;
 }

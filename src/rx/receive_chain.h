@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/controls.h"
-#include "app/later_parts.h"
 #include "app/settings.h"
 #include "app/station_state.h"
 #include "capture/capture_engine.h"
@@ -46,6 +46,26 @@ struct RxState {
     std::string audioFolder = "\\";         // where the last recording was saved; memory only
 };
 
+// What the chain hands on to the received-file handling, repair and
+// splitting, and tells the picture converter. The station wires them; an
+// operation left unwired does nothing.
+struct ReceptionHooks {
+    std::function<void()> autosave;          // `autosalva`
+    std::function<void()> showReceivedFile;  // the RX picture (`mostraetum`)
+    std::function<void()> openMapMaker;      // MapMaker's load step (`Butt_OpenFileClick`)
+    std::function<void()> serveReportRequest;  // a received "bbreport.rpt" (`servebbr`)
+    std::function<bool()> applyBlockFile;    // a received block file (`repairbbr`); false: stopped, too large
+    std::function<void(const std::string&)> showSplitPiece;  // the split-status window's piece label, shown
+    std::function<void()> refreshSplitFileList;
+    std::function<void()> updateSplitStatus;  // `acertaf18`
+    std::function<void()> closeSplitWindow;   // the window of received split files
+    std::function<void(bool)> enableConverterWebcam;  // "Open WebCam" of the JPEG 2000 converter
+
+    void call(const std::function<void()>& hook) const {
+        if (hook) hook();
+    }
+};
+
 // The station's pieces the chain acts on.
 struct ReceiveChainParts {
     Controls& controls;
@@ -59,13 +79,14 @@ struct ReceiveChainParts {
     Operator& op;
     Launcher& launcher;
     Clock& clock;
-    LaterParts& later;      // received-file handling, repair, splitting
     HelpViewer& helpViewer;
 };
 
 class ReceiveChain {
 public:
     ReceiveChain(ReceiveChainParts parts, std::filesystem::path installFolder);
+
+    ReceptionHooks handOver;
 
     // Recording
     void SpeedButton1Click();  // Record button (its down state already set)

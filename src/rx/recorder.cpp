@@ -69,7 +69,7 @@ void ReceiveChain::gravar() {
     Controls& c = m_p.controls;
     // 1
     c.tab = Tab::ScopeStatus;
-    m_p.later.closeSplitWindow();
+    handOver.call(handOver.closeSplitWindow);
     // 2
     c.button(Button::Bbr).enabled = false;
     c.menu(Menu::CodifyBbr).enabled = false;
@@ -98,7 +98,7 @@ void ReceiveChain::recordingStarts() {
     m_p.flags.recording = true;
     if (!m_p.settings.ThumbnailsWhileRecording) c.menu(Menu::Thumbnails).enabled = false;
     c.menu(Menu::OpenWebcam).enabled = false;
-    m_p.later.converterWebcamEnabled(false);
+    if (handOver.enableConverterWebcam) handOver.enableConverterWebcam(false);
     c.button(Button::Record).enabled = true;
     for (Button b : {Button::Tone1750, Button::Tuning, Button::Call, Button::Transmit}) c.button(b).enabled = false;
     LabelState& caption = c.label(Label::RecordCaption);
@@ -172,7 +172,7 @@ void ReceiveChain::desligamute() {
     for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) c.button(b).enabled = true;
     c.menu(Menu::Thumbnails).enabled = true;
     c.menu(Menu::OpenWebcam).enabled = true;
-    m_p.later.converterWebcamEnabled(true);
+    if (handOver.enableConverterWebcam) handOver.enableConverterWebcam(true);
     enableTransmitIfReady();
     // The lines the automatic recording raised go down again, whatever the
     // options and the PTT choice say by now; a closed port has none up.

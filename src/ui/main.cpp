@@ -24,12 +24,6 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-// The parts of the station that need this machine's own services.
-class StationLaterParts : public tavolk::LaterParts {
-public:
-    double measureCpuSpeed() override { return tavolk::measureCpuMhz(); }
-};
-
 void onTerminate(int sig) {
     const char c = char(sig);
     [[maybe_unused]] ssize_t r = ::write(g_signalPipe[1], &c, 1);
@@ -83,10 +77,9 @@ int main(int argc, char** argv) {
     tavolk::SpawnLauncher launcher;
     tavolk::QtClipboard clipboard;
     tavolk::QtTextRenderer text;
-    StationLaterParts later;
-    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text},
-                            std::filesystem::current_path(),
-                            later);
+    tavolk::LinuxMachineInfo machine;
+    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine},
+                            std::filesystem::current_path());
     station.FormCreate();
     if (terminating) {
         // Ended while starting: no window, but the settings are written as at any close.

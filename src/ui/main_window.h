@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/station.h"
-#include "setup/cpu_speed_info.h"
 
 class QAction;
 class QLabel;
@@ -111,7 +110,6 @@ private:
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();
     void syncSetup();
-    std::unique_ptr<CpuSpeedInfo> m_cpuInfo;
     class CpuSpeedWindow* m_cpuWindow = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "platform/linux/cpu_clock.h"
 #include "setup/cpu_speed_info.h"
 #include "ui/cpu_speed_window.h"
 #include "ui/main_window.h"
@@ -13,9 +12,8 @@ namespace tavolk {
 
 void MainWindow::buildSetup() {
     Station& s = m_station;
-    m_cpuInfo = std::make_unique<CpuSpeedInfo>(s.flags(), s.settings(), &totalPhysicalMemory);
-    m_cpuWindow = new CpuSpeedWindow(*m_cpuInfo, this);
-    makeAction(Menu::CpuSpeedInfo, m_actions[Menu::Tools]->menu(), [this] { m_cpuInfo->show(); }, false);
+    m_cpuWindow = new CpuSpeedWindow(s.cpuSpeedInfo(), this);
+    makeAction(Menu::CpuSpeedInfo, m_actions[Menu::Tools]->menu(), [&s] { s.cpuSpeedInfo().show(); }, false);
 
     // "Program": the four launchers, and their setup.
     ProgramLaunchers& pl = s.launchers();

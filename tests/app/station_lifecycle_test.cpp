@@ -124,10 +124,13 @@ TEST(StationLifecycle, SuspendWhileRecordingStopsTheRecordingFirst) {
     StationFixture f;
     Station& s = f.started();
     ButtonState& record = s.controls().button(Button::Record);
-    record.down = true;
+    s.shortcut(Shortcut::F2);
+    ASSERT_TRUE(s.flags().recording);
     s.controls().button(Button::Suspend).down = true;
     s.SpeedButton2Click();
-    EXPECT_EQ(f.later.calls, std::vector<std::string>{"SpeedButton1Click"});
+    // The Record button's own stop ran.
+    EXPECT_FALSE(s.flags().recording);
+    EXPECT_EQ(record.caption, "Record");
     EXPECT_FALSE(record.down);
     EXPECT_FALSE(f.soundIn.isOpen());
     EXPECT_TRUE(s.flags().captureStopped);
@@ -286,19 +289,24 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     s.shortcut(Shortcut::F11);
     EXPECT_FALSE(c.button(Button::Tuning).down);
 
-    f.later.calls.clear();
+    f.op.boxes.clear();
     s.shortcut(Shortcut::F2);
     EXPECT_TRUE(c.button(Button::Record).down);
+    EXPECT_TRUE(s.flags().recording);
     s.shortcut(Shortcut::F3);  // Decode starts disabled
     s.shortcut(Shortcut::F5);  // and so does MMK
     s.shortcut(Shortcut::F6);  // BBR is disabled while the recording runs
-    EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click"}));
+    EXPECT_TRUE(f.launcher.started.empty());
+    EXPECT_TRUE(f.op.boxes.empty());
+    EXPECT_TRUE(s.badBlockReport().chooser().prompt.empty());
     c.button(Button::Mmk).enabled = true;  // as after a reception with bad blocks
     s.shortcut(Shortcut::F5);
-    EXPECT_EQ(f.later.calls.back(), "MapMaker1Click");
+    // MapMaker's load step ran: there is no decoder log to map, and it says so.
+    EXPECT_FALSE(f.op.boxes.empty());
     s.shortcut(Shortcut::F2);  // the stop gives BBR back
+    EXPECT_FALSE(s.flags().recording);
     s.shortcut(Shortcut::F6);
-    EXPECT_EQ(f.later.calls.back(), "codrpt1Click");
+    EXPECT_EQ(s.badBlockReport().chooser().prompt, BadBlockReport::kNothingText);
 
     s.shortcut(Shortcut::F7);
     s.shortcut(Shortcut::F8);

@@ -170,7 +170,7 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays)
         EXPECT_EQ(f.s().flags().recording, c.starts);
         EXPECT_EQ(f.c().button(Button::Record).down, c.starts);
         f.trailer();
-        EXPECT_EQ(f.later.calls, c.afterTrailer);
+        EXPECT_EQ(f.spy.calls, c.afterTrailer);
         EXPECT_FALSE(f.s().flags().recording);
         EXPECT_FALSE(f.c().button(Button::Record).down);
         EXPECT_EQ(f.c().button(Button::Decode).enabled, c.decodeEnabled);
@@ -188,7 +188,7 @@ TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand)
     f.manualRecording();
     f.leader();
     f.trailer();
-    EXPECT_EQ(f.later.calls, (Calls{"decodifica", "desligamute"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"decodifica", "desligamute"}));
     EXPECT_EQ(f.c().button(Button::Record).caption, "Record");
     EXPECT_EQ(f.c().button(Button::Record).hint, "Records the received signal. ( F2 )");
 }
@@ -214,10 +214,10 @@ TEST(AutoRecord, ATrailerInOneBlockDoesNotEndTheRecording)
     f.trailer(1);
     EXPECT_TRUE(f.detection().trailerLastBlock);
     EXPECT_TRUE(f.s().flags().recording);
-    EXPECT_EQ(f.later.calls, Calls{"gravar"});
+    EXPECT_EQ(f.spy.calls, Calls{"gravar"});
     f.trailer(1);
     EXPECT_FALSE(f.s().flags().recording);
-    EXPECT_EQ(f.later.calls, (Calls{"gravar", "decodifica", "desligamute"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"gravar", "decodifica", "desligamute"}));
 }
 
 TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
@@ -225,9 +225,9 @@ TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
     Station2 f;
     f.s().flags().decoding = true; // an earlier reception is still being decoded
     f.leader();
-    EXPECT_EQ(f.later.calls, Calls{"gravar"});
+    EXPECT_EQ(f.spy.calls, Calls{"gravar"});
     f.trailer();
-    EXPECT_EQ(f.later.calls, (Calls{"gravar", "desligamute"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"gravar", "desligamute"}));
     EXPECT_EQ(f.c().button(Button::Record).caption, "Wait...");
     EXPECT_EQ(f.c().label(Label::AutoMode).text, "Waiting until decod ends...  ");
     EXPECT_TRUE(f.s().flags().decodePending);
@@ -237,13 +237,13 @@ TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
     // No new recording while the button reads "Wait...".
     f.leader();
     EXPECT_FALSE(f.s().flags().recording);
-    EXPECT_EQ(f.later.calls.size(), 2u);
+    EXPECT_EQ(f.spy.calls.size(), 2u);
 
     // The decode monitor reports the end of the earlier decode.
     f.s().flags().decoding = false;
     f.s().flags().decodeFinished = true;
     f.noise(1);
-    EXPECT_EQ(f.later.calls, (Calls{"gravar", "desligamute", "decodifica"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"gravar", "desligamute", "decodifica"}));
     EXPECT_FALSE(f.s().flags().decodePending);
     EXPECT_FALSE(f.s().flags().decodeFinished);
     EXPECT_FALSE(f.c().button(Button::Record).down);
@@ -256,7 +256,7 @@ TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater)
     f.s().flags().decoding = true;
     f.leader();
     f.trailer();
-    EXPECT_EQ(f.later.calls, (Calls{"gravar", "desligamute"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"gravar", "desligamute"}));
     EXPECT_NE(f.c().button(Button::Record).caption, "Wait...");
     EXPECT_EQ(f.c().label(Label::AutoMode).text, "Auto-Decode is OFF !");
     EXPECT_FALSE(f.s().flags().decodePending);
@@ -288,7 +288,7 @@ TEST(AutoRecord, ALeaderStartsARecordingOnlyWhenNothingHoldsItBack)
         f.s().flags().recording = c.recording;
         f.c().button(Button::Decode).enabled = true;
         f.leader();
-        EXPECT_EQ(f.later.calls == Calls{"gravar"}, c.starts) << c.what;
+        EXPECT_EQ(f.spy.calls == Calls{"gravar"}, c.starts) << c.what;
         EXPECT_EQ(f.c().button(Button::Decode).enabled, !c.starts) << c.what;
     }
 }
@@ -298,7 +298,7 @@ TEST(AutoRecord, NoTemplatesNoAutomaticRecording)
     Station2 f(false);
     f.leader(5);
     f.trailer(3);
-    EXPECT_TRUE(f.later.calls.empty());
+    EXPECT_TRUE(f.spy.calls.empty());
     EXPECT_FALSE(f.detection().leaderDetected);
     EXPECT_EQ(f.c().label(Label::TuningError).text, "---");
 }
@@ -307,12 +307,12 @@ TEST(AutoRecord, TheAbortSignalOfThePreviousBlockStopsTheRecording)
 {
     Station2 f;
     f.leader();
-    ASSERT_EQ(f.later.calls, Calls{"gravar"});
+    ASSERT_EQ(f.spy.calls, Calls{"gravar"});
     f.abort(1); // correlated in this block, acted on in the next
     EXPECT_GT(f.detection().abortCorrelation, 0.6F);
-    EXPECT_EQ(f.later.calls, Calls{"gravar"});
+    EXPECT_EQ(f.spy.calls, Calls{"gravar"});
     f.abort(1);
-    EXPECT_EQ(f.later.calls, (Calls{"gravar", "SpeedButton1Click", "desligamute"}));
+    EXPECT_EQ(f.spy.calls, (Calls{"gravar", "SpeedButton1Click", "desligamute"}));
     const LabelState& caption = f.c().label(Label::RecordCaption);
     EXPECT_EQ(caption.text, " TX aborted !");
     EXPECT_EQ(caption.foreground, rgb(0xFF, 0, 0));
@@ -322,7 +322,7 @@ TEST(AutoRecord, TheAbortSignalOfThePreviousBlockStopsTheRecording)
     Station2 g;
     g.s().flags().recording = true;
     g.abort(3);
-    EXPECT_TRUE(g.later.calls.empty());
+    EXPECT_TRUE(g.spy.calls.empty());
 }
 
 TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording)

@@ -90,7 +90,7 @@ TEST(CaptureEngine, OneMinuteLimitEndsTheRecordingAfter647Blocks) {
 
     f.feed(646);
     EXPECT_FALSE(s.recording().stopRequested);
-    EXPECT_TRUE(f.later.calls.empty());
+    EXPECT_TRUE(f.spy.calls.empty());
     f.feed(1);
     EXPECT_TRUE(s.recording().stopRequested);
     EXPECT_TRUE(s.recording().isOpen());
@@ -99,7 +99,7 @@ TEST(CaptureEngine, OneMinuteLimitEndsTheRecordingAfter647Blocks) {
     EXPECT_EQ(c.button(Button::Record).hint, "Records the received signal. ( F2 )");
     EXPECT_EQ(c.label(Label::RxFile).text, "  Recording time limit reached ! Recording aborted. File too large !");
     EXPECT_FALSE(s.flags().recording);
-    EXPECT_EQ(f.later.calls, std::vector<std::string>{"desligamute"});
+    EXPECT_EQ(f.spy.calls, std::vector<std::string>{"desligamute"});
 
     f.feed(1);  // the next block closes the file and is not written
     EXPECT_FALSE(s.recording().isOpen());

@@ -65,9 +65,9 @@ TEST(FrontEndWiring, SquelchStopEndsARecordingOnlyWhenArmedAndNotDecoding) {
         s.flags().recording = true;
         s.controls().button(Button::Record).down = true;
         f.feed(1);  // silence: below every squelch level
-        EXPECT_EQ(f.later.calls.size(), c.stops ? 2u : 0u) << c.armed << c.decoding;
+        EXPECT_EQ(f.spy.calls.size(), c.stops ? 2u : 0u) << c.armed << c.decoding;
         if (c.stops) {
-            EXPECT_EQ(f.later.calls, (std::vector<std::string>{"SpeedButton1Click", "desligamute"}));
+            EXPECT_EQ(f.spy.calls, (std::vector<std::string>{"SpeedButton1Click", "desligamute"}));
             EXPECT_FALSE(s.controls().button(Button::Record).down);
         }
     }

@@ -17,6 +17,7 @@
 #include "app/station.h"
 #include "platform/linux/spawn_launcher.h"
 #include "support/fakes.h"
+#include "support/hook_spy.h"
 #include "support/temp_dir.h"
 
 namespace tavolk::e2e {
@@ -113,7 +114,7 @@ struct TestStation {
     SpawnLauncher launcher;
     test::FakeClipboard clipboard;
     SystemClock clock;
-    test::RecordingLaterParts later;
+    test::HookSpy spy;
     std::unique_ptr<Station> station;
     bool recordingSeen = false;
 
@@ -124,7 +125,8 @@ struct TestStation {
             for (const char* f : {"ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
                 fs::copy_file(kStation / f, install / f);
         station = std::make_unique<Station>(
-            Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, install.path(), later);
+            Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, install.path());
+        spy.attach(*station);
         station->FormCreate();
         station->FormActivate();
     }

@@ -140,7 +140,7 @@ TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text,
               "  Decoding error!  ( no leader / trailer / too many errors )");
-    for (const auto& hook : rx.later.hooks) EXPECT_TRUE(hook != "autosalva" && hook != "mostraetum") << hook;
+    for (const auto& hook : rx.spy.hooks) EXPECT_TRUE(hook != "autosalva" && hook != "mostraetum") << hook;
 }
 
 TEST(ReceiveEndToEnd, MissingDecoderBatchFileLeavesTheRunGoingAndTheAdviceWorks) {

@@ -57,9 +57,8 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     test::FakeLauncher launcher;
     test::FakeClipboard clipboard;
     test::FakeClock clock;
-    test::RecordingLaterParts later;
     PortAudioOutput soundOut;
-    Station station(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path(), later);
+    Station station(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
     station.FormCreate();
     station.FormActivate();
     serial.open("/dev/ttyS0");

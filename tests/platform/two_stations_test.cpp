@@ -65,7 +65,6 @@ struct StationOf {
     SpawnLauncher launcher;
     test::FakeClipboard clipboard;
     SystemClock clock;
-    test::RecordingLaterParts later;
     std::unique_ptr<Station> station;
 
     void copyIn(std::initializer_list<const char*> files) {
@@ -73,7 +72,7 @@ struct StationOf {
     }
     void make(SoundInput& in, SoundOutput& out) {
         station = std::make_unique<Station>(Platform{op, in, out, serial, launcher, clipboard, &clock},
-                                            install.path(), later);
+                                            install.path());
         station->FormCreate();
         station->FormActivate();
     }

@@ -149,7 +149,7 @@ TEST(DecodeMonitor, CleanReceptionIsShownSavedAndEndsTheRun) {
     // The file line, then the autosave's line over it.
     EXPECT_EQ(d.c.label(Label::RxFile).text, " Saved: pic.jp2  5000 bytes");
     EXPECT_EQ(fs::file_size(d.dir / "autosave" / "pic.jp2"), 5000u);
-    EXPECT_EQ(d.later.hooks, (std::vector<std::string>{"autosalva", "mostraetum"}));
+    EXPECT_EQ(d.spy.hooks, (std::vector<std::string>{"autosalva", "mostraetum"}));
     // 2000 * 5000 / 2000 ms = 5000 (twice 2500 bytes/s); (5000 + 300) div 3.
     EXPECT_EQ(d.s.settings().DecodingSpeed, 1766);
     EXPECT_TRUE(d.c.menu(Menu::SaveReceived).enabled);
@@ -203,9 +203,9 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
         EXPECT_EQ(d.c.label(Label::RxStatus).background, Colour::LightRed) << c.what;
         EXPECT_EQ(d.c.button(Button::Mmk).enabled, c.mapMakerOffered) << c.what;
         EXPECT_EQ(d.c.menu(Menu::MapMakerItem).enabled, c.mapMakerOffered) << c.what;
-        EXPECT_EQ(has(d.later.hooks, "Butt_OpenFileClick"), c.loadStepRun) << c.what;
+        EXPECT_EQ(has(d.spy.hooks, "Butt_OpenFileClick"), c.loadStepRun) << c.what;
         const bool shown = c.outcome != DecodeOutcome::Failed;
-        EXPECT_EQ(has(d.later.hooks, "mostraetum"), shown) << c.what;
+        EXPECT_EQ(has(d.spy.hooks, "mostraetum"), shown) << c.what;
         EXPECT_EQ(d.c.menu(Menu::SaveReceived).enabled, shown) << c.what;
         if (!shown) {
             EXPECT_EQ(d.c.label(Label::RxStatus).text,
@@ -250,7 +250,7 @@ TEST(DecodeMonitor, FailedReceptionsShowTheErrorAndSaveNothing) {
         EXPECT_EQ(d.c.label(Label::RxStatus).background, Colour::LightRed);
         EXPECT_EQ(d.c.label(Label::RecordCaption).text, " Recorded:");
         EXPECT_FALSE(d.c.menu(Menu::SaveReceived).enabled);
-        EXPECT_TRUE(d.later.hooks.empty());
+        EXPECT_TRUE(d.spy.hooks.empty());
         EXPECT_TRUE(d.s.rx().state().rxFile.empty());
         EXPECT_TRUE(d.soundIn.running);
         EXPECT_FALSE(d.s.flags().decoding);
@@ -302,20 +302,20 @@ TEST(DecodeMonitor, ReportsAndBlockFilesGoToTheBadBlockReport) {
         d.decoderWrites({.name = c.name});
         d.tick();
         std::vector<std::string> seen;
-        for (const auto& h : d.later.hooks)
+        for (const auto& h : d.spy.hooks)
             if (h == "servebbr" || h == "repairbbr") seen.push_back(h);
         EXPECT_EQ(seen, c.hooks) << c.name;
-        EXPECT_EQ(has(d.later.hooks, "autosalva"), true) << c.name;  // autosave itself refuses reports
+        EXPECT_EQ(has(d.spy.hooks, "autosalva"), true) << c.name;  // autosave itself refuses reports
     }
 }
 
 TEST(DecodeMonitor, BlockFileTooLargeEndsTheTickBeforeTheSplitStep) {
     Decode d;
-    d.later.repairFits = false;
+    d.spy.repairFits = false;
     d.start();
     d.decoderWrites({.name = "BBR-x.rpt"});
     d.tick();
-    EXPECT_EQ(d.later.hooks.back(), "repairbbr");
+    EXPECT_EQ(d.spy.hooks.back(), "repairbbr");
     EXPECT_FALSE(d.s.flags().decoding);  // the run has still ended
 }
 
@@ -326,8 +326,8 @@ TEST(DecodeMonitor, CleanSplitPieceGoesToRxSplitInsteadOfTheAutosave) {
     d.decoderWrites({.name = "holiday.01of05"}, "piece one");
     d.tick();
     EXPECT_EQ(d.s.rx().state().rxType, "01OF05");
-    EXPECT_FALSE(has(d.later.hooks, "autosalva"));
-    EXPECT_EQ(d.later.hooks, (std::vector<std::string>{"mostraetum", "showSplitPiece 01", "refreshSplitFileList",
+    EXPECT_FALSE(has(d.spy.hooks, "autosalva"));
+    EXPECT_EQ(d.spy.hooks, (std::vector<std::string>{"mostraetum", "showSplitPiece 01", "refreshSplitFileList",
                                                        "acertaf18"}));
     EXPECT_EQ(test::readLines(d.dir / "rx-split" / "holiday.01of05"), std::vector<std::string>{"piece one"});
 

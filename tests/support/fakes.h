@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/later_parts.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
@@ -219,38 +218,6 @@ public:
     std::vector<std::string> opened;
     std::vector<std::string> ports;
     std::string error;
-};
-
-// Records which of the later subsystems' operations the station called.
-class RecordingLaterParts : public LaterParts {
-public:
-    void SpeedButton1Click() override { calls.push_back("SpeedButton1Click"); }
-    void SpeedButton8Click() override { calls.push_back("SpeedButton8Click"); }
-    void desligamute() override { calls.push_back("desligamute"); }
-    void gravar() override { calls.push_back("gravar"); }
-    void decodifica() override { calls.push_back("decodifica"); }
-    void autosalva() override { hooks.push_back("autosalva"); }
-    void mostraetum() override { hooks.push_back("mostraetum"); }
-    void Butt_OpenFileClick() override { hooks.push_back("Butt_OpenFileClick"); }
-    void servebbr() override { hooks.push_back("servebbr"); }
-    bool repairbbr() override {
-        hooks.push_back("repairbbr");
-        return repairFits;
-    }
-    void showSplitPiece(const std::string& piece) override { hooks.push_back("showSplitPiece " + piece); }
-    void refreshSplitFileList() override { hooks.push_back("refreshSplitFileList"); }
-    void acertaf18() override { hooks.push_back("acertaf18"); }
-    void closeSplitWindow() override { hooks.push_back("closeSplitWindow"); }
-    bool repairFits = true;  // what repairbbr answers
-    // The receive chain's calls out to received-file handling, repair and splitting.
-    std::vector<std::string> hooks;
-    void MapMaker1Click() override { calls.push_back("MapMaker1Click"); }
-    void codrpt1Click() override { calls.push_back("codrpt1Click"); }
-    void SpeedButton4Click() override { calls.push_back("SpeedButton4Click"); }
-    void SpeedButton5Click() override { calls.push_back("SpeedButton5Click"); }
-    void SpeedButton3Click() override { calls.push_back("SpeedButton3Click"); }
-    void CallbutClick() override { calls.push_back("CallbutClick"); }
-    std::vector<std::string> calls;
 };
 
 }  // namespace tavolk::test

@@ -4,6 +4,7 @@
 
 #include "app/station.h"
 #include "support/fakes.h"
+#include "support/hook_spy.h"
 #include "support/temp_dir.h"
 
 namespace tavolk::test {
@@ -17,11 +18,14 @@ struct StationFixture {
     FakeLauncher launcher;
     FakeClipboard clipboard;
     FakeClock clock;
-    RecordingLaterParts later;
+    HookSpy spy;
     std::unique_ptr<Station> station;
 
     StationFixture() { make(); }
-    void make() { station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path(), later); }
+    void make() {
+        station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
+        spy.attach(*station);
+    }
     // Created and activated once: the capture runs.
     Station& started() {
         station->FormCreate();

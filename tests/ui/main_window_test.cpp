@@ -39,8 +39,7 @@ class MainWindowTest : public QObject {
         test::FakeSerial serial;
         test::FakeLauncher launcher;
         test::FakeClipboard clipboard;
-        test::RecordingLaterParts later;
-        Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path(), later};
+        Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
         std::unique_ptr<MainWindow> window;
         Rig() {
             station.FormCreate();

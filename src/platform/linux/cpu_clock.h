@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/machine_info.h"
+
 namespace tavolk {
 
 // The processor clock in MHz, measured once at start: the time-stamp counter
@@ -13,5 +15,12 @@ double measureCpuMhz(std::chrono::milliseconds window = std::chrono::millisecond
 
 // Total physical memory in bytes, 0 when unknown.
 std::uint64_t totalPhysicalMemory();
+
+// The two as the station's machine-information service.
+class LinuxMachineInfo final : public MachineInfo {
+public:
+    double measureCpuMhz() override { return tavolk::measureCpuMhz(); }
+    std::uint64_t totalMemory() override { return totalPhysicalMemory(); }
+};
 
 }  // namespace tavolk
