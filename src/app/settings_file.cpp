@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <system_error>
 
@@ -87,96 +88,179 @@ std::string withoutLineEnds(std::string value) {
     return value;
 }
 
+// One row a line of the file: how it is read into the settings and written
+// back from them. A line's default is the Settings member's initial value,
+// which a line that is missing or unreadable leaves in place (or that its
+// reader falls back to). The rows stand in the order they are read: the AUTO
+// mode of line 6 comes after lines 30 and 31, so "RX" wins.
+struct LineRule {
+    int line;
+    std::function<void(Settings&, const std::string& text, const std::function<std::string(int)>& other)> read;
+    std::function<std::string(const Settings&)> write;
+};
+
+using Text = const std::string&;
+using Lines = const std::function<std::string(int)>&;
+
+template <class Member>
+LineRule flagLine(int n, Member member, bool (*readFlag)(const std::string&) = isOne) {
+    return {n, [member, readFlag](Settings& s, Text t, Lines) { s.*member = readFlag(t); },
+            [member](const Settings& s) { return flag(s.*member); }};
+}
+
+template <class Member>
+LineRule textLine(int n, Member member) {
+    return {n, [member](Settings& s, Text t, Lines) { s.*member = t; }, [member](const Settings& s) { return s.*member; }};
+}
+
+std::vector<LineRule> makeTable() {
+    std::vector<LineRule> t = {
+        // Line 1: a bare number 1..255 is a port number; "0" disables the port.
+        {1,
+         [](Settings& s, Text text, Lines) {
+             std::string port = text;
+             if (port.rfind("COM", 0) != 0) {
+                 if (auto n = toInt(port); n && *n >= 1 && *n <= 255 && trimmed(port) == port)
+                     port = "COM" + std::to_string(*n);
+             }
+             s.ComPortName = port;
+         },
+         [](const Settings& s) { return s.ComPortName; }},
+        textLine(2, &Settings::LastOpenFolder),
+        textLine(3, &Settings::LastSaveFolder),
+        {4, [](Settings& s, Text t, Lines) { s.TxLevel = txLevelFrom(t); },
+         [](const Settings& s) { return std::to_string(s.TxLevel); }},
+        {5, [](Settings& s, Text t, Lines) { s.CallSign = t.size() < 2 ? "NOCALL" : t; },
+         [](const Settings& s) { return s.CallSign; }},
+        flagLine(7, &Settings::OpenRxFile),
+        flagLine(8, &Settings::SaveRxFile),
+        flagLine(9, &Settings::UseWaterfallId),
+        {10,
+         [](Settings& s, Text t, Lines) {
+             s.pttLine = t == "DTR" ? PttLine::Dtr : t == "RTS+DTR" ? PttLine::RtsDtr
+                       : t == "NONE" ? PttLine::None : PttLine::Rts;
+         },
+         [](const Settings& s) { return std::string(pttLineText(s.pttLine)); }},
+        {11,
+         [](Settings& s, Text t, Lines) {
+             const std::int64_t dev = intOr(t, -1);
+             s.SoundDevice = (dev == 0 || dev == 1) ? int(dev) : -1;
+         },
+         [](const Settings& s) { return std::to_string(s.SoundDevice); }},
+        flagLine(12, &Settings::SaveWithTimeStamp),
+        flagLine(13, &Settings::RxOnWhileDecoding),
+        flagLine(14, &Settings::SaveTxAsPrecoded),
+        flagLine(15, &Settings::AutoSaveJp2),
+        flagLine(16, &Settings::ShowDosWindows),
+        flagLine(17, &Settings::AcceptBadBlocks),
+        flagLine(18, &Settings::AbortRecordOnSquelch),
+        {19, [](Settings& s, Text t, Lines) { s.SquelchLevel = validatedSquelch(t); },
+         [](const Settings& s) { return validatedSquelch(s.SquelchLevel); }},
+        {20, [](Settings& s, Text t, Lines) { s.AudioTxLevel = txLevelFrom(t); },
+         [](const Settings& s) { return std::to_string(s.AudioTxLevel); }},
+        {21, [](Settings& s, Text t, Lines) { s.ViewerFontName = t.size() < 3 ? "Arial" : t; },
+         [](const Settings& s) { return s.ViewerFontName; }},
+        {22,
+         [](Settings& s, Text t, Lines) {
+             const std::int64_t size = intOr(t, 10);
+             s.ViewerFontSize = size < 2 ? 10 : int(std::min<std::int64_t>(size, 10000));
+         },
+         [](const Settings& s) { return std::to_string(s.ViewerFontSize); }},
+        {23, [](Settings& s, Text t, Lines) { s.OverlayFontName = t.size() < 2 ? "Arial" : t; },
+         [](const Settings& s) { return s.OverlayFontName; }},
+        {24, [](Settings& s, Text t, Lines) { s.OverlayFontColor = intOr(t, 0); },
+         [](const Settings& s) { return std::to_string(s.OverlayFontColor); }},
+        // Line 25 marks a file written by this version; without it line 26 is stale.
+        {25, [](Settings&, Text, Lines) {}, [](const Settings&) { return std::string(kVersionTag); }},
+        {26, [](Settings& s, Text t, Lines other) { s.IrfanViewFolder = other(25).rfind("Ver", 0) == 0 ? t : ""; },
+         [](const Settings& s) { return s.IrfanViewFolder; }},
+        flagLine(27, &Settings::UseIrfanView),
+        {28, [](Settings& s, Text t, Lines) { s.ScopeBackground = prefixed(t, "bk=", 17408); },
+         [](const Settings& s) { return "bk=" + std::to_string(s.ScopeBackground); }},
+        {29, [](Settings& s, Text t, Lines) { s.ScopeTrace = prefixed(t, "tr=", 65280); },
+         [](const Settings& s) { return "tr=" + std::to_string(s.ScopeTrace); }},
+        // AUTO modes: "Record only" and "Decod only" take effect as read, "RX" last.
+        {30, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::RecordOnly; },
+         [](const Settings& s) { return flag(s.autoMode == AutoMode::RecordOnly); }},
+        {31, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::DecodeOnly; },
+         [](const Settings& s) { return flag(s.autoMode == AutoMode::DecodeOnly); }},
+        {6, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::AutoRx; },
+         [](const Settings& s) { return flag(s.autoMode == AutoMode::AutoRx); }},
+        {32,
+         [](Settings& s, Text t, Lines) { s.TxMode = (t == "10" || t == "20" || t == "40" || t == "70") ? t : "20"; },
+         [](const Settings& s) { return s.TxMode; }},
+        flagLine(33, &Settings::ThumbnailsWhileRecording),
+        {44, [](Settings& s, Text t, Lines) { s.CodingSpeed = speedFrom(t); },
+         [](const Settings& s) { return std::to_string(s.CodingSpeed); }},
+        {45, [](Settings& s, Text t, Lines) { s.ThumbnailFolder = t.size() < 2 ? "\\" : t; },
+         [](const Settings& s) { return s.ThumbnailFolder; }},
+        flagLine(46, &Settings::OverwriteRepeatedRx, notZero),
+        flagLine(47, &Settings::SaveWithBadBlocks),
+        {48, [](Settings& s, Text t, Lines) { s.PictureBackground = prefixed(t, "bkc=", 8421504); },
+         [](const Settings& s) { return "bkc=" + std::to_string(s.PictureBackground); }},
+        flagLine(49, &Settings::StretchRxPicture),
+        flagLine(50, &Settings::StretchTxPicture),
+        flagLine(51, &Settings::ComPortEnabled),
+        flagLine(52, &Settings::TessaroMode),
+        flagLine(65, &Settings::OpenMapMaker, notZero),
+        flagLine(66, &Settings::WaterfallSmoothing),
+        flagLine(67, &Settings::WaterfallColour),
+        flagLine(68, &Settings::LoopbackTest),
+        flagLine(69, &Settings::LoopbackWithAutoRx),
+        {70, [](Settings& s, Text t, Lines) { s.Jp2TargetSize = t.size() < 3 ? 6000 : intOr(t, 6000); },
+         [](const Settings& s) { return std::to_string(s.Jp2TargetSize); }},
+        flagLine(71, &Settings::SpareFlag, notZero),
+        {72, [](Settings& s, Text t, Lines) { s.AutoRenamePasted = validatedAutoRename(t); },
+         [](const Settings& s) { return validatedAutoRename(s.AutoRenamePasted); }},
+        flagLine(73, &Settings::RtsWhileAutoRecord),
+        flagLine(74, &Settings::DtrWhileAutoRecord),
+        flagLine(75, &Settings::BreakWhileAutoRecord),
+        {76, [](Settings& s, Text t, Lines) { s.Jp2ResizeLimit = validatedResize(t); },
+         [](const Settings& s) { return validatedResize(s.Jp2ResizeLimit); }},
+        flagLine(77, &Settings::AddIdToFileName, notZero),
+        {78,
+         [](Settings& s, Text t, Lines) {
+             const std::int64_t limit = intOr(t, 6460);
+             s.RecordTimeLimit = (limit == 646 || limit == 1938 || limit == 3230) ? int(limit) : 6460;
+         },
+         [](const Settings& s) { return std::to_string(s.RecordTimeLimit); }},
+        {79, [](Settings& s, Text t, Lines) { s.OverlayMode = validatedOverlayMode(t); },
+         [](const Settings& s) { return validatedOverlayMode(s.OverlayMode); }},
+        flagLine(80, &Settings::OpenMapMakerOrBbr),
+        // Always unticked at start, whatever was written.
+        {81, [](Settings& s, Text, Lines) { s.FastDecode = false; },
+         [](const Settings& s) { return flag(s.FastDecode); }},
+        {82, [](Settings& s, Text t, Lines) { s.DecodingSpeed = speedFrom(t); },
+         [](const Settings& s) { return std::to_string(s.DecodingSpeed); }},
+        flagLine(83, &Settings::CodifyBlocksForRepair),
+        flagLine(84, &Settings::SendBbr),
+    };
+    // The ten TX history lines and the four outside programs.
+    for (std::size_t i = 0; i < 10; ++i)
+        t.push_back({34 + int(i), [i](Settings& s, Text text, Lines) { s.TxHistory[i] = text; },
+                     [i](const Settings& s) { return s.TxHistory[i]; }});
+    for (std::size_t i = 0; i < 4; ++i) {
+        t.push_back({53 + int(i), [i](Settings& s, Text text, Lines) { s.ProgramCaption[i] = text; },
+                     [i](const Settings& s) { return s.ProgramCaption[i]; }});
+        t.push_back({57 + int(i), [i](Settings& s, Text text, Lines) { s.ProgramPath[i] = text; },
+                     [i](const Settings& s) { return s.ProgramPath[i]; }});
+        t.push_back({61 + int(i), [i](Settings& s, Text text, Lines) { s.ProgramSuspends[i] = isOne(text); },
+                     [i](const Settings& s) { return flag(s.ProgramSuspends[i]); }});
+    }
+    return t;
+}
+
+const std::vector<LineRule>& settingsTable() {
+    static const std::vector<LineRule> table = makeTable();
+    return table;
+}
+
 }  // namespace
 
 Settings parseSettings(const std::vector<std::string>& in) {
-    auto line = [&](int n) -> std::string {
-        return n <= int(in.size()) ? in[std::size_t(n - 1)] : std::string();
-    };
+    const auto line = [&](int n) -> std::string { return n <= int(in.size()) ? in[std::size_t(n - 1)] : std::string(); };
     Settings s;
-
-    // Line 1: a bare number 1..255 is a port number; "0" disables the port.
-    std::string port = line(1);
-    if (port.rfind("COM", 0) != 0) {
-        if (auto n = toInt(port); n && *n >= 1 && *n <= 255 && trimmed(port) == port)
-            port = "COM" + std::to_string(*n);
-    }
-    s.ComPortName = port;
-    s.LastOpenFolder = line(2);
-    s.LastSaveFolder = line(3);
-    s.TxLevel = txLevelFrom(line(4));
-    s.CallSign = line(5).size() < 2 ? "NOCALL" : line(5);
-    s.OpenRxFile = isOne(line(7));
-    s.SaveRxFile = isOne(line(8));
-    s.UseWaterfallId = isOne(line(9));
-    const std::string ptt = line(10);
-    s.pttLine = ptt == "DTR" ? PttLine::Dtr : ptt == "RTS+DTR" ? PttLine::RtsDtr
-              : ptt == "NONE" ? PttLine::None : PttLine::Rts;
-    std::int64_t dev = intOr(line(11), -1);
-    s.SoundDevice = (dev == 0 || dev == 1) ? int(dev) : -1;
-    s.SaveWithTimeStamp = isOne(line(12));
-    s.RxOnWhileDecoding = isOne(line(13));
-    s.SaveTxAsPrecoded = isOne(line(14));
-    s.AutoSaveJp2 = isOne(line(15));
-    s.ShowDosWindows = isOne(line(16));
-    s.AcceptBadBlocks = isOne(line(17));
-    s.AbortRecordOnSquelch = isOne(line(18));
-    s.SquelchLevel = validatedSquelch(line(19));
-    s.AudioTxLevel = txLevelFrom(line(20));
-    s.ViewerFontName = line(21).size() < 3 ? "Arial" : line(21);
-    std::int64_t fs = intOr(line(22), 10);
-    s.ViewerFontSize = fs < 2 ? 10 : int(std::min<std::int64_t>(fs, 10000));
-    s.OverlayFontName = line(23).size() < 2 ? "Arial" : line(23);
-    s.OverlayFontColor = intOr(line(24), 0);
-    // Line 25 marks a file written by this version; without it line 26 is stale.
-    s.IrfanViewFolder = line(25).rfind("Ver", 0) == 0 ? line(26) : std::string();
-    s.UseIrfanView = isOne(line(27));
-    s.ScopeBackground = prefixed(line(28), "bk=", 17408);
-    s.ScopeTrace = prefixed(line(29), "tr=", 65280);
-    // AUTO modes: "Record only" and "Decod only" take effect as read, "RX" last.
-    if (isOne(line(30))) s.autoMode = AutoMode::RecordOnly;
-    if (isOne(line(31))) s.autoMode = AutoMode::DecodeOnly;
-    if (isOne(line(6))) s.autoMode = AutoMode::AutoRx;
-    const std::string mode = line(32);
-    s.TxMode = (mode == "10" || mode == "20" || mode == "40" || mode == "70") ? mode : "20";
-    s.ThumbnailsWhileRecording = isOne(line(33));
-    for (int i = 0; i < 10; ++i) s.TxHistory[std::size_t(i)] = line(34 + i);
-    s.CodingSpeed = speedFrom(line(44));
-    s.ThumbnailFolder = line(45).size() < 2 ? "\\" : line(45);
-    s.OverwriteRepeatedRx = notZero(line(46));
-    s.SaveWithBadBlocks = isOne(line(47));
-    s.PictureBackground = prefixed(line(48), "bkc=", 8421504);
-    s.StretchRxPicture = isOne(line(49));
-    s.StretchTxPicture = isOne(line(50));
-    s.ComPortEnabled = isOne(line(51));
-    s.TessaroMode = isOne(line(52));
-    for (int i = 0; i < 4; ++i) {
-        s.ProgramCaption[std::size_t(i)] = line(53 + i);
-        s.ProgramPath[std::size_t(i)] = line(57 + i);
-        s.ProgramSuspends[std::size_t(i)] = isOne(line(61 + i));
-    }
-    s.OpenMapMaker = notZero(line(65));
-    s.WaterfallSmoothing = isOne(line(66));
-    s.WaterfallColour = isOne(line(67));
-    s.LoopbackTest = isOne(line(68));
-    s.LoopbackWithAutoRx = isOne(line(69));
-    s.Jp2TargetSize = line(70).size() < 3 ? 6000 : intOr(line(70), 6000);
-    s.SpareFlag = notZero(line(71));
-    s.AutoRenamePasted = validatedAutoRename(line(72));
-    s.RtsWhileAutoRecord = isOne(line(73));
-    s.DtrWhileAutoRecord = isOne(line(74));
-    s.BreakWhileAutoRecord = isOne(line(75));
-    s.Jp2ResizeLimit = validatedResize(line(76));
-    s.AddIdToFileName = notZero(line(77));
-    std::int64_t limit = intOr(line(78), 6460);
-    s.RecordTimeLimit = (limit == 646 || limit == 1938 || limit == 3230) ? int(limit) : 6460;
-    s.OverlayMode = validatedOverlayMode(line(79));
-    s.OpenMapMakerOrBbr = isOne(line(80));
-    s.FastDecode = false;  // always unticked at start
-    s.DecodingSpeed = speedFrom(line(82));
-    s.CodifyBlocksForRepair = isOne(line(83));
-    s.SendBbr = isOne(line(84));
-
+    for (const LineRule& rule : settingsTable()) rule.read(s, line(rule.line), line);
     // Applied after the whole file: a port named "0" is a disabled port, and
     // the time stamp option only exists while "Save RX file" is ticked.
     if (s.ComPortName == "0") s.ComPortEnabled = false;
@@ -185,75 +269,8 @@ Settings parseSettings(const std::vector<std::string>& in) {
 }
 
 std::vector<std::string> formatSettings(const Settings& s) {
-    std::vector<std::string> out;
-    out.reserve(kSettingsLines);
-    out.push_back(s.ComPortName);
-    out.push_back(s.LastOpenFolder);
-    out.push_back(s.LastSaveFolder);
-    out.push_back(std::to_string(s.TxLevel));
-    out.push_back(s.CallSign);
-    out.push_back(flag(s.autoMode == AutoMode::AutoRx));
-    out.push_back(flag(s.OpenRxFile));
-    out.push_back(flag(s.SaveRxFile));
-    out.push_back(flag(s.UseWaterfallId));
-    out.push_back(pttLineText(s.pttLine));
-    out.push_back(std::to_string(s.SoundDevice));
-    out.push_back(flag(s.SaveWithTimeStamp));
-    out.push_back(flag(s.RxOnWhileDecoding));
-    out.push_back(flag(s.SaveTxAsPrecoded));
-    out.push_back(flag(s.AutoSaveJp2));
-    out.push_back(flag(s.ShowDosWindows));
-    out.push_back(flag(s.AcceptBadBlocks));
-    out.push_back(flag(s.AbortRecordOnSquelch));
-    out.push_back(validatedSquelch(s.SquelchLevel));
-    out.push_back(std::to_string(s.AudioTxLevel));
-    out.push_back(s.ViewerFontName);
-    out.push_back(std::to_string(s.ViewerFontSize));
-    out.push_back(s.OverlayFontName);
-    out.push_back(std::to_string(s.OverlayFontColor));
-    out.push_back(kVersionTag);
-    out.push_back(s.IrfanViewFolder);
-    out.push_back(flag(s.UseIrfanView));
-    out.push_back("bk=" + std::to_string(s.ScopeBackground));
-    out.push_back("tr=" + std::to_string(s.ScopeTrace));
-    out.push_back(flag(s.autoMode == AutoMode::RecordOnly));
-    out.push_back(flag(s.autoMode == AutoMode::DecodeOnly));
-    out.push_back(s.TxMode);
-    out.push_back(flag(s.ThumbnailsWhileRecording));
-    for (const auto& h : s.TxHistory) out.push_back(h);
-    out.push_back(std::to_string(s.CodingSpeed));
-    out.push_back(s.ThumbnailFolder);
-    out.push_back(flag(s.OverwriteRepeatedRx));
-    out.push_back(flag(s.SaveWithBadBlocks));
-    out.push_back("bkc=" + std::to_string(s.PictureBackground));
-    out.push_back(flag(s.StretchRxPicture));
-    out.push_back(flag(s.StretchTxPicture));
-    out.push_back(flag(s.ComPortEnabled));
-    out.push_back(flag(s.TessaroMode));
-    for (const auto& c : s.ProgramCaption) out.push_back(c);
-    for (const auto& p : s.ProgramPath) out.push_back(p);
-    for (bool b : s.ProgramSuspends) out.push_back(flag(b));
-    out.push_back(flag(s.OpenMapMaker));
-    out.push_back(flag(s.WaterfallSmoothing));
-    out.push_back(flag(s.WaterfallColour));
-    out.push_back(flag(s.LoopbackTest));
-    out.push_back(flag(s.LoopbackWithAutoRx));
-    out.push_back(std::to_string(s.Jp2TargetSize));
-    out.push_back(flag(s.SpareFlag));
-    out.push_back(validatedAutoRename(s.AutoRenamePasted));
-    out.push_back(flag(s.RtsWhileAutoRecord));
-    out.push_back(flag(s.DtrWhileAutoRecord));
-    out.push_back(flag(s.BreakWhileAutoRecord));
-    out.push_back(validatedResize(s.Jp2ResizeLimit));
-    out.push_back(flag(s.AddIdToFileName));
-    out.push_back(std::to_string(s.RecordTimeLimit));
-    out.push_back(validatedOverlayMode(s.OverlayMode));
-    out.push_back(flag(s.OpenMapMakerOrBbr));
-    out.push_back(flag(s.FastDecode));
-    out.push_back(std::to_string(s.DecodingSpeed));
-    out.push_back(flag(s.CodifyBlocksForRepair));
-    out.push_back(flag(s.SendBbr));
-    for (std::string& l : out) l = withoutLineEnds(std::move(l));
+    std::vector<std::string> out(kSettingsLines);
+    for (const LineRule& rule : settingsTable()) out[std::size_t(rule.line - 1)] = withoutLineEnds(rule.write(s));
     return out;
 }
 
