@@ -45,6 +45,13 @@ public:
     void onChanged(std::function<void()> listener) { m_listener = std::move(listener); }
 
 protected:
+    // For a derived model's own operations, which end with one changed():
+    // shows the window (a request to show, as showWindow()) or hides it
+    // without telling the listener yet.
+    void setVisible(bool visible) {
+        if (visible) ++m_showRequests;
+        m_visible = visible;
+    }
     // Derived models call this after they change their own state.
     void changed() {
         ++m_revision;

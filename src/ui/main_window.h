@@ -23,13 +23,15 @@ class QStackedWidget;
 namespace tavolk {
 
 class DisplayView;
+class ModelWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // Brings every widget up to date with the control model.
+    // Brings every widget and every window up to date with the core.
     void sync();
     QTabBar* tabBar() const { return m_tabBar; }
 
@@ -50,6 +52,11 @@ private:
     void run(const std::function<void()>& action);
     void hover(int x);
     void showPictures();
+    void drawAll();
+    // A window joins the list the main window syncs; its model's change
+    // notification then syncs the main window, since what a window changes
+    // often shows here too (the caption, the Call button, menu items).
+    void addWindow(ModelWindow* window);
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     Station& m_station;
@@ -65,6 +72,9 @@ private:
     QStackedWidget* m_pages = nullptr;
     QSocketNotifier* m_wake = nullptr;
     bool m_closing = false;
+    std::vector<ModelWindow*> m_windows;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
 
     // Received files: the RX picture and its popup, Timer4, the viewers
     // (main_window_files.cpp).
@@ -95,7 +105,6 @@ private:
     QSlider* m_track = nullptr;
     DisplayView* m_txPage = nullptr;
     class ModeWindow* m_modeWindow = nullptr;
-    class WaterfallIdDialog* m_idDialog = nullptr;
     class WaterfallMessageDialog* m_msgDialog = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
@@ -110,9 +119,7 @@ private:
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();
-    void syncSetup();
     std::unique_ptr<CpuSpeedInfo> m_cpuInfo;
-    class CpuSpeedWindow* m_cpuWindow = nullptr;
 };
 
 }  // namespace tavolk

@@ -14,7 +14,7 @@ namespace tavolk {
 void MainWindow::buildSetup() {
     Station& s = m_station;
     m_cpuInfo = std::make_unique<CpuSpeedInfo>(s.flags(), s.settings(), &totalPhysicalMemory);
-    m_cpuWindow = new CpuSpeedWindow(*m_cpuInfo, this);
+    addWindow(new CpuSpeedWindow(*m_cpuInfo, this));
     makeAction(Menu::CpuSpeedInfo, m_actions[Menu::Tools]->menu(), [this] { m_cpuInfo->show(); }, false);
 
     // "Program": the four launchers, and their setup.
@@ -26,10 +26,6 @@ void MainWindow::buildSetup() {
     for (int n = 1; n <= 4; ++n)
         makeAction(ProgramLaunchers::setupItem(n), setup, [this, &pl, n] { ProgramSetupDialog(pl, this).run(n); },
                    false);
-}
-
-void MainWindow::syncSetup() {
-    if (m_cpuWindow) m_cpuWindow->sync();
 }
 
 }  // namespace tavolk

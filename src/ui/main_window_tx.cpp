@@ -70,8 +70,7 @@ void MainWindow::buildTransmitChain() {
     m_modeWindow = new ModeWindow(tx, this);
     connect(m_modeWindow, &ModeWindow::chosen, this, [this] { sync(); });
     static QtTextRenderer previewText;
-    m_idDialog = new WaterfallIdDialog(s.idWindow(), previewText, this);
-    connect(m_idDialog, &WaterfallIdDialog::changed, this, [this] { sync(); });
+    addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
     m_msgDialog = new WaterfallMessageDialog(s.msgWindow(), this);
     connect(m_msgDialog, &WaterfallMessageDialog::changed, this, [this] { sync(); });
 
@@ -145,7 +144,6 @@ void MainWindow::syncTransmit() {
         m_txPage->setImage(page);
     }
     m_modeWindow->sync();
-    m_idDialog->sync();
     m_msgDialog->sync();
 }
 

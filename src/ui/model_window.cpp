@@ -20,7 +20,11 @@ void ModelWindow::sync() {
     m_syncing = true;
     const QString caption = QString::fromStdString(m_model.caption());
     if (windowTitle() != caption) setWindowTitle(caption);
-    draw();
+    if (!m_drawn || m_model.revision() != m_drawnRevision) {
+        m_drawn = true;
+        m_drawnRevision = m_model.revision();
+        draw();
+    }
     if (m_model.visible()) {
         if (!isVisible()) show();
         if (m_model.showRequests() != m_shownRequests) {

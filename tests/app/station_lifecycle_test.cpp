@@ -280,7 +280,7 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     // The transmit chain answers them: both tones pressed, and the call without
     // a call sign opens the waterfall ID window.
     EXPECT_TRUE(c.button(Button::Tone1750).down);
-    EXPECT_TRUE(s.idWindow().view().visible);
+    EXPECT_TRUE(s.idWindow().visible());
     EXPECT_TRUE(c.button(Button::Tuning).down);
     EXPECT_FALSE(c.button(Button::Transmit).down);
     s.shortcut(Shortcut::F11);
