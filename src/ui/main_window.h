@@ -105,7 +105,6 @@ private:
     QSlider* m_track = nullptr;
     DisplayView* m_txPage = nullptr;
     class ModeWindow* m_modeWindow = nullptr;
-    class WaterfallMessageDialog* m_msgDialog = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;

@@ -71,8 +71,7 @@ void MainWindow::buildTransmitChain() {
     connect(m_modeWindow, &ModeWindow::chosen, this, [this] { sync(); });
     static QtTextRenderer previewText;
     addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
-    m_msgDialog = new WaterfallMessageDialog(s.msgWindow(), this);
-    connect(m_msgDialog, &WaterfallMessageDialog::changed, this, [this] { sync(); });
+    addWindow(new WaterfallMessageDialog(s.msgWindow(), this));
 
     m_labels[Label::TxInfo]->installEventFilter(this);
     m_labels[Label::TxFile]->installEventFilter(this);
@@ -144,7 +143,6 @@ void MainWindow::syncTransmit() {
         m_txPage->setImage(page);
     }
     m_modeWindow->sync();
-    m_msgDialog->sync();
 }
 
 }  // namespace tavolk
