@@ -113,7 +113,6 @@ private:
     // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
     void buildRepair();
     void syncRepair();
-    class MapMakerWindow* m_mapMakerWindow = nullptr;
     class ReportChooserWindow* m_chooserWindow = nullptr;
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
