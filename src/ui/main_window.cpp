@@ -486,7 +486,6 @@ void MainWindow::drawAll() {
     syncReceivedFiles();
     syncTransmit();
     syncReceive();
-    syncRepair();
     // The windows the documents open at creation are closed again at the
     // first activation: until then none is drawn, so none flashes up.
     if (m_station.flags().FirstActivationDone)

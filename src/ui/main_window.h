@@ -112,8 +112,6 @@ private:
 
     // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
     void buildRepair();
-    void syncRepair();
-    class ReportChooserWindow* m_chooserWindow = nullptr;
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();

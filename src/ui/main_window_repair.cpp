@@ -28,12 +28,7 @@ void MainWindow::buildRepair() {
         makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.toggleOption(Menu::CodifyBlocksForRepair); });
     }
     addWindow(new MapMakerWindow(mmk, this));
-    m_chooserWindow = new ReportChooserWindow(bbr, this);
-    m_chooserWindow->changed = [this] { sync(); };
-}
-
-void MainWindow::syncRepair() {
-    if (m_chooserWindow) m_chooserWindow->sync();
+    addWindow(new ReportChooserWindow(bbr, this));
 }
 
 }  // namespace tavolk
