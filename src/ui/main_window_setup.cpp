@@ -24,8 +24,8 @@ void MainWindow::buildSetup() {
         makeAction(ProgramLaunchers::launcherItem(n), programs, [&pl, n] { pl.launch(n); }, false);
     QMenu* setup = programs->addMenu(QStringLiteral("Setup"));
     for (int n = 1; n <= 4; ++n)
-        makeAction(ProgramLaunchers::setupItem(n), setup, [this, &pl, n] { ProgramSetupDialog(pl, this).run(n); },
-                   false);
+        makeAction(ProgramLaunchers::setupItem(n), setup, [&pl, n] { pl.showSetup(n); }, false);
+    addWindow(new ProgramSetupDialog(pl, this));
 }
 
 }  // namespace tavolk
