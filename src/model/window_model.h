@@ -36,9 +36,7 @@ public:
         changed();
     }
     void setCaption(std::string caption) {
-        if (caption == m_caption) return;
-        m_caption = std::move(caption);
-        changed();
+        if (retitle(std::move(caption))) changed();
     }
 
     // The one listener, the shell's window: told after every change.
@@ -51,6 +49,12 @@ protected:
     void setVisible(bool visible) {
         if (visible) ++m_showRequests;
         m_visible = visible;
+    }
+    // Changes the caption without telling the listener yet; true when it changed.
+    bool retitle(std::string caption) {
+        if (caption == m_caption) return false;
+        m_caption = std::move(caption);
+        return true;
     }
     // Derived models call this after they change their own state.
     void changed() {

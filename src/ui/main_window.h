@@ -84,7 +84,6 @@ private:
     DisplayView* m_rxPage = nullptr;
     class PictureViewWidget* m_rxPicture = nullptr;
     class PictureViewerWindow* m_viewerWindow = nullptr;
-    class TextViewerWindow* m_textWindow = nullptr;
     std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
     QAction* m_stretchSmall = nullptr;
     QAction* m_useRenderer = nullptr;
@@ -94,8 +93,6 @@ private:
     void buildReceiveChain();
     void syncReceive();
     bool receiveEvent(QObject* watched, QEvent* e);
-    class HelpViewerWindow* m_helpWindow = nullptr;
-    unsigned m_helpShown = 0;
 
     // The transmit chain's menus, timers, level bar, TX picture and windows
     // (main_window_tx.cpp).

@@ -94,7 +94,7 @@ void MainWindow::buildReceivedFiles() {
     connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().extfilestxt1Click(); }); });
 
     m_viewerWindow = new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this);
-    m_textWindow = new TextViewerWindow(s.textViewer(), s.settings(), this);
+    addWindow(new TextViewerWindow(s.textViewer(), s.settings(), this));
 }
 
 bool MainWindow::receivedFilesEvent(QObject* watched, QEvent* e) {
@@ -115,7 +115,6 @@ void MainWindow::syncReceivedFiles() {
     m_stretchSmall->setChecked(m_station.settings().StretchRxPicture);
     m_useRenderer->setChecked(m_station.settings().UseIrfanView);
     m_viewerWindow->sync();
-    m_textWindow->sync();
 }
 
 }  // namespace tavolk

@@ -234,16 +234,16 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     text.settings.ViewerFontSize = 12;
     text.received("note.txt", "first line\r\nsecond line\r\n");
     text.files.mostraetum();
-    EXPECT_EQ(text.textViewer.shown, 1u);
-    EXPECT_EQ(text.textViewer.caption, " TAVOLK  Decoded file : note.txt");
-    EXPECT_EQ(text.textViewer.lines, (std::vector<std::string>{"first line", "second line"}));
-    EXPECT_EQ(text.textViewer.fontName, "Courier New");
-    EXPECT_EQ(text.textViewer.fontSize, 12);
+    EXPECT_EQ(text.textViewer.showRequests(), 1u);
+    EXPECT_EQ(text.textViewer.caption(), " TAVOLK  Decoded file : note.txt");
+    EXPECT_EQ(text.textViewer.lines(), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(text.textViewer.fontName(), "Courier New");
+    EXPECT_EQ(text.textViewer.fontSize(), 12);
 
     Rx report;
     report.received("bbreport.rpt", "blocks 3 4");
     report.files.showfilerx("bbreport.rpt");
-    EXPECT_EQ(report.textViewer.caption, " TAVOLK  Decoded file : bbreport.rpt");
+    EXPECT_EQ(report.textViewer.caption(), " TAVOLK  Decoded file : bbreport.rpt");
 
     Rx page;
     page.settings.OpenRxFile = true;
@@ -430,12 +430,12 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     t.files.extfilestxt1Click();
     EXPECT_EQ(t.op.dialogs[1].title, "TAVOLK text file viewer");
     EXPECT_EQ(t.op.dialogs[1].filter, "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML");
-    EXPECT_EQ(t.textViewer.caption, "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
-    EXPECT_EQ(t.textViewer.lines, std::vector<std::string>{"hello"});
+    EXPECT_EQ(t.textViewer.caption(), "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
+    EXPECT_EQ(t.textViewer.lines(), std::vector<std::string>{"hello"});
 
     t.launcher.installed = {"xdg-open"};
     t.files.extfilestxt1Click();
-    EXPECT_EQ(t.textViewer.shown, 1u);
+    EXPECT_EQ(t.textViewer.showRequests(), 1u);
     ASSERT_EQ(t.launcher.started.size(), 1u);
     EXPECT_EQ(t.launcher.started[0].args, std::vector<std::string>{(t.dir / "album" / "page.htm").string()});
 }
@@ -473,10 +473,10 @@ TEST(TextViewer, FontChoiceBecomesTheSettingsAndMissingFilesAreReported) {
     v.fontChosen("DejaVu Sans Mono", 14, s);
     EXPECT_EQ(s.ViewerFontName, "DejaVu Sans Mono");
     EXPECT_EQ(s.ViewerFontSize, 14);
-    EXPECT_EQ(v.fontName, "DejaVu Sans Mono");
+    EXPECT_EQ(v.fontName(), "DejaVu Sans Mono");
     test::FakeOperator op;
     EXPECT_FALSE(v.show("/nonexistent/file.txt", "x", s, op));
-    EXPECT_EQ(v.shown, 0u);
+    EXPECT_EQ(v.showRequests(), 0u);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].kind, "error");
 }

@@ -240,7 +240,7 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     EXPECT_EQ(texts[2].text, "Click to open.");
     EXPECT_EQ(texts[2].y, 55);
     h.tx().Image3Click();
-    EXPECT_EQ(h.st().textViewer().caption, " TAVOLK  Coded file: notes.txt");
+    EXPECT_EQ(h.st().textViewer().caption(), " TAVOLK  Coded file: notes.txt");
 }
 
 }  // namespace
