@@ -114,7 +114,7 @@ void Station::wireTransmitChain() {
         if (m_viewer.loadFile(file, m_pictures, m_platform.op, true)) m_viewer.showWindow();
     };
     n.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
-    n.closePictureViewer = [this] { m_viewer.closeWindow(); };
+    n.closePictureViewer = [this] { m_viewer.hideWindow(); };
 }
 
 void Station::showTextFile(const std::string& caption, const std::string& file) {
@@ -133,7 +133,7 @@ void Station::wireRepair() {
     b.selectTab = [this](Tab t) { TabControl1Change(t); };
     b.testarqtx = [this] { m_tx.testarqtx(); };
     b.showfiletx = [this] { m_tx.showfiletx(); };
-    b.closePictureViewer = [this] { m_viewer.closeWindow(); };
+    b.closePictureViewer = [this] { m_viewer.hideWindow(); };
     b.closeSplitWindow = [this] { m_parts.closeSplitWindow(); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
     b.autosalva = [this] { m_parts.autosalva(); };

@@ -83,7 +83,6 @@ private:
     bool receivedFilesEvent(QObject* watched, QEvent* e);
     DisplayView* m_rxPage = nullptr;
     class PictureViewWidget* m_rxPicture = nullptr;
-    class PictureViewerWindow* m_viewerWindow = nullptr;
     std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
     QAction* m_stretchSmall = nullptr;
     QAction* m_useRenderer = nullptr;

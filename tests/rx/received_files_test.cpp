@@ -167,7 +167,7 @@ TEST(RxPicture, PicturesAreShownStretchedUnlessSmall) {
         EXPECT_EQ(t.files.picture().stretch, c.stretched);
         EXPECT_TRUE(t.files.pictureCommandsEnabled());
         EXPECT_EQ(t.controls.tab, Tab::Rx);
-        EXPECT_EQ(t.viewer.shown, 0u);
+        EXPECT_EQ(t.viewer.showRequests(), 0u);
     }
     // The popup's "Stretch small pictures" switches the shown picture at once.
     Rx t;
@@ -207,9 +207,9 @@ TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
     gif.setRx("photo.gif", "  2 bad", 100);
     gif.files.mostraetum();
     EXPECT_EQ(gif.files.picture().texts, fatal);
-    EXPECT_EQ(gif.viewer.shown, 0u);  // not opened even with "Open RX file"
+    EXPECT_EQ(gif.viewer.showRequests(), 0u);  // not opened even with "Open RX file"
     gif.files.Image2Click();
-    EXPECT_EQ(gif.viewer.shown, 0u);
+    EXPECT_EQ(gif.viewer.showRequests(), 0u);
 
     Rx junk;
     junk.received("broken.jpg", "not a picture at all");
@@ -224,7 +224,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     pic.viewer.Sizeable1Click();
     pic.receivedPicture("pic.png", 64, 48);
     pic.files.mostraetum();
-    EXPECT_EQ(pic.viewer.shown, 1u);
+    EXPECT_EQ(pic.viewer.showRequests(), 1u);
     EXPECT_EQ(pic.viewer.mode, PictureViewer::Mode::TrueSize);
     EXPECT_EQ(pic.viewer.caption(), "pic.png  64x48");
 
@@ -258,7 +258,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     Rx bad;
     bad.received("bad.jpg", "junk");
     bad.files.showfilerx("bad.jpg");
-    EXPECT_EQ(bad.viewer.shown, 1u);
+    EXPECT_EQ(bad.viewer.showRequests(), 1u);
     EXPECT_EQ(bad.viewer.view.texts, (std::vector<PictureText>{{10, 15, "Fatal error in received picture file !"}}));
     EXPECT_TRUE(bad.op.boxes.empty());
 }
@@ -370,22 +370,22 @@ TEST(RxPicture, ClickOpensTheFileOrItsAutosavedCopy) {
     t.receivedPicture("pic.png", 40, 30);
     t.files.autosalva();
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.showRequests(), 1u);
     EXPECT_EQ(t.viewer.title, "pic.png");
 
     // A new decode is running: it deleted the file, the copy in "autosave" opens.
     fs::remove(t.dir / "pic.png");
     t.flags.decodeFinished = false;
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 2u);
+    EXPECT_EQ(t.viewer.showRequests(), 2u);
     ASSERT_TRUE(t.viewer.view.hasPicture());
 
     t.flags.decodeFinished = true;
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 3u);
+    EXPECT_EQ(t.viewer.showRequests(), 3u);
     fs::remove(t.dir / "autosave" / "pic.png");
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 3u);
+    EXPECT_EQ(t.viewer.showRequests(), 3u);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].text, "This file was not saved !");
 }
@@ -422,7 +422,7 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     t.files.Pictures1Click();
     EXPECT_EQ(t.op.dialogs[0].title, "TAVOLK picture viewer");
     EXPECT_EQ(t.op.dialogs[0].filter.substr(0, 4), "All ");
-    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.showRequests(), 1u);
     EXPECT_EQ(t.viewer.caption(), "x.pcx  30x20");
     EXPECT_EQ(t.settings.LastOpenFolder, (t.dir / "album").string());
 

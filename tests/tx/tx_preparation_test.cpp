@@ -221,9 +221,9 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     f.tx().strsmtxClick();
     EXPECT_TRUE(f.tx().state().picture.stretch);
     EXPECT_TRUE(f.st().settings().StretchTxPicture);
-    const unsigned shown = f.st().pictureViewer().shown;
+    const unsigned shown = f.st().pictureViewer().showRequests();
     f.tx().Image3Click();
-    EXPECT_EQ(f.st().pictureViewer().shown, shown + 1) << "a click opens the picture viewer";
+    EXPECT_EQ(f.st().pictureViewer().showRequests(), shown + 1) << "a click opens the picture viewer";
 
     TxFixture g;
     const fs::path wide = g.dir / "outside" / "wide.bmp";

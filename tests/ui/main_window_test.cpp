@@ -146,7 +146,7 @@ private slots:
         if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT"); !shot.isEmpty())
             r.window->grab().save(QString::fromLocal8Bit(shot));
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(r.station.pictureViewer().shown, 1u);
+        QCOMPARE(r.station.pictureViewer().showRequests(), 1u);
         auto* viewer = r.window->findChild<PictureViewerWindow*>();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("pic.png  640x480"));
