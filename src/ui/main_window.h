@@ -100,7 +100,6 @@ private:
     bool transmitEvent(QObject* watched, QEvent* e);
     QSlider* m_track = nullptr;
     DisplayView* m_txPage = nullptr;
-    class ModeWindow* m_modeWindow = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;

@@ -67,8 +67,7 @@ void MainWindow::buildTransmitChain() {
 
     connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.TrackBar1Change(v); }); });
 
-    m_modeWindow = new ModeWindow(tx, this);
-    connect(m_modeWindow, &ModeWindow::chosen, this, [this] { sync(); });
+    addWindow(new ModeWindow(tx, this));
     static QtTextRenderer previewText;
     addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
     addWindow(new WaterfallMessageDialog(s.msgWindow(), this));
@@ -142,7 +141,6 @@ void MainWindow::syncTransmit() {
         p.end();
         m_txPage->setImage(page);
     }
-    m_modeWindow->sync();
 }
 
 }  // namespace tavolk

@@ -192,16 +192,16 @@ TEST(TxPreparation, BrowsingIntoPrecodedKeepsTheLastOpenFolder) {
 TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     TxFixture f;
     f.tx().SpeedButton11Click();
-    EXPECT_TRUE(f.tx().state().modeWindowVisible);
-    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::Lime);
+    EXPECT_TRUE(f.tx().modeWindow().visible());
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::Lime);
     f.tx().modeRowHover(14);
-    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Aqua);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::Aqua);
     f.tx().modeRowClick(14);
-    EXPECT_FALSE(f.tx().state().modeWindowVisible);
+    EXPECT_FALSE(f.tx().modeWindow().visible());
     EXPECT_EQ(f.st().settings().TxMode, "70");
     EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z14");
-    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Lime);
-    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::ButtonFace);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::Lime);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::ButtonFace);
 }
 
 }  // namespace
