@@ -318,11 +318,11 @@ void Station::requestClose() {
 }
 
 void Station::FormActivate() {
-    m_windows.about = false;
+    m_aboutWindow.hideWindow();
     if (!m_flags.FirstActivationDone) {
-        m_windows.waterfallId = false;
-        m_windows.pictureText = false;
-        if (m_windows.viewerPictureHeight < 2) m_windows.viewer = false;
+        m_idWindow.hideWindow();
+        m_pictureTextWindow.hideWindow();
+        if (!m_viewer.view.picture || m_viewer.view.picture->height < 2) m_viewer.hideWindow();
         m_flags.processingPaused = true;
         m_flags.captureStopped = true;
         const bool started = startCapture();

@@ -18,7 +18,9 @@ class PictureViewer : public WindowModel {
 public:
     enum class Mode { TrueSize, Sizeable };
 
-    PictureViewer() : WindowModel(kFormCaption) {}
+    // Shown from its creation on, until the main window's first activation
+    // closes it while it holds no picture.
+    PictureViewer() : WindowModel(kFormCaption, true) {}
 
     // Loads `file` into the picture. A file that cannot be loaded: the
     // codec layer's message to the operator (unless `quiet`), and false.

@@ -19,6 +19,8 @@ constexpr const char* kIdFileName = "tavkqvid.wav";
 
 class WaterfallIdWindow : public WindowModel {
 public:
+    // Shown from its creation on, until the main window's first activation
+    // closes it.
     WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
                       std::filesystem::path installFolder);
 

@@ -26,23 +26,30 @@ TEST(StationLifecycle, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(s.controls().label(Label::AutoMode).text, "Auto RX is ON");
     // The capture waits for the first activation.
     EXPECT_TRUE(f.soundIn.openedDevices.empty());
+    // Four windows are up from their creation until then.
+    EXPECT_TRUE(s.aboutWindow().visible());
+    EXPECT_TRUE(s.idWindow().visible());
+    EXPECT_TRUE(s.pictureTextWindow().visible());
+    EXPECT_TRUE(s.pictureViewer().visible());
     s.FormActivate();
     EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});
     EXPECT_TRUE(f.soundIn.running);
     EXPECT_FALSE(s.flags().captureStopped);
     EXPECT_FALSE(s.flags().processingPaused);
-    EXPECT_FALSE(s.windows().about);
-    EXPECT_FALSE(s.windows().waterfallId);
+    EXPECT_FALSE(s.aboutWindow().visible());
+    EXPECT_FALSE(s.idWindow().visible());
+    EXPECT_FALSE(s.pictureTextWindow().visible());
+    EXPECT_FALSE(s.pictureViewer().visible());  // it holds no picture
 }
 
 TEST(StationLifecycle, SecondActivationDoesNotRestartCapture) {
     StationFixture f;
     Station& s = f.started();
-    s.windows().about = true;  // opened again from the menu
+    s.aboutWindow().showWindow();  // opened again from the menu
     s.FormActivate();
     EXPECT_EQ(f.soundIn.starts, 1);
     EXPECT_EQ(f.soundIn.openedDevices.size(), 1u);
-    EXPECT_FALSE(s.windows().about);
+    EXPECT_FALSE(s.aboutWindow().visible());
 }
 
 TEST(StationLifecycle, StaleCoderLogIsDeletedAtStart) {
