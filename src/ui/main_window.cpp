@@ -410,8 +410,9 @@ void MainWindow::pumpCapture() {
 }
 
 MainWindow::~MainWindow() {
-    // The windows go with the main window: nothing may call back into it now.
-    for (ModelWindow* w : m_windows) w->model().onChanged(nullptr);
+    // The windows go first, each leaving its model: nothing may call back into
+    // the main window now, and the CPU speed model dies with it.
+    for (ModelWindow* w : m_windows) delete w;
 }
 
 void MainWindow::addWindow(ModelWindow* window) {
