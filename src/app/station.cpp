@@ -125,7 +125,7 @@ void Station::wire() {
         if (m_viewer.loadFile(file, m_pictures, m_platform.op, true)) m_viewer.showWindow();
     };
     n.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
-    n.closePictureViewer = [this] { m_viewer.closeWindow(); };
+    n.closePictureViewer = [this] { m_viewer.hideWindow(); };
 
     // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
@@ -139,7 +139,7 @@ void Station::wire() {
     b.selectTab = [this](Tab t) { TabControl1Change(t); };
     b.testarqtx = [this] { m_tx.testarqtx(); };
     b.showfiletx = [this] { m_tx.showfiletx(); };
-    b.closePictureViewer = [this] { m_viewer.closeWindow(); };
+    b.closePictureViewer = [this] { m_viewer.hideWindow(); };
     b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
     b.autosalva = [this] { m_received.autosalva(); };
@@ -336,11 +336,11 @@ void Station::requestClose() {
 }
 
 void Station::FormActivate() {
-    m_windows.about = false;
+    m_aboutWindow.hideWindow();
     if (!m_flags.FirstActivationDone) {
-        m_windows.waterfallId = false;
-        m_windows.pictureText = false;
-        if (m_windows.viewerPictureHeight < 2) m_windows.viewer = false;
+        m_idWindow.hideWindow();
+        m_pictureTextWindow.hideWindow();
+        if (!m_viewer.view.picture || m_viewer.view.picture->height < 2) m_viewer.hideWindow();
         m_flags.processingPaused = true;
         m_flags.captureStopped = true;
         const bool started = startCapture();

@@ -30,6 +30,7 @@
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
+#include "model/window_model.h"
 #include "text/text_viewer.h"
 #include "rx/recording_file.h"
 #include "setup/com_port_setup.h"
@@ -107,7 +108,6 @@ public:
     Settings& settings() { return m_settings; }
     StationFlags& flags() { return m_flags; }
     ScratchFiles& scratch() { return m_scratch; }
-    SecondaryWindows& windows() { return m_windows; }
     RecordingFile& recording() { return m_recording; }
     FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
@@ -127,6 +127,9 @@ public:
     BlockProcessor& blockProcessor() { return m_processor; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     waterfall::WaterfallMessageWindow& msgWindow() { return m_msgWindow; }
+    // Windows still to be built; the lifecycle opens and closes them already.
+    WindowModel& aboutWindow() { return m_aboutWindow; }              // TForm5, the start-up screen
+    WindowModel& pictureTextWindow() { return m_pictureTextWindow; }  // TForm8
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -164,7 +167,6 @@ private:
     Settings m_settings;
     StationFlags m_flags;
     ScratchFiles m_scratch;
-    SecondaryWindows m_windows;
     RecordingFile m_recording;
     FrontEnd m_frontEnd;
     ComPortSetup m_comPort;
@@ -179,6 +181,10 @@ private:
     ReceivedFiles m_received;
     waterfall::WaterfallIdWindow m_idWindow;
     waterfall::WaterfallMessageWindow m_msgWindow;
+    // Shown from their creation on, as the waterfall ID window and the
+    // picture viewer are; the first activation closes them.
+    WindowModel m_aboutWindow{" TAVOLK   About...", true};
+    WindowModel m_pictureTextWindow{"Add text to picture", true};
     TransmitChain m_tx;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;

@@ -36,13 +36,4 @@ struct ScratchFiles {
     std::string convertedPicture;  // current converted picture in "jp2temp"
 };
 
-// Secondary windows the lifecycle opens and closes; the shell shows them.
-struct SecondaryWindows {
-    bool about = true;         // TForm5, the start-up screen
-    bool pictureText = true;   // TForm8
-    bool waterfallId = true;   // Tformid
-    bool viewer = true;        // TViewform
-    int viewerPictureHeight = 0;
-};
-
 }  // namespace tavolk

@@ -12,12 +12,13 @@ bool PictureViewer::loadFile(const std::filesystem::path& file, const PictureFil
         return false;
     }
     setMode(mode);
+    changed();
     return true;
 }
 
 void PictureViewer::showWindow() {
     setMode(mode);
-    ++shown;
+    WindowModel::showWindow();
 }
 
 void PictureViewer::setMode(Mode m) {
@@ -29,9 +30,9 @@ void PictureViewer::setMode(Mode m) {
     view.setStretch(mode == Mode::Sizeable);
     if (mode == Mode::TrueSize) {
         const int w = view.picture ? view.picture->width : 0, h = view.picture ? view.picture->height : 0;
-        m_caption = title + "  " + std::to_string(w) + "x" + std::to_string(h);
+        retitle(title + "  " + std::to_string(w) + "x" + std::to_string(h));
     } else {
-        m_caption = title + "  (Resized)";
+        retitle(title + "  (Resized)");
     }
 }
 
@@ -39,6 +40,7 @@ void PictureViewer::resized(int w, int h) {
     clientWidth = std::max(w, kMinWidth);
     clientHeight = std::max(h, kMinHeight);
     setMode(mode);
+    changed();
 }
 
 void PictureViewer::Copy1Click(Clipboard& clipboard) const {
@@ -46,8 +48,6 @@ void PictureViewer::Copy1Click(Clipboard& clipboard) const {
     const std::vector<std::uint32_t> px = view.picture->toRgb32();
     clipboard.putBitmap(view.picture->width, view.picture->height, px);
 }
-
-std::string PictureViewer::caption() const { return m_caption; }
 
 std::string PictureViewer::hint() const {
     return mode == Mode::TrueSize ? "Click to resize." : "Resize or click for true size.";

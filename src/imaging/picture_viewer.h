@@ -1,36 +1,40 @@
 #pragma once
 // The picture viewer window (TViewform): one picture at true size, the
 // window fitted to it, or scaled into a window the operator sizes. Owns the
-// viewer's picture, title and mode; the shell shows the window whenever
-// `shown` moves on and sizes it from `mode` and the picture.
+// viewer's picture, title and mode; the shell draws the window and sizes it
+// from `mode` and the picture.
 #include <filesystem>
 #include <string>
 
 #include "imaging/picture_files.h"
 #include "imaging/picture_view.h"
+#include "model/window_model.h"
 #include "platform/clipboard.h"
 #include "platform/operator.h"
 
 namespace tavolk {
 
-class PictureViewer {
+class PictureViewer : public WindowModel {
 public:
     enum class Mode { TrueSize, Sizeable };
+
+    // Shown from its creation on, until the main window's first activation
+    // closes it while it holds no picture.
+    PictureViewer() : WindowModel(kFormCaption, true) {}
 
     // Loads `file` into the picture. A file that cannot be loaded: the
     // codec layer's message to the operator (unless `quiet`), and false.
     bool loadFile(const std::filesystem::path& file, const PictureFiles& files, Operator& op, bool quiet = false);
-    void showWindow();  // FormShow: applies the current mode again
-    void closeWindow() { ++closed; }
+    // A request to show the window; FormShow applies the current mode again.
+    void showWindow();
 
     // The right-click menu and a click on the picture.
-    void TrueSize1Click() { setMode(Mode::TrueSize); }
-    void Sizeable1Click() { setMode(Mode::Sizeable); }
-    void ImageClick() { setMode(mode == Mode::TrueSize ? Mode::Sizeable : Mode::TrueSize); }
+    void TrueSize1Click() { changeMode(Mode::TrueSize); }
+    void Sizeable1Click() { changeMode(Mode::Sizeable); }
+    void ImageClick() { changeMode(mode == Mode::TrueSize ? Mode::Sizeable : Mode::TrueSize); }
     void resized(int clientWidth, int clientHeight);
     void Copy1Click(Clipboard& clipboard) const;
 
-    std::string caption() const;
     std::string hint() const;
     bool handCursor() const { return mode == Mode::TrueSize; }  // otherwise the move cursor
 
@@ -39,15 +43,16 @@ public:
     int clientWidth = 320;            // the sizeable window's picture area
     int clientHeight = 240;
     PictureView view;
-    unsigned shown = 0;               // counts the requests to show the window
-    unsigned closed = 0;              // and those to close it
 
     static constexpr const char* kFormCaption = "TAVOLK  picture viewer";
     static constexpr int kMinWidth = 150, kMinHeight = 50;
 
 private:
-    void setMode(Mode m);
-    std::string m_caption = kFormCaption;
+    void setMode(Mode m);  // told by its caller
+    void changeMode(Mode m) {
+        setMode(m);
+        changed();
+    }
 };
 
 }  // namespace tavolk

@@ -36,15 +36,26 @@ public:
         changed();
     }
     void setCaption(std::string caption) {
-        if (caption == m_caption) return;
-        m_caption = std::move(caption);
-        changed();
+        if (retitle(std::move(caption))) changed();
     }
 
     // The one listener, the shell's window: told after every change.
     void onChanged(std::function<void()> listener) { m_listener = std::move(listener); }
 
 protected:
+    // For a derived model's own operations, which end with one changed():
+    // shows the window (a request to show, as showWindow()) or hides it
+    // without telling the listener yet.
+    void setVisible(bool visible) {
+        if (visible) ++m_showRequests;
+        m_visible = visible;
+    }
+    // Changes the caption without telling the listener yet; true when it changed.
+    bool retitle(std::string caption) {
+        if (caption == m_caption) return false;
+        m_caption = std::move(caption);
+        return true;
+    }
     // Derived models call this after they change their own state.
     void changed() {
         ++m_revision;

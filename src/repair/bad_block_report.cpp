@@ -78,21 +78,25 @@ void BadBlockReport::refreshList() {
         if (isReportName(name) && it->is_regular_file(ec)) files.push_back(name);
     }
     std::sort(files.begin(), files.end(), lessNoCase);
-    m_chooser.files = std::move(files);
-    ++m_chooser.revision;
+    m_chooser.m_files = std::move(files);
 }
 
 void BadBlockReport::codrpt1Click() {
     refreshList();
-    m_chooser.visible = true;
-    FormActivate();
+    m_chooser.setVisible(true);
+    activate();
+    m_chooser.changed();
 }
 
 void BadBlockReport::FormActivate() {
+    activate();
+    m_chooser.changed();
+}
+
+void BadBlockReport::activate() {
     refreshList();
-    m_chooser.autoSendShown = m_p.settings.SendBbr;
-    m_chooser.prompt = m_chooser.files.empty() ? kNothingText : kSelectText;
-    ++m_chooser.revision;
+    m_chooser.m_autoSendShown = m_p.settings.SendBbr;
+    m_chooser.m_prompt = m_chooser.m_files.empty() ? kNothingText : kSelectText;
 }
 
 void BadBlockReport::FileListBox1Click(const std::string& file) {
@@ -110,9 +114,9 @@ void BadBlockReport::FileListBox1Click(const std::string& file) {
 
 void BadBlockReport::FormClose() {
     refreshList();
-    if (m_chooser.files.empty()) setBbrEnabled(false);
-    m_chooser.visible = false;
-    ++m_chooser.revision;
+    if (m_chooser.m_files.empty()) setBbrEnabled(false);
+    m_chooser.setVisible(false);
+    m_chooser.changed();
 }
 
 void BadBlockReport::Button1Click() { FormClose(); }

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/station_state.h"
 #include "imaging/picture_view.h"
+#include "model/window_model.h"
 #include "platform/operator.h"
 #include "repair/report_file.h"
 #include "rx/receive_chain.h"
@@ -22,18 +23,28 @@
 
 namespace tavolk {
 
-// The report chooser window (`TForm19`) as the shell draws it.
-struct ReportChooser {
-    bool visible = false;
-    std::vector<std::string> files;  // FileListBox1: "*.bbr" of "corrupt-#1"
-    std::string prompt;              // StaticText1
-    bool autoSendShown = false;      // StaticText2, red and bold
-    unsigned revision = 0;
+class BadBlockReport;
+
+// The report chooser window (`TForm19`): the report files to choose from and
+// the prompt above them. The Bad Block Report fills it.
+class ReportChooser : public WindowModel {
+public:
+    ReportChooser() : WindowModel(kCaption) {}
+
+    const std::vector<std::string>& files() const { return m_files; }  // FileListBox1: "*.bbr" of "corrupt-#1"
+    const std::string& prompt() const { return m_prompt; }             // StaticText1
+    bool autoSendShown() const { return m_autoSendShown; }             // StaticText2, red and bold
 
     static constexpr const char* kCaption = "BBR  Bad Block Report";
     static constexpr const char* kAutoSendText = "Auto Send BBR is ON";
     static constexpr const char* kCancel = "Cancel";        // Button1
     static constexpr const char* kDeleteAll = "Delete ALL !";  // Button2
+
+private:
+    friend class BadBlockReport;
+    std::vector<std::string> m_files;
+    std::string m_prompt;
+    bool m_autoSendShown = false;
 };
 
 // The other windows and chains this one drives; each is skipped while unset.
@@ -91,6 +102,7 @@ public:
     const std::vector<std::uint16_t>& receivedBlocks() const { return m_received; }
     const std::string& foundPath() const { return m_found; }
     const ReportChooser& chooser() const { return m_chooser; }
+    ReportChooser& chooser() { return m_chooser; }
 
     static constexpr const char* kSelectText =
         "Please select the file for which you want to send a request to repair (bbreport) :";
@@ -109,6 +121,7 @@ public:
 private:
     std::filesystem::path reportFolder() const { return m_install / kReportFolder; }
     void refreshList();
+    void activate();  // FormActivate, told by its caller
     void setBbrEnabled(bool enabled);
     void disableSaveItems();
     void handOver(const std::filesystem::path& file);

@@ -101,7 +101,7 @@ struct BlockLine {
 }  // namespace
 
 MapMaker::MapMaker(MapMakerParts parts, fs::path installFolder, MapMakerHooks h)
-    : hooks(std::move(h)), m_p(parts), m_install(std::move(installFolder)) {}
+    : WindowModel(kCaption), hooks(std::move(h)), m_p(parts), m_install(std::move(installFolder)) {}
 
 void MapMaker::FormCreate() {
     std::error_code ec;
@@ -109,15 +109,22 @@ void MapMaker::FormCreate() {
 }
 
 void MapMaker::MapMaker1Click() {
-    m_view.visible = true;
-    Butt_OpenFileClick();
+    setVisible(true);
+    openFile();
+    changed();
 }
 
-void MapMaker::Button1Click() { m_view.page = (m_view.page + 1) % 4; }
+void MapMaker::Button1Click() {
+    m_view.page = (m_view.page + 1) % 4;
+    changed();
+}
 
 void MapMaker::SpeedButton1Click() { SMS(kHelpText); }
 
-void MapMaker::SpeedButton3Click() { repair(); }
+void MapMaker::SpeedButton3Click() {
+    repair();
+    changed();
+}
 
 void MapMaker::MapMakerLogFilesClick() {
     FileDialog dialog;
@@ -135,6 +142,11 @@ void MapMaker::setMapMaker(bool enabled) {
 }
 
 void MapMaker::Butt_OpenFileClick() {
+    openFile();
+    changed();
+}
+
+void MapMaker::openFile() {
     for (auto& p : m_view.pages) p.clear();
     ++m_view.cleared;
     if (!load()) return;

@@ -3,7 +3,7 @@
 // with a copy of the decoder log and an error map (one "1" or "0" per byte),
 // writes the Bad Block Report file for it, and merges two stored copies byte
 // by byte where one map says good and the other bad. Owns the window's
-// visible state; acts on the station's controls, settings and RX state.
+// state; acts on the station's controls, settings and RX state.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "app/colour.h"
 #include "app/controls.h"
 #include "app/settings.h"
+#include "model/window_model.h"
 #include "platform/operator.h"
 #include "repair/block_geometry.h"
 #include "rx/receive_chain.h"
@@ -37,7 +38,7 @@ struct MapMakerHooks {
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
 };
 
-class MapMaker {
+class MapMaker : public WindowModel {
 public:
     MapMaker(MapMakerParts parts, std::filesystem::path installFolder, MapMakerHooks hooks = {});
 
@@ -50,8 +51,8 @@ public:
     // "TRY TO REPAIR !"
     void SpeedButton3Click();
     // "OK !", "Close"
-    void SpeedButton2Click() { close(); }
-    void QuitClick() { close(); }
+    void SpeedButton2Click() { closeAndTell(); }
+    void QuitClick() { closeAndTell(); }
     // "Help"
     void SpeedButton1Click();
     // "Switch Report Pages": Page1, Page2, Page3, Page4, Page1 ...
@@ -59,9 +60,10 @@ public:
     // Main window, "View", "MapMaker log files".
     void MapMakerLogFilesClick();
 
+    static constexpr const char* kCaption = " MAP-MAKER (Program to repair corrupt files sent in RDFT format)";
+
+    // What the window shows beside its fixed texts.
     struct View {
-        bool visible = false;
-        std::string caption = " MAP-MAKER (Program to repair corrupt files sent in RDFT format)";
         std::string folderLabel;   // Label2
         bool repairShown = false;  // "TRY TO REPAIR !" (SpeedButton3) showing; "OK !" (SpeedButton2) otherwise
         std::array<std::vector<std::string>, 4> pages;  // Page1 .. Page4
@@ -117,10 +119,15 @@ public:
         "restored names. When the third transmission of the same filecomes in, repeat repairing from step 2.";
 
 private:
+    void openFile();  // the load step, told by its caller
     bool load();
     void repair();
     bool writeReport(const std::string& name, std::int64_t size, const std::vector<int>& blocks);
-    void close() { m_view.visible = false; }
+    void close() { setVisible(false); }
+    void closeAndTell() {
+        close();
+        changed();
+    }
     void SMS(const std::string& text) { m_p.op.warn(text); }
     void page(int p, std::string line) { m_view.pages[std::size_t(p)].push_back(std::move(line)); }
     void setMapMaker(bool enabled);

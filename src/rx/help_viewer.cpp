@@ -13,10 +13,10 @@ bool HelpViewer::show(const std::filesystem::path& file, std::string windowCapti
         return false;
     }
     probe.close();
-    lines = readTextLines(file);
-    caption = std::move(windowCaption);
-    fontName = std::move(font);
-    ++shown;
+    m_lines = readTextLines(file);
+    retitle(std::move(windowCaption));
+    m_fontName = std::move(font);
+    showWindow();
     return true;
 }
 

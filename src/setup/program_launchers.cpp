@@ -41,7 +41,7 @@ std::string launcherPath(const std::string& typed) {
 }
 
 ProgramLaunchers::ProgramLaunchers(ProgramLaunchersParts parts, ProgramLaunchersHooks h)
-    : hooks(std::move(h)), m_p(parts) {
+    : WindowModel(kCaption), hooks(std::move(h)), m_p(parts) {
     m_dialog.pathLabel = kPathLabel;
 }
 
@@ -84,21 +84,35 @@ void ProgramLaunchers::showSetup(int n) {
     // A "not found" from an earlier visit is not carried over.
     m_dialog.pathLabel = kPathLabel;
     m_dialog.searchEnabled = !m_dialog.Edit1.empty() && m_dialog.Edit1 != "-";
-    m_dialog.visible = true;
+    setVisible(true);
+    changed();
 }
 
 void ProgramLaunchers::Edit1Change(const std::string& text) {
+    setName(text);
+    changed();
+}
+
+void ProgramLaunchers::Edit2Change(const std::string& text) {
+    setPath(text);
+    changed();
+}
+
+void ProgramLaunchers::setName(const std::string& text) {
     m_dialog.Edit1 = text == "-" ? std::string() : text;
     m_dialog.pathLabel = kPathLabel;
     m_dialog.searchEnabled = !m_dialog.Edit1.empty();
 }
 
-void ProgramLaunchers::Edit2Change(const std::string& text) {
+void ProgramLaunchers::setPath(const std::string& text) {
     m_dialog.Edit2 = text == "-" ? std::string() : text;
     m_dialog.pathLabel = kPathLabel;
 }
 
-void ProgramLaunchers::cbsusClick(bool ticked) { m_dialog.cbsus = ticked; }
+void ProgramLaunchers::cbsusClick(bool ticked) {
+    m_dialog.cbsus = ticked;
+    changed();
+}
 
 void ProgramLaunchers::SearchClick() {
     if (!m_dialog.searchEnabled) return;
@@ -108,9 +122,10 @@ void ProgramLaunchers::SearchClick() {
 }
 
 void ProgramLaunchers::ClearClick() {
-    Edit1Change("");
-    Edit2Change("");
+    setName("");
+    setPath("");
     m_dialog.cbsus = false;
+    changed();
 }
 
 void ProgramLaunchers::AssignClick() {
@@ -123,11 +138,13 @@ void ProgramLaunchers::AssignClick() {
         m_p.settings.ProgramCaption[i].clear();
         m_p.settings.ProgramPath[i].clear();
         m_p.settings.ProgramSuspends[i] = m_dialog.cbsus;
-        m_dialog.visible = false;
+        setVisible(false);
+        changed();
         return;
     }
     if (!fileExists(launcherPath(m_dialog.Edit2))) {
         m_dialog.pathLabel = kNotFoundText;
+        changed();
         return;
     }
     item.caption = m_dialog.Edit1;
@@ -135,10 +152,14 @@ void ProgramLaunchers::AssignClick() {
     m_p.settings.ProgramCaption[i] = m_dialog.Edit1;
     m_p.settings.ProgramPath[i] = m_dialog.Edit2;
     m_p.settings.ProgramSuspends[i] = m_dialog.cbsus;
-    m_dialog.visible = false;
+    setVisible(false);
+    changed();
 }
 
-void ProgramLaunchers::CancelClick() { m_dialog.visible = false; }
+void ProgramLaunchers::CancelClick() {
+    setVisible(false);
+    changed();
+}
 
 void enableSuspendingLaunchers(Controls& controls, const Settings& settings, bool enabled) {
     for (int n = 1; n <= 4; ++n) {

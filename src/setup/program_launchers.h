@@ -2,14 +2,15 @@
 // The "Program" menu: up to four other programs (another digital-mode
 // program, for instance) started from the station, each optionally after
 // suspending the station so that it gets the sound card and the serial port;
-// and the dialog TForm14 that sets up one of them. Owns the dialog's state;
-// the menu items and the settings are the station's.
+// and the dialog TForm14 that sets up one of them, whose window model it is.
+// Owns the dialog's state; the menu items and the settings are the station's.
 #include <array>
 #include <functional>
 #include <string>
 
 #include "app/controls.h"
 #include "app/settings.h"
+#include "model/window_model.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
 
@@ -29,7 +30,7 @@ struct ProgramLaunchersHooks {
     std::function<void()> suspend;
 };
 
-class ProgramLaunchers {
+class ProgramLaunchers : public WindowModel {
 public:
     static constexpr int kSlots = 4;
 
@@ -57,7 +58,6 @@ public:
     void CancelClick();
 
     struct Dialog {
-        bool visible = false;
         int slot = 1;
         std::string groupCaption;  // " Program n "
         std::string Edit1;
@@ -88,6 +88,9 @@ public:
 
 private:
     void start(const std::string& path);
+    // The two edit boxes, told by the operation that changes them.
+    void setName(const std::string& text);
+    void setPath(const std::string& text);
     std::size_t index() const { return std::size_t(m_dialog.slot - 1); }
 
     ProgramLaunchersParts m_p;

@@ -11,22 +11,23 @@ bool TextViewer::show(const std::filesystem::path& file, std::string windowCapti
         op.error("Cannot open file \"" + file.string() + "\".");
         return false;
     }
-    lines.clear();
+    m_lines.clear();
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
+        m_lines.push_back(std::move(line));
     }
-    caption = std::move(windowCaption);
-    fontName = settings.ViewerFontName;
-    fontSize = settings.ViewerFontSize;
-    ++shown;
+    retitle(std::move(windowCaption));
+    m_fontName = settings.ViewerFontName;
+    m_fontSize = settings.ViewerFontSize;
+    showWindow();
     return true;
 }
 
 void TextViewer::fontChosen(const std::string& name, int size, Settings& settings) {
-    fontName = settings.ViewerFontName = name;
-    fontSize = settings.ViewerFontSize = size;
+    m_fontName = settings.ViewerFontName = name;
+    m_fontSize = settings.ViewerFontSize = size;
+    changed();
 }
 
 }  // namespace tavolk

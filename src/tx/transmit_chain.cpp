@@ -67,7 +67,6 @@ TransmitChain::TransmitChain(TransmitChainParts parts, fs::path installFolder)
     : m_p(parts), m_install(std::move(installFolder)), m_runner(m_p.launcher, m_p.settings, m_install) {
     // A name is prefixed with the call sign from the first coding on.
     m_p.flags.callPrefixAllowed = true;
-    m_s.modeRowColours.fill(Colour::ButtonFace);
     m_s.trackBar.position = m_p.settings.TxLevel;
 }
 

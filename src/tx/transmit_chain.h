@@ -24,6 +24,7 @@
 #include "platform/sound_output.h"
 #include "setup/com_port_setup.h"
 #include "tools/tool_runner.h"
+#include "tx/tx_mode_window.h"
 
 namespace tavolk {
 
@@ -83,8 +84,6 @@ struct TxState {
     SplitTx split;
     bool keyed = false;          // PTT is on
     bool codingBlink = false;
-    bool modeWindowVisible = false;     // TForm15
-    std::array<ColourValue, 4> modeRowColours{};
 };
 
 // Windows of other subsystems the chain shows, closes or refreshes; each is
@@ -180,6 +179,7 @@ public:
     ToolRunner& runner() { return m_runner; }
     TxState& state() { return m_s; }
     const TxState& state() const { return m_s; }
+    TxModeWindow& modeWindow() { return m_modeWindow; }
     TxNeighbours neighbours;
 
     static constexpr const char* kAbortCodingAdvice =
@@ -223,6 +223,7 @@ private:
     std::filesystem::path m_install;
     ToolRunner m_runner;
     TxState m_s;
+    TxModeWindow m_modeWindow;  // TForm15
 };
 
 // Output volume value from a level in percent: both channels p x 65535 div 100.

@@ -293,13 +293,15 @@ void TransmitChain::Label7Click() {
 // Mode window
 
 void TransmitChain::SpeedButton11Click() {
-    m_s.modeWindowVisible = true;
     modeWindowShow();
+    m_modeWindow.showWindow();
 }
 
 void TransmitChain::modeWindowShow() {
-    m_s.modeRowColours.fill(Colour::ButtonFace);
-    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 14) m_s.modeRowColours[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
+    TxModeWindow::RowColours rows;
+    rows.fill(Colour::ButtonFace);
+    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 14) rows[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
+    m_modeWindow.setRowColours(rows);
 }
 
 void TransmitChain::modeRowHover(int mode) {
@@ -307,13 +309,15 @@ void TransmitChain::modeRowHover(int mode) {
         modeWindowShow();  // over the panel or the header
         return;
     }
-    m_s.modeRowColours[std::size_t(mode - 11)] = Colour::Aqua;
+    TxModeWindow::RowColours rows = m_modeWindow.rowColours();
+    rows[std::size_t(mode - 11)] = Colour::Aqua;
+    m_modeWindow.setRowColours(rows);
 }
 
 void TransmitChain::modeRowClick(int mode) {
     setMode(mode);
     modeWindowShow();
-    m_s.modeWindowVisible = false;
+    m_modeWindow.hideWindow();
 }
 
 void TransmitChain::setMode(int mode) {

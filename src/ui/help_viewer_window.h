@@ -1,26 +1,28 @@
 #pragma once
 // The help viewer window (TForm3): a read-only text in a fixed font with both
-// scroll bars and no line wrapping, filled from the core's HelpViewer. Its
+// scroll bars and no line wrapping, drawn from the core's HelpViewer. Its
 // "Font" item changes the font until the program ends.
-#include <QMainWindow>
-
 #include "rx/help_viewer.h"
+#include "ui/model_window.h"
 
 class QPlainTextEdit;
 
 namespace tavolk {
 
-class HelpViewerWindow : public QMainWindow {
+class HelpViewerWindow : public ModelWindow {
     Q_OBJECT
 public:
-    explicit HelpViewerWindow(QWidget* parent = nullptr);
+    explicit HelpViewerWindow(HelpViewer& viewer, QWidget* parent = nullptr);
 
-    // Loads the viewer's text, caption and font, and shows the window.
-    void showViewer(const HelpViewer& viewer);
     QString text() const;
 
+protected:
+    void draw() override;
+
 private:
+    HelpViewer& m_viewer;
     QPlainTextEdit* m_text = nullptr;
+    unsigned m_loaded = 0;  // the show request whose text is in the box
     bool m_fontChosen = false;
 };
 

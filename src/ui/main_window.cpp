@@ -17,6 +17,8 @@
 #include "ui/com_port_dialog.h"
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
+#include "ui/model_window.h"
+#include "model/window_model.h"
 #include "ui/qt_operator.h"
 #include "ui/qt_colour.h"
 
@@ -407,7 +409,33 @@ void MainWindow::pumpCapture() {
     }
 }
 
+MainWindow::~MainWindow() {
+    // The windows go first, each leaving its model: nothing may call back into
+    // the main window now, and the CPU speed model dies with it.
+    for (ModelWindow* w : m_windows) delete w;
+}
+
+void MainWindow::addWindow(ModelWindow* window) {
+    m_windows.push_back(window);
+    window->model().onChanged([this] { sync(); });
+}
+
 void MainWindow::sync() {
+    // A model may change while the windows are drawn (a window shown runs its
+    // activation): that change is drawn in one more pass, not from inside.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_syncAgain = false;
+        drawAll();
+    } while (m_syncAgain);
+    m_syncing = false;
+}
+
+void MainWindow::drawAll() {
     Controls& c = m_station.controls();
     const QString caption = q(c.caption);
     if (windowTitle() != caption) setWindowTitle(caption);
@@ -459,8 +487,10 @@ void MainWindow::sync() {
     syncReceivedFiles();
     syncTransmit();
     syncReceive();
-    syncRepair();
-    syncSetup();
+    // The windows the documents open at creation are closed again at the
+    // first activation: until then none is drawn, so none flashes up.
+    if (m_station.flags().FirstActivationDone)
+        for (ModelWindow* w : m_windows) w->sync();
 }
 
 bool MainWindow::event(QEvent* e) {

@@ -22,13 +22,15 @@ class QStackedWidget;
 namespace tavolk {
 
 class DisplayView;
+class ModelWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(Station& station, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    // Brings every widget up to date with the control model.
+    // Brings every widget and every window up to date with the core.
     void sync();
     QTabBar* tabBar() const { return m_tabBar; }
 
@@ -49,6 +51,11 @@ private:
     void run(const std::function<void()>& action);
     void hover(int x);
     void showPictures();
+    void drawAll();
+    // A window joins the list the main window syncs; its model's change
+    // notification then syncs the main window, since what a window changes
+    // often shows here too (the caption, the Call button, menu items).
+    void addWindow(ModelWindow* window);
     bool eventFilter(QObject* watched, QEvent* e) override;
 
     Station& m_station;
@@ -64,6 +71,9 @@ private:
     QStackedWidget* m_pages = nullptr;
     QSocketNotifier* m_wake = nullptr;
     bool m_closing = false;
+    std::vector<ModelWindow*> m_windows;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
 
     // Received files: the RX picture and its popup, Timer4, the viewers
     // (main_window_files.cpp).
@@ -72,8 +82,6 @@ private:
     bool receivedFilesEvent(QObject* watched, QEvent* e);
     DisplayView* m_rxPage = nullptr;
     class PictureViewWidget* m_rxPicture = nullptr;
-    class PictureViewerWindow* m_viewerWindow = nullptr;
-    class TextViewerWindow* m_textWindow = nullptr;
     std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
     QAction* m_stretchSmall = nullptr;
     QAction* m_useRenderer = nullptr;
@@ -83,8 +91,6 @@ private:
     void buildReceiveChain();
     void syncReceive();
     bool receiveEvent(QObject* watched, QEvent* e);
-    class HelpViewerWindow* m_helpWindow = nullptr;
-    unsigned m_helpShown = 0;
 
     // The transmit chain's menus, timers, level bar, TX picture and windows
     // (main_window_tx.cpp).
@@ -93,9 +99,6 @@ private:
     bool transmitEvent(QObject* watched, QEvent* e);
     QSlider* m_track = nullptr;
     DisplayView* m_txPage = nullptr;
-    class ModeWindow* m_modeWindow = nullptr;
-    class WaterfallIdDialog* m_idDialog = nullptr;
-    class WaterfallMessageDialog* m_msgDialog = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;
@@ -103,14 +106,9 @@ private:
 
     // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
     void buildRepair();
-    void syncRepair();
-    class MapMakerWindow* m_mapMakerWindow = nullptr;
-    class ReportChooserWindow* m_chooserWindow = nullptr;
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();
-    void syncSetup();
-    class CpuSpeedWindow* m_cpuWindow = nullptr;
 };
 
 }  // namespace tavolk

@@ -93,8 +93,8 @@ void MainWindow::buildReceivedFiles() {
     QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
     connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().extfilestxt1Click(); }); });
 
-    m_viewerWindow = new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this);
-    m_textWindow = new TextViewerWindow(s.textViewer(), s.settings(), this);
+    addWindow(new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this));
+    addWindow(new TextViewerWindow(s.textViewer(), s.settings(), this));
 }
 
 bool MainWindow::receivedFilesEvent(QObject* watched, QEvent* e) {
@@ -114,8 +114,6 @@ void MainWindow::syncReceivedFiles() {
             action->setEnabled(wired && files.pictureCommandsEnabled());
     m_stretchSmall->setChecked(m_station.settings().StretchRxPicture);
     m_useRenderer->setChecked(m_station.settings().UseIrfanView);
-    m_viewerWindow->sync();
-    m_textWindow->sync();
 }
 
 }  // namespace tavolk

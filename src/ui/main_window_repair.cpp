@@ -27,15 +27,8 @@ void MainWindow::buildRepair() {
         makeAction(Menu::OpenMapMakerOrBbr, autoMenu, [&bbr] { bbr.ommbClick(); });
         makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.toggleOption(Menu::CodifyBlocksForRepair); });
     }
-    m_mapMakerWindow = new MapMakerWindow(mmk, this);
-    m_mapMakerWindow->changed = [this] { sync(); };
-    m_chooserWindow = new ReportChooserWindow(bbr, this);
-    m_chooserWindow->changed = [this] { sync(); };
-}
-
-void MainWindow::syncRepair() {
-    if (m_mapMakerWindow) m_mapMakerWindow->sync();
-    if (m_chooserWindow) m_chooserWindow->sync();
+    addWindow(new MapMakerWindow(mmk, this));
+    addWindow(new ReportChooserWindow(bbr, this));
 }
 
 }  // namespace tavolk

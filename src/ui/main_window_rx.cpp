@@ -49,7 +49,7 @@ void MainWindow::buildReceiveChain() {
         makeAction(Menu::FastDecode, autoMenu, [&s] { s.toggleOption(Menu::FastDecode); });
 
     m_labels[Label::RxStatus]->installEventFilter(this);
-    m_helpWindow = new HelpViewerWindow(this);
+    addWindow(new HelpViewerWindow(s.helpViewer(), this));
 }
 
 bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {
@@ -62,11 +62,6 @@ bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {
 }
 
 void MainWindow::syncReceive() {
-    const HelpViewer& viewer = m_station.helpViewer();
-    if (m_helpWindow && viewer.shown != m_helpShown) {
-        m_helpShown = viewer.shown;
-        m_helpWindow->showViewer(viewer);
-    }
     setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor);
 }
 

@@ -12,7 +12,7 @@ namespace tavolk {
 
 void MainWindow::buildSetup() {
     Station& s = m_station;
-    m_cpuWindow = new CpuSpeedWindow(s.cpuSpeedInfo(), this);
+    addWindow(new CpuSpeedWindow(s.cpuSpeedInfo(), this));
     makeAction(Menu::CpuSpeedInfo, m_actions[Menu::Tools]->menu(), [&s] { s.cpuSpeedInfo().show(); }, false);
 
     // "Program": the four launchers, and their setup.
@@ -22,12 +22,8 @@ void MainWindow::buildSetup() {
         makeAction(ProgramLaunchers::launcherItem(n), programs, [&pl, n] { pl.launch(n); }, false);
     QMenu* setup = programs->addMenu(QStringLiteral("Setup"));
     for (int n = 1; n <= 4; ++n)
-        makeAction(ProgramLaunchers::setupItem(n), setup, [this, &pl, n] { ProgramSetupDialog(pl, this).run(n); },
-                   false);
-}
-
-void MainWindow::syncSetup() {
-    if (m_cpuWindow) m_cpuWindow->sync();
+        makeAction(ProgramLaunchers::setupItem(n), setup, [&pl, n] { pl.showSetup(n); }, false);
+    addWindow(new ProgramSetupDialog(pl, this));
 }
 
 }  // namespace tavolk

@@ -67,13 +67,10 @@ void MainWindow::buildTransmitChain() {
 
     connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.TrackBar1Change(v); }); });
 
-    m_modeWindow = new ModeWindow(tx, this);
-    connect(m_modeWindow, &ModeWindow::chosen, this, [this] { sync(); });
+    addWindow(new ModeWindow(tx, this));
     static QtTextRenderer previewText;
-    m_idDialog = new WaterfallIdDialog(s.idWindow(), previewText, this);
-    connect(m_idDialog, &WaterfallIdDialog::changed, this, [this] { sync(); });
-    m_msgDialog = new WaterfallMessageDialog(s.msgWindow(), this);
-    connect(m_msgDialog, &WaterfallMessageDialog::changed, this, [this] { sync(); });
+    addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
+    addWindow(new WaterfallMessageDialog(s.msgWindow(), this));
 
     m_labels[Label::TxInfo]->installEventFilter(this);
     m_labels[Label::TxFile]->installEventFilter(this);
@@ -144,9 +141,6 @@ void MainWindow::syncTransmit() {
         p.end();
         m_txPage->setImage(page);
     }
-    m_modeWindow->sync();
-    m_idDialog->sync();
-    m_msgDialog->sync();
 }
 
 }  // namespace tavolk

@@ -1,6 +1,5 @@
 #include "ui/map_maker_window.h"
 
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,8 +13,7 @@
 namespace tavolk {
 
 MapMakerWindow::MapMakerWindow(MapMaker& mapMaker, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_mapMaker(mapMaker) {
-    setWindowTitle(QtOperator::toQt(m_mapMaker.view().caption));
+    : ModelWindow(mapMaker, parent, Qt::Window), m_mapMaker(mapMaker) {
     auto* grid = new QGridLayout(this);
     auto* title = new QLabel(QStringLiteral("Map Maker"), this);
     QFont big = title->font();
@@ -51,21 +49,15 @@ MapMakerWindow::MapMakerWindow(MapMaker& mapMaker, QWidget* parent)
     }
     grid->addWidget(m_pages, 2, 0, 1, 4);
 
-    connect(m_repair, &QPushButton::clicked, this, [this] { clicked([this] { m_mapMaker.SpeedButton3Click(); }); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { clicked([this] { m_mapMaker.SpeedButton2Click(); }); });
-    connect(help, &QPushButton::clicked, this, [this] { clicked([this] { m_mapMaker.SpeedButton1Click(); }); });
-    connect(quit, &QPushButton::clicked, this, [this] { clicked([this] { m_mapMaker.QuitClick(); }); });
-    connect(switchPages, &QPushButton::clicked, this, [this] { clicked([this] { m_mapMaker.Button1Click(); }); });
+    connect(m_repair, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton3Click(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton2Click(); });
+    connect(help, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton1Click(); });
+    connect(quit, &QPushButton::clicked, this, [this] { m_mapMaker.QuitClick(); });
+    connect(switchPages, &QPushButton::clicked, this, [this] { m_mapMaker.Button1Click(); });
     resize(620, 440);
 }
 
-void MapMakerWindow::clicked(const std::function<void()>& action) {
-    action();
-    if (changed) changed();
-    sync();
-}
-
-void MapMakerWindow::sync() {
+void MapMakerWindow::draw() {
     const MapMaker::View& v = m_mapMaker.view();
     m_folder->setText(QtOperator::toQt(v.folderLabel));
     m_repair->setVisible(v.repairShown);
@@ -88,20 +80,10 @@ void MapMakerWindow::sync() {
         m_linesShown[i] = lines.size();
     }
     m_pages->setCurrentIndex(v.page);
-    if (v.visible && !isVisible()) {
-        showNormal();
-        raise();
-    } else if (!v.visible && isVisible()) {
-        hide();
-    }
 }
 
-void MapMakerWindow::closeEvent(QCloseEvent* e) {
-    if (m_mapMaker.view().visible) {
-        m_mapMaker.QuitClick();
-        if (changed) changed();
-    }
-    e->accept();
+void MapMakerWindow::closedByOperator() {
+    if (m_mapMaker.visible()) m_mapMaker.QuitClick();
 }
 
 }  // namespace tavolk

@@ -1,8 +1,9 @@
 #pragma once
 // The MapMaker window (TForm1): its folder label, "TRY TO REPAIR !" or "OK !",
 // Help, Close, and the four report pages, drawn from the core's MapMaker.
-#include <QWidget>
 #include <array>
+
+#include "ui/model_window.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -13,20 +14,16 @@ namespace tavolk {
 
 class MapMaker;
 
-class MapMakerWindow : public QWidget {
+class MapMakerWindow : public ModelWindow {
     Q_OBJECT
 public:
     MapMakerWindow(MapMaker& mapMaker, QWidget* parent);
-    // Brings the window up to date with the core; `changed` runs after a click.
-    void sync();
-    std::function<void()> changed;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void draw() override;
+    void closedByOperator() override;
 
 private:
-    void clicked(const std::function<void()>& action);
-
     MapMaker& m_mapMaker;
     QLabel* m_folder;
     QPushButton* m_repair;

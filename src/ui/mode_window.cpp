@@ -8,8 +8,7 @@
 namespace tavolk {
 
 ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_tx(tx) {
-    setWindowTitle(QStringLiteral("  TAVOLK    TX RDFT modes   Click to select"));
+    : ModelWindow(tx.modeWindow(), parent, Qt::Tool), m_tx(tx) {
     setMouseTracking(true);
     auto* grid = new QGridLayout(this);
     const char* header[] = {"Mode", "Carriers", "Redund. (%)", "Bandwidth (Hz)", "Interleave",
@@ -43,8 +42,7 @@ ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent)
 
 void ModeWindow::showEvent(QShowEvent* e) {
     m_tx.modeWindowShow();
-    sync();
-    QWidget::showEvent(e);
+    ModelWindow::showEvent(e);
 }
 
 bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -52,31 +50,25 @@ bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
         if (watched != m_rows[std::size_t(i)]) continue;
         if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
             m_tx.modeRowHover(11 + i);
-            sync();
         } else if (e->type() == QEvent::MouseButtonPress) {
             m_tx.modeRowClick(11 + i);
-            sync();
-            emit chosen();
             return true;
         }
         return false;
     }
     if ((watched == m_header || watched == this) && e->type() == QEvent::MouseMove) {
         m_tx.modeRowHover(0);  // over the panel or the header
-        sync();
     }
     return false;
 }
 
-void ModeWindow::sync() {
-    const TxState& s = m_tx.state();
+void ModeWindow::draw() {
+    const TxModeWindow::RowColours& colours = m_tx.modeWindow().rowColours();
     for (std::size_t i = 0; i < 4; ++i) {
         QPalette pal = m_rows[i]->palette();
-        pal.setColor(QPalette::Window, toQColor(s.modeRowColours[i]));
+        pal.setColor(QPalette::Window, toQColor(colours[i]));
         m_rows[i]->setPalette(pal);
     }
-    if (s.modeWindowVisible && !isVisible()) show();
-    if (!s.modeWindowVisible && isVisible()) hide();
 }
 
 }  // namespace tavolk

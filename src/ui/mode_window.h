@@ -1,25 +1,22 @@
 #pragma once
 // "  TAVOLK    TX RDFT modes   Click to select" (TForm15): the four RDFT
-// modes as rows; the transmit chain decides the colours and the choice.
+// modes as rows, drawn from the chain's mode window model; the transmit chain
+// decides the colours and the choice.
 #include <QLabel>
-#include <QWidget>
 #include <array>
 
 #include "tx/transmit_chain.h"
+#include "ui/model_window.h"
 
 namespace tavolk {
 
-class ModeWindow : public QWidget {
+class ModeWindow : public ModelWindow {
     Q_OBJECT
 public:
     ModeWindow(TransmitChain& tx, QWidget* parent);
-    // Shows, recolours or hides the window as the chain's state says.
-    void sync();
-
-signals:
-    void chosen();
 
 protected:
+    void draw() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

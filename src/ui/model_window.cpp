@@ -9,18 +9,23 @@ namespace tavolk {
 ModelWindow::ModelWindow(WindowModel& model, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_model(model) {
     m_model.onChanged([this] { sync(); });
-    setWindowTitle(QString::fromStdString(m_model.caption()));
+    setWindowTitle(QString::fromLocal8Bit(m_model.caption().c_str()));
 }
 
 ModelWindow::~ModelWindow() { m_model.onChanged(nullptr); }
 
+// Captions may carry file names, which are in the local encoding.
 void ModelWindow::sync() {
     // A change made while drawing (a close from inside a handler) comes back here.
     if (m_syncing) return;
     m_syncing = true;
-    const QString caption = QString::fromStdString(m_model.caption());
+    const QString caption = QString::fromLocal8Bit(m_model.caption().c_str());
     if (windowTitle() != caption) setWindowTitle(caption);
-    draw();
+    if (!m_drawn || m_model.revision() != m_drawnRevision) {
+        m_drawn = true;
+        m_drawnRevision = m_model.revision();
+        draw();
+    }
     if (m_model.visible()) {
         if (!isVisible()) show();
         if (m_model.showRequests() != m_shownRequests) {

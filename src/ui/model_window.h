@@ -4,6 +4,8 @@
 // redraws through draw() whenever the model changed, and tells the model when
 // the operator closes the window. A window derives from it, builds its widgets
 // in its constructor and fills draw(); it decides nothing itself.
+// The window follows the model's one change notification itself until its
+// owner subscribes in its place; the owner's redraw then syncs this window.
 #include <QWidget>
 
 namespace tavolk {
@@ -16,8 +18,10 @@ public:
     ModelWindow(WindowModel& model, QWidget* parent, Qt::WindowFlags flags = Qt::Window);
     ~ModelWindow() override;
 
-    // Brings the window up to date with its model.
+    // Brings the window up to date with its model; draws only when the model
+    // changed since the last draw.
     void sync();
+    WindowModel& model() const { return m_model; }
 
 protected:
     // Draws the model's own state into the widgets.
@@ -30,6 +34,8 @@ protected:
 private:
     WindowModel& m_model;
     unsigned m_shownRequests = 0;
+    unsigned m_drawnRevision = 0;
+    bool m_drawn = false;
     bool m_syncing = false;
 };
 

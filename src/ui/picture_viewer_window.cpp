@@ -9,9 +9,8 @@
 namespace tavolk {
 
 PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<void()> copy, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_viewer(viewer), m_copy(std::move(copy)),
+    : ModelWindow(viewer, parent, Qt::Window), m_viewer(viewer), m_copy(std::move(copy)),
       m_picture(new PictureViewWidget(viewer.view, this)) {
-    setWindowTitle(QString::fromLatin1(PictureViewer::kFormCaption));
     setMinimumSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -19,26 +18,10 @@ PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<vo
     connect(m_picture, &PictureViewWidget::clicked, this, [this](Qt::MouseButton b) {
         if (b != Qt::LeftButton) return;
         m_viewer.ImageClick();
-        apply();
     });
 }
 
-void PictureViewerWindow::sync() {
-    m_picture->refresh();
-    if (m_viewer.shown != m_shown) {
-        m_shown = m_viewer.shown;
-        apply();
-        showNormal();
-        raise();
-        activateWindow();
-    }
-    if (m_viewer.closed != m_closed) {
-        m_closed = m_viewer.closed;
-        hide();
-    }
-}
-
-void PictureViewerWindow::apply() {
+void PictureViewerWindow::draw() {
     m_applying = true;
     m_picture->refresh();
     const auto& pic = m_viewer.view.picture;
@@ -53,15 +36,13 @@ void PictureViewerWindow::apply() {
         m_picture->setCursor(Qt::SizeAllCursor);
     }
     m_picture->setToolTip(QString::fromStdString(m_viewer.hint()));
-    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption().c_str()));
     m_applying = false;
 }
 
 void PictureViewerWindow::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
+    ModelWindow::resizeEvent(e);
     if (m_applying || m_viewer.mode != PictureViewer::Mode::Sizeable) return;
     m_viewer.resized(width(), height());
-    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption().c_str()));
 }
 
 void PictureViewerWindow::contextMenuEvent(QContextMenuEvent* e) {
@@ -78,7 +59,6 @@ void PictureViewerWindow::contextMenuEvent(QContextMenuEvent* e) {
     if (chosen == trueSize) m_viewer.TrueSize1Click();
     if (chosen == sizeable) m_viewer.Sizeable1Click();
     if (chosen == copy && m_copy) m_copy();
-    apply();
 }
 
 }  // namespace tavolk

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,9 +19,9 @@ QString qt(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 ProgramSetupDialog::ProgramSetupDialog(ProgramLaunchers& launchers, QWidget* parent)
-    : QDialog(parent), m_launchers(launchers) {
+    : ModelWindow(launchers, parent, Qt::Dialog), m_launchers(launchers) {
     using L = ProgramLaunchers;
-    setWindowTitle(qt(L::kCaption));
+    setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
 
     m_group = new QGroupBox(this);
@@ -57,47 +58,39 @@ ProgramSetupDialog::ProgramSetupDialog(ProgramLaunchers& launchers, QWidget* par
     connect(m_edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_updating) return;
         m_launchers.Edit1Change(text.toStdString());
-        showState();
     });
     connect(m_edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_updating) return;
         m_launchers.Edit2Change(text.toStdString());
-        showState();
     });
     connect(m_cbsus, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating) return;
         m_launchers.cbsusClick(on);
     });
-    connect(m_search, &QPushButton::clicked, this, [this] {
-        m_launchers.SearchClick();
-        showState();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_launchers.ClearClick();
-        showState();
-    });
-    connect(assign, &QPushButton::clicked, this, [this] {
-        m_launchers.AssignClick();
-        if (!m_launchers.dialog().visible) accept();
-        else showState();
-    });
-    connect(cancel, &QPushButton::clicked, this, &ProgramSetupDialog::reject);
+    connect(m_search, &QPushButton::clicked, this, [this] { m_launchers.SearchClick(); });
+    connect(clear, &QPushButton::clicked, this, [this] { m_launchers.ClearClick(); });
+    connect(assign, &QPushButton::clicked, this, [this] { m_launchers.AssignClick(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_launchers.CancelClick(); });
 }
 
-void ProgramSetupDialog::run(int n) {
-    m_launchers.showSetup(n);
-    if (!m_launchers.dialog().visible) return;
-    showState();
+void ProgramSetupDialog::showEvent(QShowEvent* e) {
+    ModelWindow::showEvent(e);
     m_edit1->setFocus();
-    exec();
 }
 
-void ProgramSetupDialog::reject() {
-    if (m_launchers.dialog().visible) m_launchers.CancelClick();
-    QDialog::reject();
+void ProgramSetupDialog::closedByOperator() {
+    if (m_launchers.visible()) m_launchers.CancelClick();
 }
 
-void ProgramSetupDialog::showState() {
+void ProgramSetupDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_launchers.CancelClick();
+        return;
+    }
+    ModelWindow::keyPressEvent(e);
+}
+
+void ProgramSetupDialog::draw() {
     const auto& d = m_launchers.dialog();
     m_updating = true;
     m_group->setTitle(QString::fromStdString(d.groupCaption));

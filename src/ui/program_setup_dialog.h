@@ -2,7 +2,8 @@
 // "TAVOLK   Setup for external programs" (TForm14): the name and path of one
 // launcher of the "Program" menu and whether it suspends the station. Drawn
 // from the station's launcher setup; every edit and click goes straight to it.
-#include <QDialog>
+// Modal: the main window waits while it is open.
+#include "ui/model_window.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -14,19 +15,19 @@ namespace tavolk {
 
 class ProgramLaunchers;
 
-class ProgramSetupDialog : public QDialog {
+class ProgramSetupDialog : public ModelWindow {
     Q_OBJECT
 public:
     ProgramSetupDialog(ProgramLaunchers& launchers, QWidget* parent);
-    // "Setup", "Program n": shows the dialog for slot n; returns when it closes.
-    void run(int n);
 
 protected:
-    void reject() override;
+    void draw() override;
+    // Closing the window, or Escape, is Cancel.
+    void closedByOperator() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
-    void showState();
-
     ProgramLaunchers& m_launchers;
     QGroupBox* m_group;
     QLineEdit* m_edit1;

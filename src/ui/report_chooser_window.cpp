@@ -1,6 +1,6 @@
 #include "ui/report_chooser_window.h"
 
-#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,9 +12,7 @@
 namespace tavolk {
 
 ReportChooserWindow::ReportChooserWindow(BadBlockReport& bbr, QWidget* parent)
-    : QDialog(parent), m_bbr(bbr) {
-    setWindowTitle(QString::fromLatin1(ReportChooser::kCaption));
-    setModal(false);
+    : ModelWindow(bbr.chooser(), parent, Qt::Dialog), m_bbr(bbr) {
     auto* layout = new QVBoxLayout(this);
     m_prompt = new QLabel(this);
     m_prompt->setWordWrap(true);
@@ -37,43 +35,31 @@ ReportChooserWindow::ReportChooserWindow(BadBlockReport& bbr, QWidget* parent)
 
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const std::string name = item->text().toLocal8Bit().toStdString();
-        clicked([this, name] { m_bbr.FileListBox1Click(name); });
+        m_bbr.FileListBox1Click(name);
     });
-    connect(cancel, &QPushButton::clicked, this, [this] { clicked([this] { m_bbr.Button1Click(); }); });
-    connect(deleteAll, &QPushButton::clicked, this, [this] { clicked([this] { m_bbr.Button2Click(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_bbr.Button1Click(); });
+    connect(deleteAll, &QPushButton::clicked, this, [this] { m_bbr.Button2Click(); });
     resize(420, 300);
 }
 
-void ReportChooserWindow::clicked(const std::function<void()>& action) {
-    action();
-    if (changed) changed();
-    sync();
-}
-
-void ReportChooserWindow::sync() {
+void ReportChooserWindow::draw() {
     const ReportChooser& c = m_bbr.chooser();
-    if (c.revision != m_revision) {
-        m_revision = c.revision;
-        m_list->clear();
-        for (const std::string& f : c.files) m_list->addItem(QString::fromLocal8Bit(f.data(), qsizetype(f.size())));
-        m_prompt->setText(QtOperator::toQt(c.prompt));
-        m_autoSend->setVisible(c.autoSendShown);
-    }
-    if (c.visible && !isVisible()) {
-        show();
-        raise();
-    } else if (!c.visible && isVisible()) {
-        hide();
-    }
+    m_list->clear();
+    for (const std::string& f : c.files()) m_list->addItem(QString::fromLocal8Bit(f.data(), qsizetype(f.size())));
+    m_prompt->setText(QtOperator::toQt(c.prompt()));
+    m_autoSend->setVisible(c.autoSendShown());
 }
 
-void ReportChooserWindow::reject() {
-    clicked([this] { m_bbr.Button1Click(); });
+void ReportChooserWindow::closedByOperator() {
+    if (m_bbr.chooser().visible()) m_bbr.Button1Click();
 }
 
-void ReportChooserWindow::closeEvent(QCloseEvent* e) {
-    if (m_bbr.chooser().visible) clicked([this] { m_bbr.Button1Click(); });
-    e->accept();
+void ReportChooserWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        m_bbr.Button1Click();
+        return;
+    }
+    ModelWindow::keyPressEvent(e);
 }
 
 }  // namespace tavolk

@@ -1,8 +1,7 @@
 #pragma once
 // "BBR  Bad Block Report" (TForm19): the report files of "corrupt-#1", a click
 // on one sends it as the request; Cancel and "Delete ALL !".
-#include <QDialog>
-#include <functional>
+#include "ui/model_window.h"
 
 class QLabel;
 class QListWidget;
@@ -11,25 +10,22 @@ namespace tavolk {
 
 class BadBlockReport;
 
-class ReportChooserWindow : public QDialog {
+class ReportChooserWindow : public ModelWindow {
     Q_OBJECT
 public:
     ReportChooserWindow(BadBlockReport& bbr, QWidget* parent);
-    void sync();
-    std::function<void()> changed;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void draw() override;
+    // Closing the window, or Escape, is Cancel.
+    void closedByOperator() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void clicked(const std::function<void()>& action);
-
     BadBlockReport& m_bbr;
     QListWidget* m_list;
     QLabel* m_prompt;
     QLabel* m_autoSend;
-    unsigned m_revision = ~0u;
 };
 
 }  // namespace tavolk

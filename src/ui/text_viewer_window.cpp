@@ -8,7 +8,7 @@
 namespace tavolk {
 
 TextViewerWindow::TextViewerWindow(TextViewer& viewer, Settings& settings, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_viewer(viewer), m_settings(settings), m_text(new QPlainTextEdit(this)) {
+    : ModelWindow(viewer, parent, Qt::Window), m_viewer(viewer), m_settings(settings), m_text(new QPlainTextEdit(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
@@ -26,24 +26,18 @@ TextViewerWindow::TextViewerWindow(TextViewer& viewer, Settings& settings, QWidg
             &ok, QFont(QString::fromStdString(m_settings.ViewerFontName), m_settings.ViewerFontSize), this);
         if (!ok) return;
         m_viewer.fontChosen(chosen.family().toStdString(), chosen.pointSize(), m_settings);
-        applyFont();
     });
 }
 
-void TextViewerWindow::applyFont() {
-    m_text->setFont(QFont(QString::fromStdString(m_viewer.fontName), m_viewer.fontSize));
-}
-
-void TextViewerWindow::sync() {
-    if (m_viewer.shown == m_shown) return;
-    m_shown = m_viewer.shown;
-    QStringList lines;
-    for (const std::string& l : m_viewer.lines) lines << QString::fromLocal8Bit(l.data(), qsizetype(l.size()));
-    m_text->setPlainText(lines.join(QLatin1Char('\n')));
-    applyFont();
-    setWindowTitle(QString::fromLocal8Bit(m_viewer.caption.c_str()));
-    showNormal();
-    raise();
+void TextViewerWindow::draw() {
+    // The text changes only with a request to show it.
+    if (m_viewer.showRequests() != m_loaded) {
+        m_loaded = m_viewer.showRequests();
+        QStringList lines;
+        for (const std::string& l : m_viewer.lines()) lines << QString::fromLocal8Bit(l.data(), qsizetype(l.size()));
+        m_text->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+    m_text->setFont(QFont(QString::fromStdString(m_viewer.fontName()), m_viewer.fontSize()));
 }
 
 }  // namespace tavolk

@@ -1,6 +1,5 @@
 #include "ui/waterfall_id_dialog.h"
 
-#include <QCloseEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -11,8 +10,7 @@
 namespace tavolk {
 
 WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextRenderer& renderer, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_window(window), m_renderer(renderer) {
-    setWindowTitle(QString::fromStdString(window.view().caption));
+    : ModelWindow(window, parent, Qt::Tool), m_window(window), m_renderer(renderer) {
     auto* box = new QVBoxLayout(this);
     m_top = new QLabel(this);
     m_top->setAutoFillBackground(true);
@@ -29,8 +27,6 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
     box->addWidget(create, 0, Qt::AlignHCenter);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
         m_window.muda(t.toStdString());
-        drawPreview();
-        emit changed();
     });
     connect(create, &QToolButton::clicked, this, [this] {
         // The synthesis takes a moment: let the yellow "please wait" show first.
@@ -40,8 +36,6 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
         m_top->setPalette(pal);
         m_top->repaint();
         m_window.SpeedButton1Click();
-        sync();
-        emit changed();
     });
 }
 
@@ -54,7 +48,7 @@ void WaterfallIdDialog::drawPreview() {
     m_preview->setPixmap(QPixmap::fromImage(image));
 }
 
-void WaterfallIdDialog::sync() {
+void WaterfallIdDialog::draw() {
     const auto& v = m_window.view();
     m_top->setText(QString::fromStdString(v.topLabel));
     QPalette pal = m_top->palette();
@@ -63,14 +57,10 @@ void WaterfallIdDialog::sync() {
     m_top->setPalette(pal);
     if (m_edit->text().toStdString() != v.edit) m_edit->setText(QString::fromStdString(v.edit));
     drawPreview();
-    if (v.visible && !isVisible()) show();
-    if (!v.visible && isVisible()) hide();
 }
 
-void WaterfallIdDialog::closeEvent(QCloseEvent* e) {
-    if (m_window.view().visible) m_window.FormClose();
-    emit changed();
-    e->accept();
+void WaterfallIdDialog::closedByOperator() {
+    if (m_window.visible()) m_window.FormClose();
 }
 
 }  // namespace tavolk

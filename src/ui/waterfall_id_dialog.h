@@ -4,24 +4,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QWidget>
 
 #include "platform/text_renderer.h"
+#include "ui/model_window.h"
 #include "waterfall/waterfall_id_window.h"
 
 namespace tavolk {
 
-class WaterfallIdDialog : public QWidget {
+class WaterfallIdDialog : public ModelWindow {
     Q_OBJECT
 public:
     WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextRenderer& renderer, QWidget* parent);
-    void sync();
-
-signals:
-    void changed();  // the main window's caption and Call button follow
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void draw() override;
+    void closedByOperator() override;
 
 private:
     void drawPreview();
@@ -31,7 +28,6 @@ private:
     QLabel* m_top = nullptr;
     QLineEdit* m_edit = nullptr;
     QLabel* m_preview = nullptr;
-    bool m_syncing = false;
 };
 
 }  // namespace tavolk

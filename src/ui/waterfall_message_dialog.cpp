@@ -1,6 +1,5 @@
 #include "ui/waterfall_message_dialog.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QImage>
 #include <QPixmap>
@@ -12,8 +11,7 @@
 namespace tavolk {
 
 WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow& window, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_window(window) {
-    setWindowTitle(QString::fromStdString(window.view().caption));
+    : ModelWindow(window, parent, Qt::Tool), m_window(window) {
     auto* box = new QVBoxLayout(this);
     box->addWidget(new QLabel(QStringLiteral("Enter the message lines :"), this));
     auto* grid = new QGridLayout();
@@ -27,7 +25,6 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
         const int line = i + 1;
         connect(m_edits[std::size_t(i)], &QLineEdit::textEdited, this, [this, line](const QString& t) {
             m_window.editChange(line, t.toStdString());
-            sync();
         });
     }
     m_title = new QLabel(this);
@@ -48,10 +45,7 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
         setTitle("     Please wait ...     ", Colour::Yellow);
         m_title->repaint();
         m_window.SpeedButton1Click();
-        sync();
-        emit changed();
     });
-    sync();
 }
 
 void WaterfallMessageDialog::setTitle(const std::string& text, ColourValue colour) {
@@ -69,7 +63,7 @@ void WaterfallMessageDialog::drawPreview(int line) {
     m_previews[std::size_t(line - 1)]->setPixmap(QPixmap::fromImage(image));
 }
 
-void WaterfallMessageDialog::sync() {
+void WaterfallMessageDialog::draw() {
     const auto& v = m_window.view();
     setTitle(v.previewTitle, v.previewTitleColour);
     for (int i = 0; i < waterfall::kMessageLines; ++i) {
@@ -78,16 +72,12 @@ void WaterfallMessageDialog::sync() {
             m_edits[std::size_t(i)]->setText(QString::fromStdString(l.edit));
         m_edits[std::size_t(i)]->setEnabled(l.enabled);
         m_lineLabels[std::size_t(i)]->setEnabled(l.enabled);
-        if (v.visible) drawPreview(i + 1);
+        if (m_window.visible()) drawPreview(i + 1);
     }
-    if (v.visible && !isVisible()) show();
-    if (!v.visible && isVisible()) hide();
 }
 
-void WaterfallMessageDialog::closeEvent(QCloseEvent* e) {
-    if (m_window.view().visible) m_window.FormClose();
-    emit changed();
-    e->accept();
+void WaterfallMessageDialog::closedByOperator() {
+    if (m_window.visible()) m_window.FormClose();
 }
 
 }  // namespace tavolk

@@ -6,23 +6,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QWidget>
 
+#include "ui/model_window.h"
 #include "waterfall/waterfall_message_window.h"
 
 namespace tavolk {
 
-class WaterfallMessageDialog : public QWidget {
+class WaterfallMessageDialog : public ModelWindow {
     Q_OBJECT
 public:
     WaterfallMessageDialog(waterfall::WaterfallMessageWindow& window, QWidget* parent);
-    void sync();
-
-signals:
-    void changed();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void draw() override;
+    void closedByOperator() override;
 
 private:
     void drawPreview(int line);

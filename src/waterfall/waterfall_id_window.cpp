@@ -21,20 +21,25 @@ std::string storedCallSign(const std::string& typed) {
 
 WaterfallIdWindow::WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
                                      fs::path installFolder)
-    : uniform(clockSeededUniform()), m_controls(controls), m_settings(settings), m_renderer(renderer),
+    : WindowModel(kCaption, true), uniform(clockSeededUniform()), m_controls(controls), m_settings(settings), m_renderer(renderer),
       m_install(std::move(installFolder)) {}
 
 TextStyle WaterfallIdWindow::cellStyle() { return yellowOnBlack("Arial", 24); }
 
 void WaterfallIdWindow::show() {
     m_view.topLabel = "Create the waterfall ID file";
-    muda(m_settings.CallSign == "NOCALL" ? std::string() : m_settings.CallSign);
+    setCallText(m_settings.CallSign == "NOCALL" ? std::string() : m_settings.CallSign);
     std::error_code ec;
     fs::current_path(m_install, ec);
-    m_view.visible = true;
+    showWindow();
 }
 
 void WaterfallIdWindow::muda(const std::string& text) {
+    setCallText(text);
+    changed();
+}
+
+void WaterfallIdWindow::setCallText(const std::string& text) {
     m_view.edit = text;
     std::string upper = text;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -50,6 +55,8 @@ void WaterfallIdWindow::SpeedButton1Click() {
         return;
     }
     m_settings.CallSign = "NOCALL";
+    // The window stays: it is drawn again over the shell's "please wait".
+    changed();
 }
 
 bool WaterfallIdWindow::criar() {
@@ -60,6 +67,7 @@ bool WaterfallIdWindow::criar() {
     const bool written = writeWav(m_install / kIdFileName, samples);
     if (m_settings.CallSign.size() >= 2) m_controls.menu(Menu::UseWaterfallId).enabled = true;
     m_view.topLabelColour = Colour::ButtonFace;
+    changed();
     return written;
 }
 
@@ -67,7 +75,8 @@ void WaterfallIdWindow::FormClose() {
     if (m_settings.CallSign.empty()) m_settings.CallSign = "NOCALL";
     m_controls.caption = windowCaption(m_settings.CallSign);
     m_controls.button(Button::Call).caption = m_settings.CallSign;
-    m_view.visible = false;
+    setVisible(false);
+    changed();
 }
 
 }  // namespace tavolk::waterfall

@@ -1,7 +1,7 @@
 #pragma once
 // The window "  Waterfall  ID -  CALL" (`Tformid`): the operator types the
 // call sign, sees it in the preview cell and creates "tavkqvid.wav" from it
-// (`criar`). Owns the window's visible state; the call sign is the station's
+// (`criar`). Owns the window's state; the call sign is the station's
 // setting.
 #include <filesystem>
 #include <functional>
@@ -10,14 +10,17 @@
 #include "app/colour.h"
 #include "app/controls.h"
 #include "app/settings.h"
+#include "model/window_model.h"
 #include "platform/text_renderer.h"
 
 namespace tavolk::waterfall {
 
 constexpr const char* kIdFileName = "tavkqvid.wav";
 
-class WaterfallIdWindow {
+class WaterfallIdWindow : public WindowModel {
 public:
+    // Shown from its creation on, until the main window's first activation
+    // closes it.
     WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
                       std::filesystem::path installFolder);
 
@@ -35,9 +38,10 @@ public:
     // The style the cell is drawn in: yellow Arial of 24 pixels on black.
     static TextStyle cellStyle();
 
+    static constexpr const char* kCaption = "  Waterfall  ID -  CALL";
+
+    // What the window shows beside its fixed texts.
     struct View {
-        bool visible = false;
-        std::string caption = "  Waterfall  ID -  CALL";
         std::string topLabel = " Create the Waterfall ID :";  // Label3
         ColourValue topLabelColour = Colour::ButtonFace;
         std::string edit;     // Edit1
@@ -49,6 +53,9 @@ public:
     std::function<double()> uniform;
 
 private:
+    // The edit box, its preview and the call sign follow the typed text.
+    void setCallText(const std::string& text);
+
     Controls& m_controls;
     Settings& m_settings;
     TextRenderer& m_renderer;

@@ -43,14 +43,14 @@ std::string proposedMessageName(const std::string& text) {
 
 WaterfallMessageWindow::WaterfallMessageWindow(Operator& op, TextRenderer& renderer, fs::path installFolder,
                                                std::function<double()> uniform)
-    : m_op(op), m_renderer(renderer), m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
+    : WindowModel(kCaption), m_op(op), m_renderer(renderer), m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
 
 TextStyle WaterfallMessageWindow::cellStyle() { return yellowOnBlack("MS Sans Serif", 16); }
 
 void WaterfallMessageWindow::show() {
     std::error_code ec;
     fs::current_path(m_install, ec);
-    m_view.visible = true;
+    showWindow();
 }
 
 void WaterfallMessageWindow::editChange(int line, const std::string& text) {
@@ -59,6 +59,7 @@ void WaterfallMessageWindow::editChange(int line, const std::string& text) {
     l.edit = text;
     l.preview = text;
     if (line < kMessageLines && !text.empty()) m_view.lines[std::size_t(line)].enabled = true;
+    changed();
 }
 
 TextCell WaterfallMessageWindow::previewCell(int line) {
@@ -114,7 +115,8 @@ void WaterfallMessageWindow::FormClose() {
     }
     m_view.previewTitle = kPreviewTitle;
     m_view.previewTitleColour = Colour::ButtonFace;
-    m_view.visible = false;
+    setVisible(false);
+    changed();
 }
 
 }  // namespace tavolk::waterfall

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/colour.h"
+#include "model/window_model.h"
 #include "platform/operator.h"
 #include "platform/text_renderer.h"
 #include "waterfall/waterfall_id.h"
@@ -20,7 +21,7 @@ constexpr int kMessageLines = 4;
 // The dialog's proposed name: the text with \ ? * : < > and " removed.
 std::string proposedMessageName(const std::string& text);
 
-class WaterfallMessageWindow {
+class WaterfallMessageWindow : public WindowModel {
 public:
     WaterfallMessageWindow(Operator& op, TextRenderer& renderer, std::filesystem::path installFolder,
                            std::function<double()> uniform = clockSeededUniform());
@@ -48,9 +49,10 @@ public:
         std::string preview;  // LabelN, the text drawn in the cell
         bool enabled = false; // edit box and its label
     };
+    static constexpr const char* kCaption = "TAVOLK     Create new waterfall message";
+
+    // What the window shows beside its fixed texts.
     struct View {
-        bool visible = false;
-        std::string caption = "TAVOLK     Create new waterfall message";
         std::string previewTitle = "Waterfall preview :";  // Label11
         ColourValue previewTitleColour = Colour::ButtonFace;
         std::array<Line, kMessageLines> lines{Line{{}, {}, true}, Line{}, Line{}, Line{}};

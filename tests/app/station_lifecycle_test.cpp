@@ -26,23 +26,30 @@ TEST(StationLifecycle, FirstStartInAnEmptyFolder) {
     EXPECT_EQ(s.controls().label(Label::AutoMode).text, "Auto RX is ON");
     // The capture waits for the first activation.
     EXPECT_TRUE(f.soundIn.openedDevices.empty());
+    // Four windows are up from their creation until then.
+    EXPECT_TRUE(s.aboutWindow().visible());
+    EXPECT_TRUE(s.idWindow().visible());
+    EXPECT_TRUE(s.pictureTextWindow().visible());
+    EXPECT_TRUE(s.pictureViewer().visible());
     s.FormActivate();
     EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});
     EXPECT_TRUE(f.soundIn.running);
     EXPECT_FALSE(s.flags().captureStopped);
     EXPECT_FALSE(s.flags().processingPaused);
-    EXPECT_FALSE(s.windows().about);
-    EXPECT_FALSE(s.windows().waterfallId);
+    EXPECT_FALSE(s.aboutWindow().visible());
+    EXPECT_FALSE(s.idWindow().visible());
+    EXPECT_FALSE(s.pictureTextWindow().visible());
+    EXPECT_FALSE(s.pictureViewer().visible());  // it holds no picture
 }
 
 TEST(StationLifecycle, SecondActivationDoesNotRestartCapture) {
     StationFixture f;
     Station& s = f.started();
-    s.windows().about = true;  // opened again from the menu
+    s.aboutWindow().showWindow();  // opened again from the menu
     s.FormActivate();
     EXPECT_EQ(f.soundIn.starts, 1);
     EXPECT_EQ(f.soundIn.openedDevices.size(), 1u);
-    EXPECT_FALSE(s.windows().about);
+    EXPECT_FALSE(s.aboutWindow().visible());
 }
 
 TEST(StationLifecycle, StaleCoderLogIsDeletedAtStart) {
@@ -283,7 +290,7 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     // The transmit chain answers them: both tones pressed, and the call without
     // a call sign opens the waterfall ID window.
     EXPECT_TRUE(c.button(Button::Tone1750).down);
-    EXPECT_TRUE(s.idWindow().view().visible);
+    EXPECT_TRUE(s.idWindow().visible());
     EXPECT_TRUE(c.button(Button::Tuning).down);
     EXPECT_FALSE(c.button(Button::Transmit).down);
     s.shortcut(Shortcut::F11);
@@ -298,7 +305,7 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     s.shortcut(Shortcut::F6);  // BBR is disabled while the recording runs
     EXPECT_TRUE(f.launcher.started.empty());
     EXPECT_TRUE(f.op.boxes.empty());
-    EXPECT_TRUE(s.badBlockReport().chooser().prompt.empty());
+    EXPECT_FALSE(s.badBlockReport().chooser().visible());
     c.button(Button::Mmk).enabled = true;  // as after a reception with bad blocks
     s.shortcut(Shortcut::F5);
     // MapMaker's load step ran: there is no decoder log to map, and it says so.
@@ -306,7 +313,8 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     s.shortcut(Shortcut::F2);  // the stop gives BBR back
     EXPECT_FALSE(s.flags().recording);
     s.shortcut(Shortcut::F6);
-    EXPECT_EQ(s.badBlockReport().chooser().prompt, BadBlockReport::kNothingText);
+    EXPECT_TRUE(s.badBlockReport().chooser().visible());
+    EXPECT_EQ(s.badBlockReport().chooser().prompt(), BadBlockReport::kNothingText);
 
     s.shortcut(Shortcut::F7);
     s.shortcut(Shortcut::F8);

@@ -476,10 +476,10 @@ TEST(BadBlockReportRepair, NeverWritesOverTheStationsOwnFiles) {
 TEST(BadBlockReportChooser, ListsReportsAndSendsTheChosenOneAsTheRequest) {
     BbrFixture f;
     f.bbr->codrpt1Click();
-    EXPECT_TRUE(f.bbr->chooser().visible);
-    EXPECT_TRUE(f.bbr->chooser().files.empty());
-    EXPECT_EQ(f.bbr->chooser().prompt, "Nothing to repair !");
-    EXPECT_FALSE(f.bbr->chooser().autoSendShown);
+    EXPECT_TRUE(f.bbr->chooser().visible());
+    EXPECT_TRUE(f.bbr->chooser().files().empty());
+    EXPECT_EQ(f.bbr->chooser().prompt(), "Nothing to repair !");
+    EXPECT_FALSE(f.bbr->chooser().autoSendShown());
 
     const std::string report = reportText("G0ABC", kName, S, B, T, {3, 36});
     put(f.corrupt("b.jpg.BBR"), "x");
@@ -488,15 +488,15 @@ TEST(BadBlockReportChooser, ListsReportsAndSendsTheChosenOneAsTheRequest) {
     put(f.corrupt("bbreport.rpt"), "an older request");
     f.settings().SendBbr = true;
     f.bbr->FormActivate();
-    EXPECT_EQ(f.bbr->chooser().files, (std::vector<std::string>{"b.jpg.BBR", "pic.jp2.bbr"}));
-    EXPECT_EQ(f.bbr->chooser().prompt,
+    EXPECT_EQ(f.bbr->chooser().files(), (std::vector<std::string>{"b.jpg.BBR", "pic.jp2.bbr"}));
+    EXPECT_EQ(f.bbr->chooser().prompt(),
               "Please select the file for which you want to send a request to repair (bbreport) :");
-    EXPECT_TRUE(f.bbr->chooser().autoSendShown);
+    EXPECT_TRUE(f.bbr->chooser().autoSendShown());
 
     f.c().menu(Menu::SaveAsPrecoded).enabled = true;
     f.tx().state().split.sending = true;
     f.bbr->FileListBox1Click(kName + ".bbr");
-    EXPECT_FALSE(f.bbr->chooser().visible);
+    EXPECT_FALSE(f.bbr->chooser().visible());
     EXPECT_EQ(contents(f.corrupt("bbreport.rpt")), report);
     EXPECT_EQ(f.tx().state().txFile, f.corrupt("bbreport.rpt").string());
     EXPECT_FALSE(f.tx().state().split.sending);
@@ -524,7 +524,7 @@ TEST(BadBlockReportChooser, ClosingWithNoReportLeftDisablesBbr) {
         } else {
             f.bbr->Button1Click();
         }
-        EXPECT_FALSE(f.bbr->chooser().visible);
+        EXPECT_FALSE(f.bbr->chooser().visible());
         EXPECT_EQ(f.c().button(Button::Bbr).enabled, !deleteAll);
         EXPECT_EQ(f.c().menu(Menu::CodifyBbr).enabled, !deleteAll);
     }

@@ -112,7 +112,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     EXPECT_FALSE(fs::exists(c2("pic.jp2")));
 
     const MapMaker::View& v = mm.view();
-    EXPECT_TRUE(v.visible);
+    EXPECT_TRUE(mm.visible());
     EXPECT_EQ(v.folderLabel, " Folder: Corrupt-#1 ");
     EXPECT_FALSE(v.repairShown);  // "OK !"
     EXPECT_FALSE(controls.menu(Menu::MapMakerItem).enabled);
@@ -256,7 +256,7 @@ TEST_F(MapMakerTest, FullRepairSavesTheFileAndDropsTheCopies) {
         EXPECT_EQ(status.text, " The data file has been fixed and contains NO errors !");
         EXPECT_EQ(status.background, rgb(0x00, 0x80, 0x00));
         EXPECT_EQ(state.receptionStatus, "  0 bad");
-        EXPECT_FALSE(m.view().visible);
+        EXPECT_FALSE(m.visible());
         EXPECT_FALSE(ctl.button(Button::Mmk).enabled);
         EXPECT_FALSE(ctl.menu(Menu::MapMakerItem).enabled);
         for (const char* folder : {"corrupt-#1", "corrupt-#2"})
@@ -291,7 +291,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
 
     receive(damaged(good, "+--+"), {.marks = "+--+"});
     mm.Butt_OpenFileClick();
-    EXPECT_FALSE(mm.view().visible);
+    EXPECT_FALSE(mm.visible());
     EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
               (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "2", "1", "2"}));
     EXPECT_EQ(controls.label(Label::RxFile).text, " Saved by MapMaker: pic.jp2");
@@ -307,7 +307,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
     EXPECT_EQ(readFile(c1("pic.jp2.map")), readFile(dir / "fixed" / "Fixed-pic.jp2.map"));
     EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2"), improved);
     EXPECT_EQ(controls.label(Label::RxFile).text, " Saved by MapMaker: pic.jp2");
-    EXPECT_FALSE(mm.view().visible);
+    EXPECT_FALSE(mm.visible());
     // Only block 2 is still worth asking for.
     EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
               (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "1", "2"}));
@@ -386,7 +386,7 @@ TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
         EXPECT_FALSE(fs::exists(c1("pic.jp2.bbr")));
         EXPECT_FALSE(controls.button(Button::Bbr).enabled);
     }
-    EXPECT_FALSE(mm.view().visible);  // the block 0 warning closes the window
+    EXPECT_FALSE(mm.visible());  // the block 0 warning closes the window
     EXPECT_TRUE(calls.empty());
 }
 

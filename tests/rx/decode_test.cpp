@@ -437,13 +437,13 @@ TEST(DecoderRun, DecodingLogOpensInTheViewer) {
     Decode d;
     d.s.rx().decodinglog1Click();  // no log yet: reported, not shown
     EXPECT_EQ(d.op.boxes.size(), 1u);
-    EXPECT_EQ(d.s.helpViewer().shown, 0u);
+    EXPECT_EQ(d.s.helpViewer().showRequests(), 0u);
     test::writeLines(d.dir / "wkqv.txt", {"first", "second"});
     d.s.rx().decodinglog1Click();
-    EXPECT_EQ(d.s.helpViewer().shown, 1u);
-    EXPECT_EQ(d.s.helpViewer().caption, " TAVOLK   Wav2bin decoding log : ");
-    EXPECT_EQ(d.s.helpViewer().fontName, "Courier");
-    EXPECT_EQ(d.s.helpViewer().lines, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(d.s.helpViewer().showRequests(), 1u);
+    EXPECT_EQ(d.s.helpViewer().caption(), " TAVOLK   Wav2bin decoding log : ");
+    EXPECT_EQ(d.s.helpViewer().fontName(), "Courier");
+    EXPECT_EQ(d.s.helpViewer().lines(), (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(ReceivedFilesInTheStation, CleanPictureIsAutosavedAndShownOnTheRxTab) {
     r.s.rx().decodifica();
     ASSERT_FALSE(fs::exists(r.dir / "pic.jpg"));
     r.s.receivedFiles().Image2Click();
-    EXPECT_EQ(r.s.pictureViewer().shown, 1u);
+    EXPECT_EQ(r.s.pictureViewer().showRequests(), 1u);
     EXPECT_EQ(r.s.pictureViewer().caption(), "pic.jpg  640x480");
 }
 

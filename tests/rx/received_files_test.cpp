@@ -167,7 +167,7 @@ TEST(RxPicture, PicturesAreShownStretchedUnlessSmall) {
         EXPECT_EQ(t.files.picture().stretch, c.stretched);
         EXPECT_TRUE(t.files.pictureCommandsEnabled());
         EXPECT_EQ(t.controls.tab, Tab::Rx);
-        EXPECT_EQ(t.viewer.shown, 0u);
+        EXPECT_EQ(t.viewer.showRequests(), 0u);
     }
     // The popup's "Stretch small pictures" switches the shown picture at once.
     Rx t;
@@ -207,9 +207,9 @@ TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
     gif.setRx("photo.gif", "  2 bad", 100);
     gif.files.mostraetum();
     EXPECT_EQ(gif.files.picture().texts, fatal);
-    EXPECT_EQ(gif.viewer.shown, 0u);  // not opened even with "Open RX file"
+    EXPECT_EQ(gif.viewer.showRequests(), 0u);  // not opened even with "Open RX file"
     gif.files.Image2Click();
-    EXPECT_EQ(gif.viewer.shown, 0u);
+    EXPECT_EQ(gif.viewer.showRequests(), 0u);
 
     Rx junk;
     junk.received("broken.jpg", "not a picture at all");
@@ -224,7 +224,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     pic.viewer.Sizeable1Click();
     pic.receivedPicture("pic.png", 64, 48);
     pic.files.mostraetum();
-    EXPECT_EQ(pic.viewer.shown, 1u);
+    EXPECT_EQ(pic.viewer.showRequests(), 1u);
     EXPECT_EQ(pic.viewer.mode, PictureViewer::Mode::TrueSize);
     EXPECT_EQ(pic.viewer.caption(), "pic.png  64x48");
 
@@ -234,16 +234,16 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     text.settings.ViewerFontSize = 12;
     text.received("note.txt", "first line\r\nsecond line\r\n");
     text.files.mostraetum();
-    EXPECT_EQ(text.textViewer.shown, 1u);
-    EXPECT_EQ(text.textViewer.caption, " TAVOLK  Decoded file : note.txt");
-    EXPECT_EQ(text.textViewer.lines, (std::vector<std::string>{"first line", "second line"}));
-    EXPECT_EQ(text.textViewer.fontName, "Courier New");
-    EXPECT_EQ(text.textViewer.fontSize, 12);
+    EXPECT_EQ(text.textViewer.showRequests(), 1u);
+    EXPECT_EQ(text.textViewer.caption(), " TAVOLK  Decoded file : note.txt");
+    EXPECT_EQ(text.textViewer.lines(), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_EQ(text.textViewer.fontName(), "Courier New");
+    EXPECT_EQ(text.textViewer.fontSize(), 12);
 
     Rx report;
     report.received("bbreport.rpt", "blocks 3 4");
     report.files.showfilerx("bbreport.rpt");
-    EXPECT_EQ(report.textViewer.caption, " TAVOLK  Decoded file : bbreport.rpt");
+    EXPECT_EQ(report.textViewer.caption(), " TAVOLK  Decoded file : bbreport.rpt");
 
     Rx page;
     page.settings.OpenRxFile = true;
@@ -258,7 +258,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     Rx bad;
     bad.received("bad.jpg", "junk");
     bad.files.showfilerx("bad.jpg");
-    EXPECT_EQ(bad.viewer.shown, 1u);
+    EXPECT_EQ(bad.viewer.showRequests(), 1u);
     EXPECT_EQ(bad.viewer.view.texts, (std::vector<PictureText>{{10, 15, "Fatal error in received picture file !"}}));
     EXPECT_TRUE(bad.op.boxes.empty());
 }
@@ -370,22 +370,22 @@ TEST(RxPicture, ClickOpensTheFileOrItsAutosavedCopy) {
     t.receivedPicture("pic.png", 40, 30);
     t.files.autosalva();
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.showRequests(), 1u);
     EXPECT_EQ(t.viewer.title, "pic.png");
 
     // A new decode is running: it deleted the file, the copy in "autosave" opens.
     fs::remove(t.dir / "pic.png");
     t.flags.decodeFinished = false;
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 2u);
+    EXPECT_EQ(t.viewer.showRequests(), 2u);
     ASSERT_TRUE(t.viewer.view.hasPicture());
 
     t.flags.decodeFinished = true;
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 3u);
+    EXPECT_EQ(t.viewer.showRequests(), 3u);
     fs::remove(t.dir / "autosave" / "pic.png");
     t.files.Image2Click();
-    EXPECT_EQ(t.viewer.shown, 3u);
+    EXPECT_EQ(t.viewer.showRequests(), 3u);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].text, "This file was not saved !");
 }
@@ -422,7 +422,7 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     t.files.Pictures1Click();
     EXPECT_EQ(t.op.dialogs[0].title, "TAVOLK picture viewer");
     EXPECT_EQ(t.op.dialogs[0].filter.substr(0, 4), "All ");
-    EXPECT_EQ(t.viewer.shown, 1u);
+    EXPECT_EQ(t.viewer.showRequests(), 1u);
     EXPECT_EQ(t.viewer.caption(), "x.pcx  30x20");
     EXPECT_EQ(t.settings.LastOpenFolder, (t.dir / "album").string());
 
@@ -430,12 +430,12 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     t.files.extfilestxt1Click();
     EXPECT_EQ(t.op.dialogs[1].title, "TAVOLK text file viewer");
     EXPECT_EQ(t.op.dialogs[1].filter, "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML");
-    EXPECT_EQ(t.textViewer.caption, "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
-    EXPECT_EQ(t.textViewer.lines, std::vector<std::string>{"hello"});
+    EXPECT_EQ(t.textViewer.caption(), "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
+    EXPECT_EQ(t.textViewer.lines(), std::vector<std::string>{"hello"});
 
     t.launcher.installed = {"xdg-open"};
     t.files.extfilestxt1Click();
-    EXPECT_EQ(t.textViewer.shown, 1u);
+    EXPECT_EQ(t.textViewer.showRequests(), 1u);
     ASSERT_EQ(t.launcher.started.size(), 1u);
     EXPECT_EQ(t.launcher.started[0].args, std::vector<std::string>{(t.dir / "album" / "page.htm").string()});
 }
@@ -473,10 +473,10 @@ TEST(TextViewer, FontChoiceBecomesTheSettingsAndMissingFilesAreReported) {
     v.fontChosen("DejaVu Sans Mono", 14, s);
     EXPECT_EQ(s.ViewerFontName, "DejaVu Sans Mono");
     EXPECT_EQ(s.ViewerFontSize, 14);
-    EXPECT_EQ(v.fontName, "DejaVu Sans Mono");
+    EXPECT_EQ(v.fontName(), "DejaVu Sans Mono");
     test::FakeOperator op;
     EXPECT_FALSE(v.show("/nonexistent/file.txt", "x", s, op));
-    EXPECT_EQ(v.shown, 0u);
+    EXPECT_EQ(v.showRequests(), 0u);
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].kind, "error");
 }

@@ -93,7 +93,7 @@ TEST(ProgramLaunchers, AssignStoresOnlyAProgramThatExistsOrClearsTheSlot) {
         r.launchers.AssignClick();
 
         const auto& d = r.launchers.dialog();
-        EXPECT_EQ(d.visible, !c.closes);
+        EXPECT_EQ(r.launchers.visible(), !c.closes);
         EXPECT_EQ(d.pathLabel, c.closes ? L::kPathLabel : L::kNotFoundText);
         EXPECT_EQ(r.controls.menu(Menu::Program2).caption, c.menuCaption);
         EXPECT_EQ(r.controls.menu(Menu::Program2).enabled, c.menuEnabled);
@@ -117,7 +117,7 @@ TEST(ProgramLaunchers, NotFoundThenCorrectedPathIsAssigned) {
     r.launchers.Edit2Change(prog);
     EXPECT_EQ(r.launchers.dialog().pathLabel, L::kPathLabel);
     r.launchers.AssignClick();
-    EXPECT_FALSE(r.launchers.dialog().visible);
+    EXPECT_FALSE(r.launchers.visible());
     EXPECT_EQ(r.controls.menu(Menu::Program4).caption, "FLDIGI");
     EXPECT_TRUE(r.controls.menu(Menu::Program4).enabled);
     EXPECT_EQ(r.settings.ProgramPath[3], prog);
@@ -206,7 +206,7 @@ TEST(ProgramLaunchers, ShowFillsTheDialogFromTheSlot) {
         r.slot(3, c.caption, "/usr/bin/mmsstv", true);
         r.launchers.showSetup(3);
         const auto& d = r.launchers.dialog();
-        EXPECT_TRUE(d.visible);
+        EXPECT_TRUE(r.launchers.visible());
         EXPECT_EQ(d.slot, 3);
         EXPECT_EQ(d.groupCaption, " Program 3 ");
         EXPECT_EQ(d.Edit1, c.caption);
@@ -277,7 +277,7 @@ TEST(ProgramLaunchers, SearchClearAndCancel) {
     EXPECT_EQ(r.op.dialogs.size(), 2u);
 
     r.launchers.CancelClick();
-    EXPECT_FALSE(d.visible);
+    EXPECT_FALSE(r.launchers.visible());
     EXPECT_EQ(r.settings.ProgramCaption[1], "Old");
     EXPECT_EQ(r.settings.ProgramPath[1], "/opt/old/prog");
     EXPECT_TRUE(r.settings.ProgramSuspends[1]);

@@ -277,7 +277,7 @@ TEST(Transmission, F11StartsTheTonesEvenWhileTheButtonIsDisabled) {
 TEST(Transmission, CallSendsTheIdOrAsksForTheCall) {
     TxFixture f;
     f.st().shortcut(Shortcut::F9);
-    EXPECT_TRUE(f.st().idWindow().view().visible) << "NOCALL opens the ID creation";
+    EXPECT_TRUE(f.st().idWindow().visible()) << "NOCALL opens the ID creation";
     EXPECT_FALSE(f.serial.rts);
     EXPECT_TRUE(f.soundOut.plays.empty());
 

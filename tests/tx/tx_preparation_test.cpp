@@ -192,16 +192,16 @@ TEST(TxPreparation, BrowsingIntoPrecodedKeepsTheLastOpenFolder) {
 TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     TxFixture f;
     f.tx().SpeedButton11Click();
-    EXPECT_TRUE(f.tx().state().modeWindowVisible);
-    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::Lime);
+    EXPECT_TRUE(f.tx().modeWindow().visible());
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::Lime);
     f.tx().modeRowHover(14);
-    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Aqua);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::Aqua);
     f.tx().modeRowClick(14);
-    EXPECT_FALSE(f.tx().state().modeWindowVisible);
+    EXPECT_FALSE(f.tx().modeWindow().visible());
     EXPECT_EQ(f.st().settings().TxMode, "70");
     EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z14");
-    EXPECT_EQ(f.tx().state().modeRowColours[3], Colour::Lime);
-    EXPECT_EQ(f.tx().state().modeRowColours[1], Colour::ButtonFace);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::Lime);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::ButtonFace);
 }
 
 }  // namespace
@@ -221,9 +221,9 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     f.tx().strsmtxClick();
     EXPECT_TRUE(f.tx().state().picture.stretch);
     EXPECT_TRUE(f.st().settings().StretchTxPicture);
-    const unsigned shown = f.st().pictureViewer().shown;
+    const unsigned shown = f.st().pictureViewer().showRequests();
     f.tx().Image3Click();
-    EXPECT_EQ(f.st().pictureViewer().shown, shown + 1) << "a click opens the picture viewer";
+    EXPECT_EQ(f.st().pictureViewer().showRequests(), shown + 1) << "a click opens the picture viewer";
 
     TxFixture g;
     const fs::path wide = g.dir / "outside" / "wide.bmp";
@@ -240,7 +240,7 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     EXPECT_EQ(texts[2].text, "Click to open.");
     EXPECT_EQ(texts[2].y, 55);
     h.tx().Image3Click();
-    EXPECT_EQ(h.st().textViewer().caption, " TAVOLK  Coded file: notes.txt");
+    EXPECT_EQ(h.st().textViewer().caption(), " TAVOLK  Coded file: notes.txt");
 }
 
 }  // namespace

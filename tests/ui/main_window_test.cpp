@@ -20,6 +20,8 @@
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
 #include "ui/cpu_speed_window.h"
+#include "ui/mode_window.h"
+#include "ui/waterfall_id_dialog.h"
 #include "ui/map_maker_window.h"
 #include "ui/waterfall_message_dialog.h"
 #include "ui/report_chooser_window.h"
@@ -145,7 +147,7 @@ private slots:
         if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT"); !shot.isEmpty())
             r.window->grab().save(QString::fromLocal8Bit(shot));
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(r.station.pictureViewer().shown, 1u);
+        QCOMPARE(r.station.pictureViewer().showRequests(), 1u);
         auto* viewer = r.window->findChild<PictureViewerWindow*>();
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("pic.png  640x480"));
@@ -259,6 +261,41 @@ private slots:
         QVERIFY(edits[1]->isEnabled());
         if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT_WFMSG"); !shot.isEmpty())
             dialog->grab().save(QString::fromLocal8Bit(shot));
+    }
+    // A window's change reaches the main window through its model alone:
+    // the call typed in the ID window is on the Call button at once, and the
+    // mode clicked in the mode window on the mode button, which closes it.
+    void windowChangesShowInTheMainWindow() {
+        Rig r;
+        QAction* item = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Enter CALL and Create Waterfall ID")) item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* id = r.window->findChild<WaterfallIdDialog*>();
+        QVERIFY(id && id->isVisible());
+        QCOMPARE(id->windowTitle(), QStringLiteral("  Waterfall  ID -  CALL"));
+        QTest::keyClicks(id->findChild<QLineEdit*>(), QStringLiteral("ea1/p"));
+        QVERIFY(r.button(QStringLiteral("EA1-P")));
+        id->close();
+        QVERIFY(!r.station.idWindow().visible());
+        QCOMPARE(r.window->windowTitle(), QStringLiteral(" TAVOLK  Ver 1.57     EA1-P"));
+        if (const QByteArray shot = qgetenv("TAVOLK_SCREENSHOT_ID"); !shot.isEmpty()) {
+            r.station.idWindow().show();
+            id->grab().save(QString::fromLocal8Bit(shot));
+            r.station.idWindow().FormClose();
+        }
+
+        QTest::mouseClick(r.button(QStringLiteral("Z12")), Qt::LeftButton);
+        auto* modes = r.window->findChild<ModeWindow*>();
+        QVERIFY(modes && modes->isVisible());
+        QLabel* fenzo14 = nullptr;
+        for (QLabel* l : modes->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Fenzo 14"))) fenzo14 = l;
+        QVERIFY(fenzo14);
+        QTest::mouseClick(fenzo14, Qt::LeftButton);
+        QVERIFY(!modes->isVisible());
+        QVERIFY(r.button(QStringLiteral("Z14")));
     }
 };
 

@@ -61,7 +61,7 @@ TEST(WaterfallId, FileIsOneHeaderAnd41600Samples) {
     EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
     EXPECT_EQ(le32(b, 40), 83200u);
     EXPECT_EQ(glyphs.calls, std::vector<std::string>{"EA1ABC"});
-    EXPECT_FALSE(window.view().visible);
+    EXPECT_FALSE(window.visible());
     EXPECT_TRUE(fx.station->controls().menu(Menu::UseWaterfallId).enabled);
     EXPECT_EQ(fx.station->controls().caption, " TAVOLK  Ver 1.57     EA1ABC");
 }
@@ -143,7 +143,7 @@ TEST(WaterfallId, CallSignIsStoredPlainAndPreviewedAsTyped) {
 
     window.muda("");
     window.SpeedButton1Click();
-    EXPECT_TRUE(window.view().visible) << "nothing to create";
+    EXPECT_TRUE(window.visible()) << "nothing to create";
     EXPECT_EQ(fx.station->settings().CallSign, "NOCALL");
     EXPECT_FALSE(fs::exists(fx.dir / "tavkqvid.wav"));
     window.muda("");

@@ -176,7 +176,7 @@ TEST_F(WaterfallMessageFixture, TwoLinesMakeOneFileOfBothLinesInOrder) {
     for (int n = 0; n < 15; ++n) EXPECT_EQ(s[std::size_t(kMsgLineSamples + n)], 0);
 
     EXPECT_FALSE(fs::exists(dir / kMessageFileName));
-    EXPECT_FALSE(window.view().visible);
+    EXPECT_FALSE(window.visible());
 }
 
 TEST_F(WaterfallMessageFixture, EmptyLinesAreSkippedAndTheNameJoinsAllLines) {
@@ -281,7 +281,7 @@ TEST_F(WaterfallMessageFixture, CancelAfterRefusalDiscardsTheMessage) {
     EXPECT_EQ(op.boxes.size(), 3u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "precoded"), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(dir / kMessageFileName));
-    EXPECT_FALSE(window.view().visible);
+    EXPECT_FALSE(window.visible());
 }
 
 TEST_F(WaterfallMessageFixture, NoLineWritesNothingAndShowsNoDialog) {
@@ -290,7 +290,7 @@ TEST_F(WaterfallMessageFixture, NoLineWritesNothingAndShowsNoDialog) {
     fs::path before = fs::current_path(ec);  // may be a folder an earlier test removed
     if (ec || !fs::is_directory(before)) before = fs::temp_directory_path();
     window.show();
-    EXPECT_TRUE(window.view().visible);
+    EXPECT_TRUE(window.visible());
     EXPECT_EQ(fs::current_path(), dir.path());
     window.SpeedButton1Click();
     fs::current_path(before);
@@ -298,12 +298,12 @@ TEST_F(WaterfallMessageFixture, NoLineWritesNothingAndShowsNoDialog) {
     EXPECT_TRUE(glyphs.calls.empty());
     EXPECT_FALSE(fs::exists(dir / kMessageFileName));
     EXPECT_TRUE(fs::is_empty(dir / "precoded"));
-    EXPECT_FALSE(window.view().visible);
+    EXPECT_FALSE(window.visible());
 }
 
 TEST_F(WaterfallMessageFixture, LinesOpenOneAfterAnotherAndCloseResetsThem) {
     const auto& v = window.view();
-    EXPECT_EQ(v.caption, "TAVOLK     Create new waterfall message");
+    EXPECT_EQ(window.caption(), "TAVOLK     Create new waterfall message");
     EXPECT_TRUE(v.lines[0].enabled);
     EXPECT_FALSE(v.lines[1].enabled);
     window.Edit1Change("");
