@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "app/working_folders.h"
 #include "display/frequency_readout.h"
 #include "names/station_names.h"
@@ -60,8 +60,6 @@ Menu limitItem(int blocks) {
 }
 
 }  // namespace
-
-std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.57     " + callSign; }
 
 Station::Station(Platform platform, fs::path installFolder)
     : m_platform(platform), m_install(std::move(installFolder)),

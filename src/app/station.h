@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "capture/block_processor.h"
 #include "capture/capture_engine.h"
 #include "capture/front_end.h"
@@ -32,7 +32,7 @@
 #include "imaging/picture_viewer.h"
 #include "model/window_model.h"
 #include "text/text_viewer.h"
-#include "rx/recording_file.h"
+#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 #include "setup/cpu_speed_info.h"
 #include "setup/program_launchers.h"
@@ -195,6 +195,5 @@ private:
     bool m_destroyed = false;
 };
 
-std::string windowCaption(const std::string& callSign);
 
 }  // namespace tavolk

@@ -5,13 +5,13 @@
 // labels, the recording, the serial lines of the port setup and the detector's state.
 #include <array>
 
-#include "app/colour.h"
-#include "app/controls.h"
+#include "model/colour.h"
+#include "model/controls.h"
 #include "capture/recorder_hooks.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "dsp/detection.h"
-#include "rx/recording_file.h"
+#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 
 namespace tavolk {

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "app/controls.h"
+#include "model/controls.h"
 #include "capture/recorder_hooks.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "capture/auto_record.h"
 #include "capture/front_end.h"
 #include "platform/operator.h"
-#include "rx/recording_file.h"
+#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 
 namespace tavolk {

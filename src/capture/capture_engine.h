@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/station_state.h"
+#include "model/station_state.h"
 #include "capture/block_processor.h"
 #include "platform/block_ring.h"
 #include "platform/operator.h"

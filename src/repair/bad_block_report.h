@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "imaging/picture_view.h"
 #include "model/window_model.h"
 #include "platform/operator.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/colour.h"
-#include "app/controls.h"
-#include "app/settings.h"
+#include "model/colour.h"
+#include "model/controls.h"
+#include "model/settings.h"
 #include "model/window_model.h"
 #include "platform/operator.h"
 #include "repair/block_geometry.h"

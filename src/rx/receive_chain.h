@@ -11,16 +11,16 @@
 #include <functional>
 #include <string>
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "capture/capture_engine.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
 #include "rx/decoder_log.h"
 #include "rx/help_viewer.h"
-#include "rx/recording_file.h"
+#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 #include "tools/tool_runner.h"
 

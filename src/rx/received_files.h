@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_view.h"
 #include "imaging/picture_viewer.h"

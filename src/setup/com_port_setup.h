@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/settings.h"
+#include "model/controls.h"
+#include "model/settings.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "model/window_model.h"
 
 namespace tavolk {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/controls.h"
-#include "app/settings.h"
+#include "model/controls.h"
+#include "model/settings.h"
 #include "model/window_model.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"

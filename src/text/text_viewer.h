@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "model/window_model.h"
 #include "platform/operator.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "platform/launcher.h"
 
 namespace tavolk {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/settings.h"
-#include "app/station_state.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "capture/capture_engine.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"

@@ -5,7 +5,7 @@
 // and what a click chooses.
 #include <array>
 
-#include "app/colour.h"
+#include "model/colour.h"
 #include "model/window_model.h"
 
 namespace tavolk {

@@ -3,7 +3,7 @@
 // place the shell converts them.
 #include <QColor>
 
-#include "app/colour.h"
+#include "model/colour.h"
 
 namespace tavolk {
 

@@ -2,7 +2,7 @@
 // The text viewer window (TForm7, "TAVOLK  Text viewer"): the core's text,
 // read-only, with word wrap and both scroll bars, in the viewer font; its
 // " Font " menu sets that font and the settings with it.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "text/text_viewer.h"
 #include "ui/model_window.h"
 

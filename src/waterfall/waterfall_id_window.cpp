@@ -3,7 +3,6 @@
 #include <cctype>
 #include <system_error>
 
-#include "app/station.h"
 #include "waterfall/waterfall_id.h"
 
 namespace tavolk::waterfall {

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "app/colour.h"
-#include "app/controls.h"
-#include "app/settings.h"
+#include "model/colour.h"
+#include "model/controls.h"
+#include "model/settings.h"
 #include "model/window_model.h"
 #include "platform/text_renderer.h"
 

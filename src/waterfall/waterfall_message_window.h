@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/colour.h"
+#include "model/colour.h"
 #include "model/window_model.h"
 #include "platform/operator.h"
 #include "platform/text_renderer.h"

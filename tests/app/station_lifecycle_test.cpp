@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "support/station_fixture.h"
 
 namespace tavolk {

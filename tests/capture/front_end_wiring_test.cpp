@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "support/station_fixture.h"
 
 namespace tavolk {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/colour.h"
+#include "model/colour.h"
 
 namespace tavolk {
 
@@ -217,5 +217,8 @@ private:
     std::array<ProgressState, std::size_t(ProgressBar::Count)> m_progress;
     std::array<PanelState, std::size_t(Panel::Count)> m_panels;
 };
+
+// The main window's caption with the call sign.
+std::string windowCaption(const std::string& callSign);
 
 }  // namespace tavolk

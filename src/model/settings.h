@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/colour.h"
+#include "model/colour.h"
 
 namespace tavolk {
 

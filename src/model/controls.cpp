@@ -1,4 +1,4 @@
-#include "app/controls.h"
+#include "model/controls.h"
 
 namespace tavolk {
 
@@ -143,5 +143,7 @@ Controls::Controls() {
 void Controls::selectRadio(std::initializer_list<Menu> group, Menu chosen) {
     for (Menu m : group) menu(m).checked = (m == chosen);
 }
+
+std::string windowCaption(const std::string& callSign) { return " TAVOLK  Ver 1.57     " + callSign; }
 
 }  // namespace tavolk

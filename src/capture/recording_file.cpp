@@ -1,4 +1,4 @@
-#include "rx/recording_file.h"
+#include "capture/recording_file.h"
 
 #include <cerrno>
 #include <cstring>
