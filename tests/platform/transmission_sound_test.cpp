@@ -13,6 +13,7 @@
 #include "app/station.h"
 #include "platform/linux/portaudio_output.h"
 #include "pulse_session.h"
+#include "support/tone_wav.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "tx/transmit_chain.h"
@@ -22,27 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 16-bit mono at 11025 Hz: a 700 Hz tone.
-void writeTone(const fs::path& file, double seconds) {
-    const std::uint32_t n = std::uint32_t(seconds * 11025);
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + 2 * n);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(11025);
-    u32(22050);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(2 * n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        u16(std::uint16_t(std::int16_t(8000.0 * std::sin(2.0 * M_PI * 700.0 * i / 11025.0))));
-}
+// A 700 Hz tone.
+void writeTone(const fs::path& file, double seconds) { test::writeToneWav(file, 700.0, seconds, 8000.0); }
 
 TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     test::PulseSession pulse;
