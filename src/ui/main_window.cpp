@@ -264,7 +264,8 @@ void MainWindow::buildMenus() {
         port.menuOpened();
         sync();
     });
-    makeAction(Menu::ComPortItem, com, [this, &port] { ComPortDialog(port, this).run(); }, false);
+    makeAction(Menu::ComPortItem, com, [&port] { port.showDialog(); }, false);
+    addWindow(new ComPortDialog(port, this));
     com->addSeparator();
     makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
     makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });
