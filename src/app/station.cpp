@@ -91,15 +91,15 @@ Station::Station(Platform platform, fs::path installFolder)
 void Station::wire() {
     // The per-block processing and the automatic recording reach the receive chain.
     RecorderHooks& r = m_processor.recorder;
-    r.clickRecord = [this] { m_rx.SpeedButton1Click(); };
-    r.startRecording = [this] { m_rx.gravar(); };
-    r.releaseAfterRecording = [this] { m_rx.desligamute(); };
-    r.startDecoder = [this] { m_rx.decodifica(); };
+    r.clickRecord = [this] { m_rx.clickRecord(); };
+    r.startRecording = [this] { m_rx.startRecording(); };
+    r.releaseAfterRecording = [this] { m_rx.releaseAfterRecording(); };
+    r.startDecoder = [this] { m_rx.startDecoder(); };
 
     // The decode monitor hands the received file on.
     ReceptionHooks& h = m_rx.handOver;
-    h.autosave = [this] { m_received.autosalva(); };
-    h.showReceivedFile = [this] { m_received.mostraetum(); };
+    h.autosave = [this] { m_received.autosave(); };
+    h.showReceivedFile = [this] { m_received.showReceivedFile(); };
     h.openMapMaker = [this] { m_mapMaker.Butt_OpenFileClick(); };
     h.serveReportRequest = [this] { m_bbr.servebbr(); };
     h.applyBlockFile = [this] { return m_bbr.repairbbr(); };
@@ -127,8 +127,8 @@ void Station::wire() {
 
     // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
-    m.showfilerx = [this](const std::string& file) { m_received.showfilerx(file); };
-    m.mostraetum = [this] { m_received.mostraetum(); };
+    m.viewFile = [this](const std::string& file) { m_received.viewFile(file); };
+    m.showReceivedFile = [this] { m_received.showReceivedFile(); };
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
@@ -140,8 +140,8 @@ void Station::wire() {
     b.closePictureViewer = [this] { m_viewer.hideWindow(); };
     b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
-    b.autosalva = [this] { m_received.autosalva(); };
-    b.mostraetum = [this] { m_received.mostraetum(); };
+    b.autosave = [this] { m_received.autosave(); };
+    b.showReceivedFile = [this] { m_received.showReceivedFile(); };
 
     // A launcher that needs the sound card and the port suspends the station
     // first, as the Suspend button does.
@@ -353,7 +353,7 @@ void Station::SpeedButton2Click() {
         ButtonState& record = m_controls.button(Button::Record);
         if (record.down) {
             record.down = false;
-            m_rx.SpeedButton1Click();
+            m_rx.clickRecord();
             record.down = false;
         }
         suspend();

@@ -146,8 +146,8 @@ private:
     void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
     void deleteIfExists(const std::filesystem::path& file);
-    void clickRecord() { m_rx.SpeedButton1Click(); }
-    void clickDecode() { m_rx.SpeedButton8Click(); }
+    void clickRecord() { m_rx.clickRecord(); }
+    void clickDecode() { m_rx.clickDecode(); }
     void clickMmk() { m_mapMaker.MapMaker1Click(); }
     void clickBbr() { m_bbr.codrpt1Click(); }
     void clickTransmit() { m_tx.SpeedButton4Click(); }

@@ -352,8 +352,8 @@ bool BadBlockReport::repairbbr() {
             m_p.scratch.rxFile = r.fileName;
             m_p.controls.label(Label::RxFile).text =
                 " File: " + r.fileName + "   " + std::to_string(rx.rxFileSize) + " bytes";
-            if (hooks.autosalva) hooks.autosalva();
-            if (hooks.mostraetum) hooks.mostraetum();
+            if (hooks.autosave) hooks.autosave();
+            if (hooks.showReceivedFile) hooks.showReceivedFile();
             // 5.5-5.6
             m_p.controls.label(Label::RxStatus).text = kRepairedText;
             const std::string name = r.fileName;

@@ -55,8 +55,8 @@ struct BadBlockReportHooks {
     std::function<void()> closePictureViewer;
     std::function<void()> closeSplitWindow;     // the split window
     std::function<void()> deleteAllCorrupt1;    // "DELETE ALL files in folder..." "corrupt-#1"
-    std::function<void()> autosalva;            // autosave of the RX file
-    std::function<void()> mostraetum;           // the RX file shown
+    std::function<void()> autosave;            // autosave of the RX file
+    std::function<void()> showReceivedFile;           // the RX file shown
 };
 
 struct BadBlockReportParts {

@@ -496,7 +496,7 @@ void MapMaker::repair() {
                 return;
             }
             rx.receptionStatus = DecoderLog::kCleanStatus;
-            if (hooks.mostraetum) hooks.mostraetum();
+            if (hooks.showReceivedFile) hooks.showReceivedFile();
             status.show(kFixedText, kFixedColour);
         }
     }
@@ -530,7 +530,7 @@ void MapMaker::repair() {
     } else {
         rx.receptionStatus = DecoderLog::kCleanStatus;
         fileLine.text = cat(" Saved : /", kFixed, "/", fixedName(name));
-        if (hooks.showfilerx) hooks.showfilerx(cat(kFixed, "/", fixedName(name)));
+        if (hooks.viewFile) hooks.viewFile(cat(kFixed, "/", fixedName(name)));
         if (hooks.clearRxPicture) hooks.clearRxPicture();
     }
     status.show(kFixedText, kFixedColour);

@@ -31,8 +31,8 @@ struct MapMakerParts {
 
 // What MapMaker asks of the station's other windows.
 struct MapMakerHooks {
-    std::function<void(const std::string&)> showfilerx;  // received-file viewer; a name in the install folder
-    std::function<void()> mostraetum;                    // the RX file into the RX picture
+    std::function<void(const std::string&)> viewFile;  // received-file viewer; a name in the install folder
+    std::function<void()> showReceivedFile;                    // the RX file into the RX picture
     std::function<void()> clearRxPicture;
     std::function<void()> terminate;                     // end the whole program
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer

@@ -19,7 +19,7 @@ std::int64_t roundedSeconds(std::int64_t ms) {
     return q;
 }
 
-void ReceiveChain::Timer2Timer() {
+void ReceiveChain::decodeMonitorTick() {
     if (!m_state.timer2Enabled) return;
     LabelState& status = m_p.controls.label(Label::RxStatus);
     // 1-2: the status line blinks and counts.

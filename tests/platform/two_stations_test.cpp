@@ -177,7 +177,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
                                             << b.station->controls().label(Label::RxStatus).text;
     for (int s = 0; s < 120 && b.station->flags().decoding; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        b.station->rx().Timer2Timer();
+        b.station->rx().decodeMonitorTick();
         b.launcher.reap();
     }
     ASSERT_FALSE(b.station->flags().decoding);

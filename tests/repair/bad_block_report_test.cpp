@@ -68,8 +68,8 @@ struct BbrFixture : TxFixture {
         h.closePictureViewer = [this] { ++viewerCloses; };
         h.closeSplitWindow = [this] { ++splitCloses; };
         h.deleteAllCorrupt1 = [this] { st().deleteAllFilesClick(Menu::DeleteCorrupt1); };
-        h.autosalva = [this] { st().receivedFiles().autosalva(); };
-        h.mostraetum = [this] { ++shows; };
+        h.autosave = [this] { st().receivedFiles().autosave(); };
+        h.showReceivedFile = [this] { ++shows; };
         tx().neighbours.showPicture = [this](const std::string& f) { previews.push_back(f); };
         tx().neighbours.closePictureViewer = [this] { ++viewerCloses; };
         fs::create_directories(dir / "corrupt-#1");

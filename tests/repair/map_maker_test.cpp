@@ -56,8 +56,8 @@ protected:
         settings.OpenMapMakerOrBbr = false;
         controls.menu(Menu::CodifyBbr).enabled = false;
         controls.button(Button::Bbr).enabled = false;
-        mm.hooks.showfilerx = [this](const std::string& f) { calls.push_back("showfilerx " + f); };
-        mm.hooks.mostraetum = [this] { calls.push_back("mostraetum"); };
+        mm.hooks.viewFile = [this](const std::string& f) { calls.push_back("showfilerx " + f); };
+        mm.hooks.showReceivedFile = [this] { calls.push_back("mostraetum"); };
         mm.hooks.clearRxPicture = [this] { calls.push_back("clearRxPicture"); };
         mm.hooks.terminate = [this] { calls.push_back("terminate"); };
         mm.hooks.showText = [this](const std::string& caption, const std::string& file) {

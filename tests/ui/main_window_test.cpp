@@ -134,7 +134,7 @@ private slots:
         rx.rxType = "PNG";
         rx.receptionStatus = "  0 bad";
         r.station.flags().decodeFinished = true;
-        r.station.receivedFiles().mostraetum();
+        r.station.receivedFiles().showReceivedFile();
         r.window->sync();
         QCOMPARE(r.window->tabBar()->currentIndex(), 0);
         auto* view = r.window->findChild<PictureViewWidget*>();
