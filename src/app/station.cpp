@@ -135,8 +135,8 @@ void Station::wire() {
     m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     BadBlockReportHooks& b = m_bbr.hooks;
     b.selectTab = [this](Tab t) { TabControl1Change(t); };
-    b.testarqtx = [this] { m_tx.testarqtx(); };
-    b.showfiletx = [this] { m_tx.showfiletx(); };
+    b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
+    b.showTxPreview = [this] { m_tx.showTxPreview(); };
     b.closePictureViewer = [this] { m_viewer.hideWindow(); };
     b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
@@ -599,14 +599,14 @@ void Station::buttonClick(Button b) {
     case Button::Record: clickRecord(); break;
     case Button::Decode: clickDecode(); break;
     case Button::Suspend: SpeedButton2Click(); break;
-    case Button::TxMode: m_tx.SpeedButton11Click(); break;
+    case Button::TxMode: m_tx.clickMode(); break;
     case Button::Mmk: clickMmk(); break;
     case Button::Bbr: clickBbr(); break;
     case Button::Transmit: clickTransmit(); break;
     case Button::Tuning: clickTuning(); break;
     case Button::Tone1750: click1750(); break;
-    case Button::Call: m_tx.CallbutClick(); break;
-    case Button::LevelOk: m_tx.SpeedButton6Click(); break;
+    case Button::Call: m_tx.clickCall(); break;
+    case Button::LevelOk: m_tx.levelPresetOk(); break;
     case Button::Count: break;
     }
 }
@@ -620,7 +620,7 @@ void Station::shortcut(Shortcut key) {
     case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
     case Shortcut::F7: waterfallAgcClick(); break;
     case Shortcut::F8: waterfallOnClick(); break;
-    case Shortcut::F9: m_tx.CallbutClick(); break;
+    case Shortcut::F9: m_tx.clickCall(); break;
     case Shortcut::F10: toggleButtonAndClick(Button::Tone1750, false, &Station::click1750); break;
     case Shortcut::F11: toggleButtonAndClick(Button::Tuning, false, &Station::clickTuning); break;
     case Shortcut::F12: toggleButtonAndClick(Button::Transmit, true, &Station::clickTransmit); break;

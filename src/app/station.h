@@ -150,9 +150,9 @@ private:
     void clickDecode() { m_rx.clickDecode(); }
     void clickMmk() { m_mapMaker.MapMaker1Click(); }
     void clickBbr() { m_bbr.codrpt1Click(); }
-    void clickTransmit() { m_tx.SpeedButton4Click(); }
-    void clickTuning() { m_tx.SpeedButton5Click(); }
-    void click1750() { m_tx.SpeedButton3Click(); }
+    void clickTransmit() { m_tx.clickTransmit(); }
+    void clickTuning() { m_tx.clickTuning(); }
+    void click1750() { m_tx.click1750(); }
     // Every subsystem's hooks into the others, in one place.
     void wire();
     void showTextFile(const std::string& caption, const std::string& file);  // the text viewer

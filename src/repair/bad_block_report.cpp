@@ -134,7 +134,7 @@ void BadBlockReport::handOver(const fs::path& file) {
     tx.txFile = file.string();
     tx.txFolder = reportFolder().string();
     m_p.flags.callPrefixAllowed = false;
-    if (hooks.testarqtx) hooks.testarqtx();
+    if (hooks.prepareTxFile) hooks.prepareTxFile();
     // A hand-over that was refused before coding must not take the call sign
     // off the operator's next file.
     if (!m_p.flags.codingInProgress) m_p.flags.callPrefixAllowed = true;
@@ -187,7 +187,7 @@ void BadBlockReport::servebbr() {
     std::error_code ec;
     if (m_found != "-" && fs::is_regular_file(m_found, ec)) {
         m_p.tx.previewPath = m_found;
-        if (hooks.showfiletx) hooks.showfiletx();
+        if (hooks.showTxPreview) hooks.showTxPreview();
         if (m_p.settings.CodifyBlocksForRepair) {
             juntabb();
             return;

@@ -50,8 +50,8 @@ private:
 // The other windows and chains this one drives; each is skipped while unset.
 struct BadBlockReportHooks {
     std::function<void(Tab)> selectTab;         // the main window's tab change
-    std::function<void()> testarqtx;            // TX preparation, TX file already set
-    std::function<void()> showfiletx;           // TX preview of the TX preview path
+    std::function<void()> prepareTxFile;            // TX preparation, TX file already set
+    std::function<void()> showTxPreview;           // TX preview of the TX preview path
     std::function<void()> closePictureViewer;
     std::function<void()> closeSplitWindow;     // the split window
     std::function<void()> deleteAllCorrupt1;    // "DELETE ALL files in folder..." "corrupt-#1"

@@ -236,7 +236,7 @@ void MainWindow::buildMenus() {
     m_actions[Menu::File] = file->menuAction();
     QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
     m_actions[Menu::Replay] = replay->menuAction();
-    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().repauClick(); }, false);
+    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().replayRecordedAudio(); }, false);
     makeAction(Menu::SaveLastRecorded, replay, [] {}, false);
 
     QMenu* setup = bar->addMenu(QStringLiteral("Setup"));

@@ -140,10 +140,10 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     // A codes at Z12.
     ASSERT_EQ(a.station->settings().TxMode, "20");
     a.op.files.push_back((pictures / "pic.jpg").string());
-    a.station->tx().Loadjpgorgiffilewithpreview1Click();
+    a.station->tx().loadPictureWithPreview();
     for (int s = 0; s < 120 && !a.station->flags().codedFileReady; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        a.station->tx().Timer3Timer();
+        a.station->tx().codingMonitorTick();
         a.launcher.reap();
     }
     ASSERT_TRUE(a.station->flags().codedFileReady) << a.station->controls().label(Label::TxInfo).text;
@@ -163,7 +163,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     Clock::time_point unkeyed{};
     for (int s = 0; s < 120 && a.station->tx().state().timer1; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        a.station->tx().Timer1Timer();
+        a.station->tx().transmissionTick();
         if (!a.serial.rts && unkeyed == Clock::time_point{}) unkeyed = Clock::now();
     }
     ASSERT_FALSE(a.serial.rts) << "A must unkey at the end of its transmission";

@@ -63,8 +63,8 @@ struct BbrFixture : TxFixture {
             tabs.push_back(t);
             st().TabControl1Change(t);
         };
-        h.testarqtx = [this] { tx().testarqtx(); };
-        h.showfiletx = [this] { tx().showfiletx(); };
+        h.prepareTxFile = [this] { tx().prepareTxFile(); };
+        h.showTxPreview = [this] { tx().showTxPreview(); };
         h.closePictureViewer = [this] { ++viewerCloses; };
         h.closeSplitWindow = [this] { ++splitCloses; };
         h.deleteAllCorrupt1 = [this] { st().deleteAllFilesClick(Menu::DeleteCorrupt1); };
@@ -598,7 +598,7 @@ TEST(BadBlockReportTx, SendBbrTransmitsTheCodedRequestAtOnce) {
 
         f.coderSucceeds(441000);
         f.clock.advance(1000);
-        f.tx().Timer3Timer();
+        f.tx().codingMonitorTick();
         EXPECT_FALSE(fs::exists(f.dir / "precoded" / "bbreport-rpt.pcw"));  // never saved as precoded
         EXPECT_TRUE(f.c().menu(Menu::SaveAsPrecoded).enabled);
         EXPECT_EQ(f.c().button(Button::Transmit).down, sendBbr);
