@@ -100,9 +100,9 @@ void Station::wire() {
     ReceptionHooks& h = m_rx.handOver;
     h.autosave = [this] { m_received.autosave(); };
     h.showReceivedFile = [this] { m_received.showReceivedFile(); };
-    h.openMapMaker = [this] { m_mapMaker.Butt_OpenFileClick(); };
-    h.serveReportRequest = [this] { m_bbr.servebbr(); };
-    h.applyBlockFile = [this] { return m_bbr.repairbbr(); };
+    h.loadReception = [this] { m_mapMaker.loadReception(); };
+    h.serveReportRequest = [this] { m_bbr.serveReportRequest(); };
+    h.applyBlockFile = [this] { return m_bbr.applyBlockFile(); };
 
     // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
@@ -183,7 +183,7 @@ void Station::FormCreate() {
     deleteIfExists(m_install / "xkqv.txt");
     // 6
     createWorkingFolders(m_install);
-    m_mapMaker.FormCreate();
+    m_mapMaker.createFolders();
     // 7
     m_flags.recording = false;
     m_flags.decoding = false;

@@ -148,8 +148,8 @@ private:
     void deleteIfExists(const std::filesystem::path& file);
     void clickRecord() { m_rx.clickRecord(); }
     void clickDecode() { m_rx.clickDecode(); }
-    void clickMmk() { m_mapMaker.MapMaker1Click(); }
-    void clickBbr() { m_bbr.codrpt1Click(); }
+    void clickMmk() { m_mapMaker.clickMmk(); }
+    void clickBbr() { m_bbr.clickBbr(); }
     void clickTransmit() { m_tx.clickTransmit(); }
     void clickTuning() { m_tx.clickTuning(); }
     void click1750() { m_tx.click1750(); }

@@ -77,24 +77,24 @@ public:
     BadBlockReportHooks hooks;
 
     // Requester: the report chooser
-    void codrpt1Click();
+    void clickBbr();  // codrpt1Click
     void FormActivate();
-    void FileListBox1Click(const std::string& file);
+    void chooseReport(const std::string& file);  // FileListBox1Click
     void FormClose();
-    void Button1Click();  // Cancel
-    void Button2Click();  // Delete ALL !
+    void cancelClick();  // Button1Click: Cancel
+    void deleteAllClick();  // Button2Click: Delete ALL !
 
     // Sender
-    void servebbr();
-    void juntabb();
+    void serveReportRequest();  // servebbr
+    void joinRequestedBlocks();  // juntabb
 
     // Requester: a received block file. False when it stopped on a file too
     // large for its buffer.
-    bool repairbbr();
+    bool applyBlockFile();  // repairbbr
 
     // "Open MapMaker" and "Open MapMaker / Bad Block Report" (one excludes the other)
-    void ommkClick();
-    void ommbClick();
+    void toggleOpenMapMaker();  // ommkClick
+    void toggleOpenMapMakerAndReport();  // ommbClick
 
     const BbrRequest& request() const { return m_request; }
     const std::string& neededList() const { return m_neededList; }

@@ -103,30 +103,30 @@ struct BlockLine {
 MapMaker::MapMaker(MapMakerParts parts, fs::path installFolder, MapMakerHooks h)
     : WindowModel(kCaption), hooks(std::move(h)), m_p(parts), m_install(std::move(installFolder)) {}
 
-void MapMaker::FormCreate() {
+void MapMaker::createFolders() {
     std::error_code ec;
     for (const char* folder : {kCorrupt1, kCorrupt2, kFixed}) fs::create_directories(m_install / folder, ec);
 }
 
-void MapMaker::MapMaker1Click() {
+void MapMaker::clickMmk() {
     setVisible(true);
     openFile();
     changed();
 }
 
-void MapMaker::Button1Click() {
+void MapMaker::switchReportPage() {
     m_view.page = (m_view.page + 1) % 4;
     changed();
 }
 
-void MapMaker::SpeedButton1Click() { SMS(kHelpText); }
+void MapMaker::showHelp() { SMS(kHelpText); }
 
-void MapMaker::SpeedButton3Click() {
+void MapMaker::tryToRepair() {
     repair();
     changed();
 }
 
-void MapMaker::MapMakerLogFilesClick() {
+void MapMaker::showLogFiles() {
     FileDialog dialog;
     dialog.title = "TAVOLK text file viewer";
     dialog.filter = "Log files (*.log)|*.LOG";
@@ -141,7 +141,7 @@ void MapMaker::setMapMaker(bool enabled) {
     m_p.controls.button(Button::Mmk).enabled = enabled;
 }
 
-void MapMaker::Butt_OpenFileClick() {
+void MapMaker::loadReception() {
     openFile();
     changed();
 }

@@ -43,22 +43,21 @@ public:
     MapMaker(MapMakerParts parts, std::filesystem::path installFolder, MapMakerHooks hooks = {});
 
     // At start: the three folders, when they are missing.
-    void FormCreate();
+    void createFolders();  // FormCreate
     // "Map_Maker" and "MMK": the window, then the load step.
-    void MapMaker1Click();
+    void clickMmk();  // MapMaker1Click
     // The load step: stores the last reception, its log copy, map and report.
-    void Butt_OpenFileClick();
+    void loadReception();  // Butt_OpenFileClick
     // "TRY TO REPAIR !"
-    void SpeedButton3Click();
+    void tryToRepair();  // SpeedButton3Click
     // "OK !", "Close"
-    void SpeedButton2Click() { closeAndTell(); }
-    void QuitClick() { closeAndTell(); }
+    void closeClick() { closeAndTell(); }  // SpeedButton2Click ("OK !"), QuitClick ("Close")
     // "Help"
-    void SpeedButton1Click();
+    void showHelp();  // SpeedButton1Click
     // "Switch Report Pages": Page1, Page2, Page3, Page4, Page1 ...
-    void Button1Click();
+    void switchReportPage();  // Button1Click
     // Main window, "View", "MapMaker log files".
-    void MapMakerLogFilesClick();
+    void showLogFiles();  // MapMakerLogFilesClick
 
     static constexpr const char* kCaption = " MAP-MAKER (Program to repair corrupt files sent in RDFT format)";
 

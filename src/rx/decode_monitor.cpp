@@ -150,7 +150,7 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
         if (named && m_state.rxType != "RPT" && !m_state.blockZeroBad) {
             c.menu(Menu::MapMakerItem).enabled = true;
             c.button(Button::Mmk).enabled = true;
-            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.openMapMaker);
+            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.loadReception);
         }
     }
     // 5-6

@@ -52,7 +52,7 @@ struct RxState {
 struct ReceptionHooks {
     std::function<void()> autosave;          // `autosalva`
     std::function<void()> showReceivedFile;  // the RX picture (`mostraetum`)
-    std::function<void()> openMapMaker;      // MapMaker's load step (`Butt_OpenFileClick`)
+    std::function<void()> loadReception;     // MapMaker's load step (`Butt_OpenFileClick`)
     std::function<void()> serveReportRequest;  // a received "bbreport.rpt" (`servebbr`)
     std::function<bool()> applyBlockFile;    // a received block file (`repairbbr`); false: stopped, too large
     std::function<void(const std::string&)> showSplitPiece;  // the split-status window's piece label, shown

@@ -183,7 +183,7 @@ private slots:
 
         r.station.settings().OpenMapMakerOrBbr = false;  // the operator works the window by hand
         receive("+-++");
-        r.station.mapMaker().MapMaker1Click();
+        r.station.mapMaker().clickMmk();
         r.window->sync();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(),
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(!window->isVisible());
 
         receive("++-+");
-        r.station.mapMaker().MapMaker1Click();
+        r.station.mapMaker().clickMmk();
         r.window->sync();
         QVERIFY(window->isVisible());
         QVERIFY(pushButton(window, QStringLiteral("TRY TO REPAIR !"))->isVisible());
@@ -212,7 +212,7 @@ private slots:
                  std::string(" The data file has been fixed and contains NO errors !"));
 
         // The report of the first copy is still there to be sent.
-        r.station.badBlockReport().codrpt1Click();
+        r.station.badBlockReport().clickBbr();
         r.window->sync();
         auto* chooser = r.window->findChild<ReportChooserWindow*>();
         QVERIFY(chooser && chooser->isVisible());
