@@ -106,8 +106,8 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     // A's call and waterfall ID (drawn without a font engine here: the band
     // markers only), sent before the file.
     a.station->idWindow().show();
-    a.station->idWindow().muda("ea1abc");
-    a.station->idWindow().SpeedButton1Click();
+    a.station->idWindow().callEdited("ea1abc");
+    a.station->idWindow().createClick();
     ASSERT_TRUE(fs::exists(a.install / "tavkqvid.wav"));
     a.station->toggleOption(Menu::UseWaterfallId);
     ASSERT_TRUE(a.station->settings().UseWaterfallId);
