@@ -76,14 +76,14 @@ void ComPortSetup::toggleAutoRecordLine(Menu item) {
     m.checked = flag;
 }
 
-void ComPortSetup::Nenhuma() {
+void ComPortSetup::disablePttItems() {
     for (Menu m : kPttItems) m_controls.menu(m).enabled = false;
     for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
         m_controls.menu(m).enabled = false;
     PttUsesRts = PttUsesDtr = false;
 }
 
-void ComPortSetup::acerta() {
+void ComPortSetup::enablePttItems() {
     for (Menu m : kPttItems) m_controls.menu(m).enabled = true;
     m_controls.menu(Menu::BreakWhileAutoRecord).enabled = true;
     const PttLine ticked = m_controls.menu(Menu::PttDtr).checked      ? PttLine::Dtr
@@ -124,11 +124,11 @@ void ComPortSetup::dialogDisabled(bool ticked) {
     if (ticked) {
         closePort();
         m_settings.ComPortEnabled = false;
-        Nenhuma();
+        disablePttItems();
     } else {
         openPort();
         m_settings.ComPortEnabled = true;
-        acerta();
+        enablePttItems();
     }
     m_dialog.changed();
 }
@@ -150,8 +150,8 @@ void ComPortSetup::dialogCancel() {
     else closePort();
     m_dialog.m_disabled = !m_rememberedOpen;
     m_settings.ComPortEnabled = m_rememberedOpen;
-    if (m_rememberedOpen) acerta();
-    else Nenhuma();
+    if (m_rememberedOpen) enablePttItems();
+    else disablePttItems();
     menuOpened();
     m_dialog.setVisible(false);
     m_dialog.changed();

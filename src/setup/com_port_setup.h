@@ -58,8 +58,8 @@ public:
     void menuOpened();  // refreshes "Com Port = ..."
     void pttChoice(PttLine line);
     void toggleAutoRecordLine(Menu item);
-    void Nenhuma();  // port disabled: PTT items off
-    void acerta();   // port enabled: PTT items on, the ticked choice applied
+    void disablePttItems();  // Nenhuma: port disabled, PTT items off
+    void enablePttItems();   // acerta: port enabled, PTT items on, the ticked choice applied
 
     // The "Select Com Port:" window; the shell forwards every choice here and
     // draws the window from dialog().
