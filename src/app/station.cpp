@@ -106,7 +106,7 @@ void Station::wire() {
 
     // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
-    n.selectTab = [this](Tab t) { TabControl1Change(t); };
+    n.selectTab = [this](Tab t) { tabChanged(t); };
     n.resetTuning = [this] { m_frontEnd.detection.state().tuningOffset = 0; };
     n.createId = [this] { m_idWindow.show(); };
     n.pictureFilter = [this] { return m_pictures.dialogFilter(); };
@@ -134,7 +134,7 @@ void Station::wire() {
     m.terminate = [this] { requestClose(); };
     m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     BadBlockReportHooks& b = m_bbr.hooks;
-    b.selectTab = [this](Tab t) { TabControl1Change(t); };
+    b.selectTab = [this](Tab t) { tabChanged(t); };
     b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
     b.showTxPreview = [this] { m_tx.showTxPreview(); };
     b.closePictureViewer = [this] { m_viewer.hideWindow(); };
@@ -149,7 +149,7 @@ void Station::wire() {
         ButtonState& button = m_controls.button(Button::Suspend);
         if (button.down) return;
         button.down = true;
-        SpeedButton2Click();
+        clickSuspend();
     };
 }
 
@@ -163,7 +163,7 @@ void Station::FormCreate() {
     // 1-2
     m_flags.FirstActivationDone = false;
     m_plugins.discover(ImagePlugins::pluginFolder());
-    m_capture.StopRecording();
+    m_capture.stop();
     // 3
     const int outputs = m_platform.soundOut.outputDeviceCount();
     m_controls.menu(Menu::DeviceFirst).enabled = outputs >= 1;
@@ -208,7 +208,7 @@ void Station::FormCreate() {
     m_frontEnd.waterfall.clear();
     // 13
     m_controls.button(Button::Call).caption = m_settings.CallSign;
-    TabControl1Change(Tab::ScopeStatus);
+    tabChanged(Tab::ScopeStatus);
     m_controls.caption = windowCaption(m_settings.CallSign);
     // 14
     m_controls.menu(Menu::ReplayLastRecorded).enabled = false;
@@ -304,9 +304,9 @@ void Station::captureRangeClick(Menu item) {
     }
 }
 
-void Station::autrxClick() { applyAutoMode(AutoMode::AutoRx); }
-void Station::ReconlyClick() { applyAutoMode(AutoMode::RecordOnly); }
-void Station::DeconlyClick() { applyAutoMode(AutoMode::DecodeOnly); }
+void Station::toggleAutoRx() { applyAutoMode(AutoMode::AutoRx); }
+void Station::toggleRecordOnly() { applyAutoMode(AutoMode::RecordOnly); }
+void Station::toggleDecodeOnly() { applyAutoMode(AutoMode::DecodeOnly); }
 
 void Station::setWaterfallPalette(bool colour) {
     m_settings.WaterfallColour = colour;
@@ -323,7 +323,7 @@ void Station::setSmoothing(bool on) {
 
 
 bool Station::startCapture() {
-    if (m_capture.StartRecording(m_settings.SoundDevice)) return true;
+    if (m_capture.start(m_settings.SoundDevice)) return true;
     requestClose();
     return false;
 }
@@ -348,7 +348,7 @@ void Station::FormActivate() {
     m_flags.FirstActivationDone = true;
 }
 
-void Station::SpeedButton2Click() {
+void Station::clickSuspend() {
     if (m_controls.button(Button::Suspend).down) {
         ButtonState& record = m_controls.button(Button::Record);
         if (record.down) {
@@ -380,7 +380,7 @@ void Station::SpeedButton2Click() {
 
 void Station::suspend() {
     m_flags.captureStopped = true;
-    m_capture.StopRecording();
+    m_capture.stop();
     ButtonState& button = m_controls.button(Button::Suspend);
     button.down = true;
     m_comPort.release();
@@ -445,11 +445,11 @@ void Station::FormDestroy() {
     m_destroyed = true;
     m_tx.shutdown();
     m_flags.captureStopped = true;
-    m_capture.StopRecording();
+    m_capture.stop();
     m_recording.close();
 }
 
-void Station::TabControl1Change(Tab tab) {
+void Station::tabChanged(Tab tab) {
     m_controls.tab = tab;
     // The oscilloscope is drawn only while its tab is shown.
     m_frontEnd.scopeEnabled = tab == Tab::ScopeStatus;
@@ -598,7 +598,7 @@ void Station::buttonClick(Button b) {
     switch (b) {
     case Button::Record: clickRecord(); break;
     case Button::Decode: clickDecode(); break;
-    case Button::Suspend: SpeedButton2Click(); break;
+    case Button::Suspend: clickSuspend(); break;
     case Button::TxMode: m_tx.clickMode(); break;
     case Button::Mmk: clickMmk(); break;
     case Button::Bbr: clickBbr(); break;
@@ -615,7 +615,7 @@ void Station::shortcut(Shortcut key) {
     switch (key) {
     case Shortcut::F2: toggleButtonAndClick(Button::Record, true, &Station::clickRecord); break;
     case Shortcut::F3: toggleButtonAndClick(Button::Decode, true, &Station::clickDecode); break;
-    case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::SpeedButton2Click); break;
+    case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::clickSuspend); break;
     case Shortcut::F5: toggleButtonAndClick(Button::Mmk, true, &Station::clickMmk); break;
     case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
     case Shortcut::F7: waterfallAgcClick(); break;

@@ -65,7 +65,7 @@ public:
     // Lifecycle
     void FormCreate();
     void FormActivate();
-    void SpeedButton2Click();  // Suspend / Restore; the button's down state is already toggled
+    void clickSuspend();  // SpeedButton2Click: Suspend / Restore; the button's down state is already toggled
     void suspend();
     void FormClose();
     void FormDestroy();
@@ -74,13 +74,13 @@ public:
     void shortcut(Shortcut key);
     // A click on a main-window button; a toggle button's down state is already set.
     void buttonClick(Button b);
-    void TabControl1Change(Tab tab);
+    void tabChanged(Tab tab);  // TabControl1Change
     void recordingTimeLimitClick(Menu item);
     void soundDeviceClick(Menu item);
     void deleteAllFilesClick(Menu item);
-    void autrxClick();
-    void ReconlyClick();
-    void DeconlyClick();
+    void toggleAutoRx();  // autrxClick
+    void toggleRecordOnly();  // ReconlyClick
+    void toggleDecodeOnly();  // DeconlyClick
     void captureRangeClick(Menu item);  // "Auto Rx capture range"
     void toggleOption(Menu item);  // a plain ticked option kept in the settings
     void setWaterfallPalette(bool colour);

@@ -228,7 +228,7 @@ void BadBlockReport::joinRequestedBlocks() {
         return;
     }
     // 3
-    const std::int64_t size = tamarq(m_found);
+    const std::int64_t size = sizeOfFile(m_found);
     if (size > kFileBufferSize) {
         m_p.op.warn(kTooLargeText);
         return;
@@ -311,8 +311,8 @@ bool BadBlockReport::applyBlockFile() {
     std::error_code ec;
     if (r.count >= 1 && fs::is_regular_file(folder / r.fileName, ec) && matches == r.count) {
         // 5.1
-        const std::int64_t copySize = tamarq(folder / r.fileName);
-        const std::int64_t blockSize = tamarq(blockFile);
+        const std::int64_t copySize = sizeOfFile(folder / r.fileName);
+        const std::int64_t blockSize = sizeOfFile(blockFile);
         if (copySize > kFileBufferSize || blockSize > kBlockBufferSize) {
             m_p.op.warn(kTooLargeText);
             return false;
@@ -346,7 +346,7 @@ bool BadBlockReport::applyBlockFile() {
             RxState& rx = m_p.rx;
             rx.rxFile = r.fileName;
             rx.rxType = upperExtension(r.fileName);
-            rx.rxFileSize = tamarq(m_install / r.fileName);
+            rx.rxFileSize = sizeOfFile(m_install / r.fileName);
             rx.fatalPicture = false;
             rx.autosaved = false;
             m_p.scratch.rxFile = r.fileName;

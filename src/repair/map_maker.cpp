@@ -287,7 +287,7 @@ bool MapMaker::load() {
     page(0, cat("BytesForFirstBlock = ", F, " bytes"));
     page(0, cat("Length of First Block is: ", F, " bytes"));
 
-    std::int64_t S = fs::is_regular_file(data, ec) ? tamarq(data) : -1;
+    std::int64_t S = fs::is_regular_file(data, ec) ? sizeOfFile(data) : -1;
     if (S < 0) {
         SMS(cat(data, " could not be found.", "\r\n\r\n", "The corrupt file and the text file Must be in the same folder"));
         return false;

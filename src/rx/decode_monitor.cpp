@@ -89,7 +89,7 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     if (m_p.flags.decodePending) c.label(Label::AutoMode).text = "(Recorded while decoding)  ";
     c.label(Label::RxStatus).text = log.lastLine + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
     if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
-    m_state.rxFileSize = tamarq(m_install / m_state.rxFile);
+    m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;
     c.label(Label::RxFile).text =
         " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";

@@ -102,7 +102,7 @@ void ReceiveChain::decodeCopiedRecording() {
     m_state.selfTest = true;
     c.label(Label::RecordedSeconds).text = " ";
     c.label(Label::RecordedKbytes).text = " ";
-    const std::int64_t size = tamarq(m_install / rdft::kRecording);
+    const std::int64_t size = sizeOfFile(m_install / rdft::kRecording);
     m_p.recording.recordedBlocks = size > 0 ? unsigned(size / 2048) : 0u;
     setAutoModeLabel();
     c.label(Label::RxStatus).show("", Colour::MoneyGreen);

@@ -37,7 +37,7 @@ void TransmitChain::clickTransmit() {
             m_s.timer1 = true;
             pttOn();
             playAsync(m_s.audioTxPath);
-            const int audioSeconds = int(double(tamarq(m_s.audioTxPath)) / 22050.0 + 0.5);
+            const int audioSeconds = int(double(sizeOfFile(m_s.audioTxPath)) / 22050.0 + 0.5);
             m_s.txEndTick = m_p.clock.ticks() + std::uint64_t(audioSeconds) * 1000u;
             c.progress(ProgressBar::Transmit).maximum = audioSeconds;
             c.progress(ProgressBar::Transmit).position = 0;
@@ -339,7 +339,7 @@ bool TransmitChain::copyIntoCodedWav(const fs::path& from, std::int64_t& size) {
     std::error_code ec;
     // A copy of a read-only file must stay replaceable.
     fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
-    size = tamarq(to);
+    size = sizeOfFile(to);
     if (size < 0) size = 0;
     return ok;
 }
@@ -347,7 +347,7 @@ bool TransmitChain::copyIntoCodedWav(const fs::path& from, std::int64_t& size) {
 void TransmitChain::replayRecordedAudio() {
     Controls& c = m_p.controls;
     m_s.audioTxPath = (m_install / rdft::kRecording).string();
-    const std::int64_t size = std::max<std::int64_t>(0, tamarq(m_s.audioTxPath));
+    const std::int64_t size = std::max<std::int64_t>(0, sizeOfFile(m_s.audioTxPath));
     m_p.flags.audioFileTx = true;
     m_s.txSeconds = roundHalfEven(double(size) / 22050.0);
     c.label(Label::TxStatus).visible = true;

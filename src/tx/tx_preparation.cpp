@@ -106,7 +106,7 @@ void TransmitChain::openFolderChanged(const std::string& folder) {
 void TransmitChain::prepareTxFile() {
     m_p.controls.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     m_p.controls.menu(Menu::SaveAsPrecoded).enabled = false;
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_s.fileSize = size;
     const std::int64_t seconds = estimatedSeconds(size, m_p.settings.TxMode);
     if (size >= 64000) {
@@ -170,7 +170,7 @@ void TransmitChain::startCoding() {
     c.label(Label::TxInfo).text = " Coding file for TX.  Wait...";
     m_p.flags.codingInProgress = true;
 
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_s.fileSize = size;
     const std::string& call = m_p.settings.CallSign;
     std::string coded = codedNameOf(fs::path(m_s.txFile).filename().string(), call, false);
@@ -223,12 +223,12 @@ void TransmitChain::codingMonitorTick() {
         return;
     }
     c.label(Label::TxInfo).text.clear();
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_p.settings.CodingSpeed = (2 * (size / m_s.codingSeconds) + m_p.settings.CodingSpeed) / 3;
     restartCapture();
     c.menu(Menu::DecodeSelfTest).enabled = true;
     goHome();
-    const std::int64_t w = tamarq(m_install / rdft::kCodedWav);
+    const std::int64_t w = sizeOfFile(m_install / rdft::kCodedWav);
     m_s.txSeconds = int(w / 22050) + 1;
     m_p.flags.codedFileReady = true;
     c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.      Coded Wav file = " +

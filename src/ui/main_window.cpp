@@ -156,7 +156,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         m_lamps[i] = lamp;
     }
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
-        m_station.TabControl1Change(Tab(i));
+        m_station.tabChanged(Tab(i));
         sync();
     });
 
@@ -247,9 +247,9 @@ void MainWindow::buildMenus() {
     for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
         makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
     QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
-    makeAction(Menu::AutoRx, autoMenu, [&s] { s.autrxClick(); });
-    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.ReconlyClick(); });
-    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.DeconlyClick(); });
+    makeAction(Menu::AutoRx, autoMenu, [&s] { s.toggleAutoRx(); });
+    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.toggleRecordOnly(); });
+    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.toggleDecodeOnly(); });
     autoMenu->addSeparator();
     for (Menu m : {Menu::RxOnWhileDecoding, Menu::AcceptBadBlocks, Menu::AbortRecordOnSquelch, Menu::OpenRxFile,
                    Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx})

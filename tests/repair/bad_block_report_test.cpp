@@ -61,7 +61,7 @@ struct BbrFixture : TxFixture {
         BadBlockReportHooks& h = bbr->hooks;
         h.selectTab = [this](Tab t) {
             tabs.push_back(t);
-            st().TabControl1Change(t);
+            st().tabChanged(t);
         };
         h.prepareTxFile = [this] { tx().prepareTxFile(); };
         h.showTxPreview = [this] { tx().showTxPreview(); };
