@@ -50,13 +50,13 @@ private:
 // The other windows and chains this one drives; each is skipped while unset.
 struct BadBlockReportHooks {
     std::function<void(Tab)> selectTab;         // the main window's tab change
-    std::function<void()> prepareTxFile;            // TX preparation, TX file already set
-    std::function<void()> showTxPreview;           // TX preview of the TX preview path
+    std::function<void()> prepareTxFile;        // TX preparation, TX file already set (`testarqtx`)
+    std::function<void()> showTxPreview;        // TX preview of the TX preview path (`showfiletx`)
     std::function<void()> closePictureViewer;
     std::function<void()> closeSplitWindow;     // the split window
     std::function<void()> deleteAllCorrupt1;    // "DELETE ALL files in folder..." "corrupt-#1"
-    std::function<void()> autosave;            // autosave of the RX file
-    std::function<void()> showReceivedFile;           // the RX file shown
+    std::function<void()> autosave;             // autosave of the RX file (`autosalva`)
+    std::function<void()> showReceivedFile;     // the RX file shown (`mostraetum`)
 };
 
 struct BadBlockReportParts {

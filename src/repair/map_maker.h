@@ -31,10 +31,10 @@ struct MapMakerParts {
 
 // What MapMaker asks of the station's other windows.
 struct MapMakerHooks {
-    std::function<void(const std::string&)> viewFile;  // received-file viewer; a name in the install folder
-    std::function<void()> showReceivedFile;                    // the RX file into the RX picture
+    std::function<void(const std::string&)> viewFile;  // file viewer, a name in the install folder (`showfilerx`)
+    std::function<void()> showReceivedFile;            // the RX file into the RX picture (`mostraetum`)
     std::function<void()> clearRxPicture;
-    std::function<void()> terminate;                     // end the whole program
+    std::function<void()> terminate;                   // end the whole program
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
 };
 

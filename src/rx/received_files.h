@@ -45,7 +45,7 @@ public:
     void autosave();  // autosalva
     void showReceivedFile();  // mostraetum
     void viewFile(const std::string& file);  // showfilerx: a name in the install folder, or "autosave/" + name
-    void clipboardWatchTick();  // Timer4Timer: every 50 ms while `timer4Enabled`
+    void clipboardWatchTick();  // Timer4Timer: every 50 ms while watchingClipboard()
     void rxPictureClick();  // Image2Click: also a click on `Label12`
     void saveReceivedFile();  // salvarecClick: "Save received file", and "Save" of the popup
     void saveFolderChanged(const std::string& folder);  // SaveDialog1FolderChange
@@ -60,7 +60,7 @@ public:
     const PictureView& picture() const { return m_picture; }
     // Copy, Save, Open with Jp2conv., Codify for TX, Create waterfall picture.
     bool pictureCommandsEnabled() const { return m_pictureCommands; }
-    bool timer4Enabled() const { return m_timer4; }
+    bool watchingClipboard() const { return m_timer4; }  // timer4Enabled: Timer4 runs
     // The renderer as the station runs it: `IrfanViewFolder` + "i_view32.exe".
     std::filesystem::path rendererProgram() const;
 

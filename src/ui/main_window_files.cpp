@@ -66,7 +66,7 @@ void MainWindow::buildReceivedFiles() {
     auto* timer4 = new QTimer(this);
     timer4->setInterval(ReceivedFiles::kTimer4Interval);
     connect(timer4, &QTimer::timeout, this, [this] {
-        if (!m_station.receivedFiles().timer4Enabled()) return;
+        if (!m_station.receivedFiles().watchingClipboard()) return;
         m_station.receivedFiles().clipboardWatchTick();
         sync();
     });

@@ -67,7 +67,7 @@ TEST(ReceivedFilesInTheStation, PictureWithBadBlocksGoesToTheRendererInTheStatio
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back().program, (r.dir / "i_view32.exe").string());
     EXPECT_EQ(started.back().args.at(1), "/clipcopy");
-    EXPECT_TRUE(r.s.receivedFiles().timer4Enabled());
+    EXPECT_TRUE(r.s.receivedFiles().watchingClipboard());
     EXPECT_EQ(r.clipboard.text, "nada");
     EXPECT_FALSE(fs::exists(r.dir / "autosave" / "pic.jpg"));  // bad blocks are not kept by default
 }

@@ -281,15 +281,15 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     EXPECT_EQ(t.launcher.started[0].program, (t.dir / "i_view32.exe").string());
     EXPECT_EQ(t.launcher.started[0].args, (std::vector<std::string>{(t.dir / "pic.jpg").string(), "/clipcopy",
                                                                       "/silent", "/killmesoftly"}));
-    EXPECT_TRUE(t.files.timer4Enabled());
+    EXPECT_TRUE(t.files.watchingClipboard());
 
     for (int i = 0; i < 10; ++i) t.files.clipboardWatchTick();
-    EXPECT_TRUE(t.files.timer4Enabled());
+    EXPECT_TRUE(t.files.watchingClipboard());
     // The renderer's drawing arrives.
     const Bitmap drawn = test::rampPicture(64, 48);
     t.clipboard.putBitmap(64, 48, drawn.toRgb32());
     t.files.clipboardWatchTick();
-    EXPECT_FALSE(t.files.timer4Enabled());
+    EXPECT_FALSE(t.files.watchingClipboard());
     ASSERT_TRUE(t.files.picture().hasPicture());
     EXPECT_EQ(t.files.picture().picture->toRgb32(), drawn.toRgb32());
     EXPECT_FALSE(t.files.pictureCommandsEnabled());  // Copy and Save stay off: it is not the file
@@ -309,10 +309,10 @@ TEST(RxPicture, SilentRendererIsShownTheFileAfterFourSeconds) {
     t.receivedPicture("pic.jpg", 32, 32, "  1 bad");
     t.files.showReceivedFile();
     for (int i = 0; i < 80; ++i) t.files.clipboardWatchTick();
-    EXPECT_TRUE(t.files.timer4Enabled());
+    EXPECT_TRUE(t.files.watchingClipboard());
     EXPECT_EQ(t.launcher.started.size(), 1u);
     t.files.clipboardWatchTick();  // the 81st tick: about 4 s
-    EXPECT_FALSE(t.files.timer4Enabled());
+    EXPECT_FALSE(t.files.watchingClipboard());
     ASSERT_EQ(t.launcher.started.size(), 2u);
     EXPECT_EQ(t.launcher.started[1].program, "/opt/viewer/i_view32.exe");
     EXPECT_EQ(t.launcher.started[1].args, std::vector<std::string>{(t.dir / "pic.jpg").string()});
