@@ -6,7 +6,7 @@
 // 12 and written as "12", is read as 6000 next time.)
 #include <cstdint>
 
-#include "app/settings_file.h"
+#include "model/settings_file.h"
 #include "fuzz_input.h"
 
 using namespace tavolk;

@@ -91,22 +91,22 @@ Station::Station(Platform platform, fs::path installFolder)
 void Station::wire() {
     // The per-block processing and the automatic recording reach the receive chain.
     RecorderHooks& r = m_processor.recorder;
-    r.clickRecord = [this] { m_rx.SpeedButton1Click(); };
-    r.startRecording = [this] { m_rx.gravar(); };
-    r.releaseAfterRecording = [this] { m_rx.desligamute(); };
-    r.startDecoder = [this] { m_rx.decodifica(); };
+    r.clickRecord = [this] { m_rx.clickRecord(); };
+    r.startRecording = [this] { m_rx.startRecording(); };
+    r.releaseAfterRecording = [this] { m_rx.releaseAfterRecording(); };
+    r.startDecoder = [this] { m_rx.startDecoder(); };
 
     // The decode monitor hands the received file on.
     ReceptionHooks& h = m_rx.handOver;
-    h.autosave = [this] { m_received.autosalva(); };
-    h.showReceivedFile = [this] { m_received.mostraetum(); };
-    h.openMapMaker = [this] { m_mapMaker.Butt_OpenFileClick(); };
-    h.serveReportRequest = [this] { m_bbr.servebbr(); };
-    h.applyBlockFile = [this] { return m_bbr.repairbbr(); };
+    h.autosave = [this] { m_received.autosave(); };
+    h.showReceivedFile = [this] { m_received.showReceivedFile(); };
+    h.loadReception = [this] { m_mapMaker.loadReception(); };
+    h.serveReportRequest = [this] { m_bbr.serveReportRequest(); };
+    h.applyBlockFile = [this] { return m_bbr.applyBlockFile(); };
 
     // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
-    n.selectTab = [this](Tab t) { TabControl1Change(t); };
+    n.selectTab = [this](Tab t) { tabChanged(t); };
     n.resetTuning = [this] { m_frontEnd.detection.state().tuningOffset = 0; };
     n.createId = [this] { m_idWindow.show(); };
     n.pictureFilter = [this] { return m_pictures.dialogFilter(); };
@@ -127,21 +127,21 @@ void Station::wire() {
 
     // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
-    m.showfilerx = [this](const std::string& file) { m_received.showfilerx(file); };
-    m.mostraetum = [this] { m_received.mostraetum(); };
+    m.viewFile = [this](const std::string& file) { m_received.viewFile(file); };
+    m.showReceivedFile = [this] { m_received.showReceivedFile(); };
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
     m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     BadBlockReportHooks& b = m_bbr.hooks;
-    b.selectTab = [this](Tab t) { TabControl1Change(t); };
-    b.testarqtx = [this] { m_tx.testarqtx(); };
-    b.showfiletx = [this] { m_tx.showfiletx(); };
+    b.selectTab = [this](Tab t) { tabChanged(t); };
+    b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
+    b.showTxPreview = [this] { m_tx.showTxPreview(); };
     b.closePictureViewer = [this] { m_viewer.hideWindow(); };
     b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
-    b.autosalva = [this] { m_received.autosalva(); };
-    b.mostraetum = [this] { m_received.mostraetum(); };
+    b.autosave = [this] { m_received.autosave(); };
+    b.showReceivedFile = [this] { m_received.showReceivedFile(); };
 
     // A launcher that needs the sound card and the port suspends the station
     // first, as the Suspend button does.
@@ -149,7 +149,7 @@ void Station::wire() {
         ButtonState& button = m_controls.button(Button::Suspend);
         if (button.down) return;
         button.down = true;
-        SpeedButton2Click();
+        clickSuspend();
     };
 }
 
@@ -163,7 +163,7 @@ void Station::FormCreate() {
     // 1-2
     m_flags.FirstActivationDone = false;
     m_plugins.discover(ImagePlugins::pluginFolder());
-    m_capture.StopRecording();
+    m_capture.stop();
     // 3
     const int outputs = m_platform.soundOut.outputDeviceCount();
     m_controls.menu(Menu::DeviceFirst).enabled = outputs >= 1;
@@ -183,7 +183,7 @@ void Station::FormCreate() {
     deleteIfExists(m_install / "xkqv.txt");
     // 6
     createWorkingFolders(m_install);
-    m_mapMaker.FormCreate();
+    m_mapMaker.createFolders();
     // 7
     m_flags.recording = false;
     m_flags.decoding = false;
@@ -208,7 +208,7 @@ void Station::FormCreate() {
     m_frontEnd.waterfall.clear();
     // 13
     m_controls.button(Button::Call).caption = m_settings.CallSign;
-    TabControl1Change(Tab::ScopeStatus);
+    tabChanged(Tab::ScopeStatus);
     m_controls.caption = windowCaption(m_settings.CallSign);
     // 14
     m_controls.menu(Menu::ReplayLastRecorded).enabled = false;
@@ -304,9 +304,9 @@ void Station::captureRangeClick(Menu item) {
     }
 }
 
-void Station::autrxClick() { applyAutoMode(AutoMode::AutoRx); }
-void Station::ReconlyClick() { applyAutoMode(AutoMode::RecordOnly); }
-void Station::DeconlyClick() { applyAutoMode(AutoMode::DecodeOnly); }
+void Station::toggleAutoRx() { applyAutoMode(AutoMode::AutoRx); }
+void Station::toggleRecordOnly() { applyAutoMode(AutoMode::RecordOnly); }
+void Station::toggleDecodeOnly() { applyAutoMode(AutoMode::DecodeOnly); }
 
 void Station::setWaterfallPalette(bool colour) {
     m_settings.WaterfallColour = colour;
@@ -323,7 +323,7 @@ void Station::setSmoothing(bool on) {
 
 
 bool Station::startCapture() {
-    if (m_capture.StartRecording(m_settings.SoundDevice)) return true;
+    if (m_capture.start(m_settings.SoundDevice)) return true;
     requestClose();
     return false;
 }
@@ -348,12 +348,12 @@ void Station::FormActivate() {
     m_flags.FirstActivationDone = true;
 }
 
-void Station::SpeedButton2Click() {
+void Station::clickSuspend() {
     if (m_controls.button(Button::Suspend).down) {
         ButtonState& record = m_controls.button(Button::Record);
         if (record.down) {
             record.down = false;
-            m_rx.SpeedButton1Click();
+            m_rx.clickRecord();
             record.down = false;
         }
         suspend();
@@ -380,7 +380,7 @@ void Station::SpeedButton2Click() {
 
 void Station::suspend() {
     m_flags.captureStopped = true;
-    m_capture.StopRecording();
+    m_capture.stop();
     ButtonState& button = m_controls.button(Button::Suspend);
     button.down = true;
     m_comPort.release();
@@ -445,11 +445,11 @@ void Station::FormDestroy() {
     m_destroyed = true;
     m_tx.shutdown();
     m_flags.captureStopped = true;
-    m_capture.StopRecording();
+    m_capture.stop();
     m_recording.close();
 }
 
-void Station::TabControl1Change(Tab tab) {
+void Station::tabChanged(Tab tab) {
     m_controls.tab = tab;
     // The oscilloscope is drawn only while its tab is shown.
     m_frontEnd.scopeEnabled = tab == Tab::ScopeStatus;
@@ -598,15 +598,15 @@ void Station::buttonClick(Button b) {
     switch (b) {
     case Button::Record: clickRecord(); break;
     case Button::Decode: clickDecode(); break;
-    case Button::Suspend: SpeedButton2Click(); break;
-    case Button::TxMode: m_tx.SpeedButton11Click(); break;
+    case Button::Suspend: clickSuspend(); break;
+    case Button::TxMode: m_tx.clickMode(); break;
     case Button::Mmk: clickMmk(); break;
     case Button::Bbr: clickBbr(); break;
     case Button::Transmit: clickTransmit(); break;
     case Button::Tuning: clickTuning(); break;
     case Button::Tone1750: click1750(); break;
-    case Button::Call: m_tx.CallbutClick(); break;
-    case Button::LevelOk: m_tx.SpeedButton6Click(); break;
+    case Button::Call: m_tx.clickCall(); break;
+    case Button::LevelOk: m_tx.levelPresetOk(); break;
     case Button::Count: break;
     }
 }
@@ -615,12 +615,12 @@ void Station::shortcut(Shortcut key) {
     switch (key) {
     case Shortcut::F2: toggleButtonAndClick(Button::Record, true, &Station::clickRecord); break;
     case Shortcut::F3: toggleButtonAndClick(Button::Decode, true, &Station::clickDecode); break;
-    case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::SpeedButton2Click); break;
+    case Shortcut::F4: toggleButtonAndClick(Button::Suspend, true, &Station::clickSuspend); break;
     case Shortcut::F5: toggleButtonAndClick(Button::Mmk, true, &Station::clickMmk); break;
     case Shortcut::F6: toggleButtonAndClick(Button::Bbr, true, &Station::clickBbr); break;
     case Shortcut::F7: waterfallAgcClick(); break;
     case Shortcut::F8: waterfallOnClick(); break;
-    case Shortcut::F9: m_tx.CallbutClick(); break;
+    case Shortcut::F9: m_tx.clickCall(); break;
     case Shortcut::F10: toggleButtonAndClick(Button::Tone1750, false, &Station::click1750); break;
     case Shortcut::F11: toggleButtonAndClick(Button::Tuning, false, &Station::clickTuning); break;
     case Shortcut::F12: toggleButtonAndClick(Button::Transmit, true, &Station::clickTransmit); break;

@@ -65,7 +65,7 @@ public:
     // Lifecycle
     void FormCreate();
     void FormActivate();
-    void SpeedButton2Click();  // Suspend / Restore; the button's down state is already toggled
+    void clickSuspend();  // SpeedButton2Click: Suspend / Restore; the button's down state is already toggled
     void suspend();
     void FormClose();
     void FormDestroy();
@@ -74,13 +74,13 @@ public:
     void shortcut(Shortcut key);
     // A click on a main-window button; a toggle button's down state is already set.
     void buttonClick(Button b);
-    void TabControl1Change(Tab tab);
+    void tabChanged(Tab tab);  // TabControl1Change
     void recordingTimeLimitClick(Menu item);
     void soundDeviceClick(Menu item);
     void deleteAllFilesClick(Menu item);
-    void autrxClick();
-    void ReconlyClick();
-    void DeconlyClick();
+    void toggleAutoRx();  // autrxClick
+    void toggleRecordOnly();  // ReconlyClick
+    void toggleDecodeOnly();  // DeconlyClick
     void captureRangeClick(Menu item);  // "Auto Rx capture range"
     void toggleOption(Menu item);  // a plain ticked option kept in the settings
     void setWaterfallPalette(bool colour);
@@ -146,13 +146,13 @@ private:
     void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
     void deleteIfExists(const std::filesystem::path& file);
-    void clickRecord() { m_rx.SpeedButton1Click(); }
-    void clickDecode() { m_rx.SpeedButton8Click(); }
-    void clickMmk() { m_mapMaker.MapMaker1Click(); }
-    void clickBbr() { m_bbr.codrpt1Click(); }
-    void clickTransmit() { m_tx.SpeedButton4Click(); }
-    void clickTuning() { m_tx.SpeedButton5Click(); }
-    void click1750() { m_tx.SpeedButton3Click(); }
+    void clickRecord() { m_rx.clickRecord(); }
+    void clickDecode() { m_rx.clickDecode(); }
+    void clickMmk() { m_mapMaker.clickMmk(); }
+    void clickBbr() { m_bbr.clickBbr(); }
+    void clickTransmit() { m_tx.clickTransmit(); }
+    void clickTuning() { m_tx.clickTuning(); }
+    void click1750() { m_tx.click1750(); }
     // Every subsystem's hooks into the others, in one place.
     void wire();
     void showTextFile(const std::string& caption, const std::string& file);  // the text viewer

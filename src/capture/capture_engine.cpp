@@ -7,7 +7,7 @@ namespace tavolk {
 CaptureEngine::CaptureEngine(SoundInput& input, Operator& op, BlockProcessor& processor, StationFlags& flags)
     : m_input(input), m_op(op), m_processor(processor), m_flags(flags), m_ring(std::make_unique<BlockRing>()) {}
 
-bool CaptureEngine::StartRecording(int device) {
+bool CaptureEngine::start(int device) {
     m_input.close();
     m_ring->clear();
     const int result = m_input.open(device, *m_ring);
@@ -20,7 +20,7 @@ bool CaptureEngine::StartRecording(int device) {
     return true;
 }
 
-void CaptureEngine::StopRecording() {
+void CaptureEngine::stop() {
     m_input.close();
     m_ring->clear();
     m_processor.captureStopped();

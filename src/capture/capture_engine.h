@@ -19,9 +19,9 @@ public:
 
     // Opens and starts the capture on `device`. On failure shows the error
     // box and returns false; the caller closes the station.
-    bool StartRecording(int device);
+    bool start(int device);  // StartRecording
     // Stops the capture and releases the device and the ring's contents.
-    void StopRecording();
+    void stop();  // StopRecording
     void pause();
     void resume();
     bool running() const { return m_input.isOpen(); }

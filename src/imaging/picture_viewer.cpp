@@ -43,7 +43,7 @@ void PictureViewer::resized(int w, int h) {
     changed();
 }
 
-void PictureViewer::Copy1Click(Clipboard& clipboard) const {
+void PictureViewer::copyToClipboard(Clipboard& clipboard) const {
     if (!view.picture) return;
     const std::vector<std::uint32_t> px = view.picture->toRgb32();
     clipboard.putBitmap(view.picture->width, view.picture->height, px);

@@ -29,11 +29,11 @@ public:
     void showWindow();
 
     // The right-click menu and a click on the picture.
-    void TrueSize1Click() { changeMode(Mode::TrueSize); }
-    void Sizeable1Click() { changeMode(Mode::Sizeable); }
-    void ImageClick() { changeMode(mode == Mode::TrueSize ? Mode::Sizeable : Mode::TrueSize); }
+    void showTrueSize() { changeMode(Mode::TrueSize); }  // TrueSize1Click
+    void showSizeable() { changeMode(Mode::Sizeable); }  // Sizeable1Click
+    void toggleTrueSize() { changeMode(mode == Mode::TrueSize ? Mode::Sizeable : Mode::TrueSize); }  // ImageClick
     void resized(int clientWidth, int clientHeight);
-    void Copy1Click(Clipboard& clipboard) const;
+    void copyToClipboard(Clipboard& clipboard) const;  // Copy1Click
 
     std::string hint() const;
     bool handCursor() const { return mode == Mode::TrueSize; }  // otherwise the move cursor

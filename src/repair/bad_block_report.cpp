@@ -48,7 +48,7 @@ void BadBlockReport::disableSaveItems() {
         m_p.controls.menu(m).enabled = false;
 }
 
-void BadBlockReport::ommkClick() {
+void BadBlockReport::toggleOpenMapMaker() {
     Settings& s = m_p.settings;
     s.OpenMapMaker = !s.OpenMapMaker;
     if (s.OpenMapMaker && s.OpenMapMakerOrBbr) {
@@ -59,7 +59,7 @@ void BadBlockReport::ommkClick() {
     m_p.controls.menu(Menu::OpenMapMakerOrBbr).checked = s.OpenMapMakerOrBbr;
 }
 
-void BadBlockReport::ommbClick() {
+void BadBlockReport::toggleOpenMapMakerAndReport() {
     Settings& s = m_p.settings;
     s.OpenMapMakerOrBbr = !s.OpenMapMakerOrBbr;
     if (s.OpenMapMakerOrBbr) s.OpenMapMaker = false;
@@ -81,7 +81,7 @@ void BadBlockReport::refreshList() {
     m_chooser.m_files = std::move(files);
 }
 
-void BadBlockReport::codrpt1Click() {
+void BadBlockReport::clickBbr() {
     refreshList();
     m_chooser.setVisible(true);
     activate();
@@ -99,7 +99,7 @@ void BadBlockReport::activate() {
     m_chooser.m_prompt = m_chooser.m_files.empty() ? kNothingText : kSelectText;
 }
 
-void BadBlockReport::FileListBox1Click(const std::string& file) {
+void BadBlockReport::chooseReport(const std::string& file) {
     disableSaveItems();
     m_p.tx.split.sending = false;
     const fs::path request = reportFolder() / kRequestFileName;
@@ -119,9 +119,9 @@ void BadBlockReport::FormClose() {
     m_chooser.changed();
 }
 
-void BadBlockReport::Button1Click() { FormClose(); }
+void BadBlockReport::cancelClick() { FormClose(); }
 
-void BadBlockReport::Button2Click() {
+void BadBlockReport::deleteAllClick() {
     if (hooks.deleteAllCorrupt1) hooks.deleteAllCorrupt1();
     FormClose();
 }
@@ -134,7 +134,7 @@ void BadBlockReport::handOver(const fs::path& file) {
     tx.txFile = file.string();
     tx.txFolder = reportFolder().string();
     m_p.flags.callPrefixAllowed = false;
-    if (hooks.testarqtx) hooks.testarqtx();
+    if (hooks.prepareTxFile) hooks.prepareTxFile();
     // A hand-over that was refused before coding must not take the call sign
     // off the operator's next file.
     if (!m_p.flags.codingInProgress) m_p.flags.callPrefixAllowed = true;
@@ -169,7 +169,7 @@ std::string BadBlockReport::lookUpHistory(std::string& requested) const {
     return found;
 }
 
-void BadBlockReport::servebbr() {
+void BadBlockReport::serveReportRequest() {
     if (hooks.closeSplitWindow) hooks.closeSplitWindow();
     m_p.tx.split.sending = false;
     loadRequest(m_install / kRequestFileName, "  ");
@@ -187,9 +187,9 @@ void BadBlockReport::servebbr() {
     std::error_code ec;
     if (m_found != "-" && fs::is_regular_file(m_found, ec)) {
         m_p.tx.previewPath = m_found;
-        if (hooks.showfiletx) hooks.showfiletx();
+        if (hooks.showTxPreview) hooks.showTxPreview();
         if (m_p.settings.CodifyBlocksForRepair) {
-            juntabb();
+            joinRequestedBlocks();
             return;
         }
         const BbrRequest& r = m_request;
@@ -198,7 +198,7 @@ void BadBlockReport::servebbr() {
                                  "\r\r" + "Send only " + std::to_string(r.count) + " blocks out of " +
                                  std::to_string(r.totalBlocks) + " total blocks." + "\r\r" + "Blocks # : " +
                                  m_neededList + "\r\r" + "Do you want to codify a file with these blocks ?";
-        if (m_p.op.confirm(text)) juntabb();
+        if (m_p.op.confirm(text)) joinRequestedBlocks();
         else if (hooks.closePictureViewer) hooks.closePictureViewer();
         return;
     }
@@ -207,7 +207,7 @@ void BadBlockReport::servebbr() {
     pic.write(10, 115, "File not found, or this request is not for  " + m_p.settings.CallSign);
 }
 
-void BadBlockReport::juntabb() {
+void BadBlockReport::joinRequestedBlocks() {
     const BbrRequest& r = m_request;
     // 1-2
     if (hooks.selectTab) hooks.selectTab(Tab::Tx);
@@ -228,7 +228,7 @@ void BadBlockReport::juntabb() {
         return;
     }
     // 3
-    const std::int64_t size = tamarq(m_found);
+    const std::int64_t size = sizeOfFile(m_found);
     if (size > kFileBufferSize) {
         m_p.op.warn(kTooLargeText);
         return;
@@ -277,7 +277,7 @@ void BadBlockReport::juntabb() {
 
 // ---------------------------------------------------------------- applying a block file
 
-bool BadBlockReport::repairbbr() {
+bool BadBlockReport::applyBlockFile() {
     // 1: the request this station sent; missing or unusable, it reads as empty
     // and no block file can match it.
     loadRequest(reportFolder() / kRequestFileName, ";");
@@ -311,8 +311,8 @@ bool BadBlockReport::repairbbr() {
     std::error_code ec;
     if (r.count >= 1 && fs::is_regular_file(folder / r.fileName, ec) && matches == r.count) {
         // 5.1
-        const std::int64_t copySize = tamarq(folder / r.fileName);
-        const std::int64_t blockSize = tamarq(blockFile);
+        const std::int64_t copySize = sizeOfFile(folder / r.fileName);
+        const std::int64_t blockSize = sizeOfFile(blockFile);
         if (copySize > kFileBufferSize || blockSize > kBlockBufferSize) {
             m_p.op.warn(kTooLargeText);
             return false;
@@ -346,14 +346,14 @@ bool BadBlockReport::repairbbr() {
             RxState& rx = m_p.rx;
             rx.rxFile = r.fileName;
             rx.rxType = upperExtension(r.fileName);
-            rx.rxFileSize = tamarq(m_install / r.fileName);
+            rx.rxFileSize = sizeOfFile(m_install / r.fileName);
             rx.fatalPicture = false;
             rx.autosaved = false;
             m_p.scratch.rxFile = r.fileName;
             m_p.controls.label(Label::RxFile).text =
                 " File: " + r.fileName + "   " + std::to_string(rx.rxFileSize) + " bytes";
-            if (hooks.autosalva) hooks.autosalva();
-            if (hooks.mostraetum) hooks.mostraetum();
+            if (hooks.autosave) hooks.autosave();
+            if (hooks.showReceivedFile) hooks.showReceivedFile();
             // 5.5-5.6
             m_p.controls.label(Label::RxStatus).text = kRepairedText;
             const std::string name = r.fileName;

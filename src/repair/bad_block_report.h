@@ -50,13 +50,13 @@ private:
 // The other windows and chains this one drives; each is skipped while unset.
 struct BadBlockReportHooks {
     std::function<void(Tab)> selectTab;         // the main window's tab change
-    std::function<void()> testarqtx;            // TX preparation, TX file already set
-    std::function<void()> showfiletx;           // TX preview of the TX preview path
+    std::function<void()> prepareTxFile;        // TX preparation, TX file already set (`testarqtx`)
+    std::function<void()> showTxPreview;        // TX preview of the TX preview path (`showfiletx`)
     std::function<void()> closePictureViewer;
     std::function<void()> closeSplitWindow;     // the split window
     std::function<void()> deleteAllCorrupt1;    // "DELETE ALL files in folder..." "corrupt-#1"
-    std::function<void()> autosalva;            // autosave of the RX file
-    std::function<void()> mostraetum;           // the RX file shown
+    std::function<void()> autosave;             // autosave of the RX file (`autosalva`)
+    std::function<void()> showReceivedFile;     // the RX file shown (`mostraetum`)
 };
 
 struct BadBlockReportParts {
@@ -77,24 +77,24 @@ public:
     BadBlockReportHooks hooks;
 
     // Requester: the report chooser
-    void codrpt1Click();
+    void clickBbr();  // codrpt1Click
     void FormActivate();
-    void FileListBox1Click(const std::string& file);
+    void chooseReport(const std::string& file);  // FileListBox1Click
     void FormClose();
-    void Button1Click();  // Cancel
-    void Button2Click();  // Delete ALL !
+    void cancelClick();  // Button1Click: Cancel
+    void deleteAllClick();  // Button2Click: Delete ALL !
 
     // Sender
-    void servebbr();
-    void juntabb();
+    void serveReportRequest();  // servebbr
+    void joinRequestedBlocks();  // juntabb
 
     // Requester: a received block file. False when it stopped on a file too
     // large for its buffer.
-    bool repairbbr();
+    bool applyBlockFile();  // repairbbr
 
     // "Open MapMaker" and "Open MapMaker / Bad Block Report" (one excludes the other)
-    void ommkClick();
-    void ommbClick();
+    void toggleOpenMapMaker();  // ommkClick
+    void toggleOpenMapMakerAndReport();  // ommbClick
 
     const BbrRequest& request() const { return m_request; }
     const std::string& neededList() const { return m_neededList; }

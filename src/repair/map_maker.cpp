@@ -103,30 +103,30 @@ struct BlockLine {
 MapMaker::MapMaker(MapMakerParts parts, fs::path installFolder, MapMakerHooks h)
     : WindowModel(kCaption), hooks(std::move(h)), m_p(parts), m_install(std::move(installFolder)) {}
 
-void MapMaker::FormCreate() {
+void MapMaker::createFolders() {
     std::error_code ec;
     for (const char* folder : {kCorrupt1, kCorrupt2, kFixed}) fs::create_directories(m_install / folder, ec);
 }
 
-void MapMaker::MapMaker1Click() {
+void MapMaker::clickMmk() {
     setVisible(true);
     openFile();
     changed();
 }
 
-void MapMaker::Button1Click() {
+void MapMaker::switchReportPage() {
     m_view.page = (m_view.page + 1) % 4;
     changed();
 }
 
-void MapMaker::SpeedButton1Click() { SMS(kHelpText); }
+void MapMaker::showHelp() { SMS(kHelpText); }
 
-void MapMaker::SpeedButton3Click() {
+void MapMaker::tryToRepair() {
     repair();
     changed();
 }
 
-void MapMaker::MapMakerLogFilesClick() {
+void MapMaker::showLogFiles() {
     FileDialog dialog;
     dialog.title = "TAVOLK text file viewer";
     dialog.filter = "Log files (*.log)|*.LOG";
@@ -141,7 +141,7 @@ void MapMaker::setMapMaker(bool enabled) {
     m_p.controls.button(Button::Mmk).enabled = enabled;
 }
 
-void MapMaker::Butt_OpenFileClick() {
+void MapMaker::loadReception() {
     openFile();
     changed();
 }
@@ -287,7 +287,7 @@ bool MapMaker::load() {
     page(0, cat("BytesForFirstBlock = ", F, " bytes"));
     page(0, cat("Length of First Block is: ", F, " bytes"));
 
-    std::int64_t S = fs::is_regular_file(data, ec) ? tamarq(data) : -1;
+    std::int64_t S = fs::is_regular_file(data, ec) ? sizeOfFile(data) : -1;
     if (S < 0) {
         SMS(cat(data, " could not be found.", "\r\n\r\n", "The corrupt file and the text file Must be in the same folder"));
         return false;
@@ -496,7 +496,7 @@ void MapMaker::repair() {
                 return;
             }
             rx.receptionStatus = DecoderLog::kCleanStatus;
-            if (hooks.mostraetum) hooks.mostraetum();
+            if (hooks.showReceivedFile) hooks.showReceivedFile();
             status.show(kFixedText, kFixedColour);
         }
     }
@@ -530,7 +530,7 @@ void MapMaker::repair() {
     } else {
         rx.receptionStatus = DecoderLog::kCleanStatus;
         fileLine.text = cat(" Saved : /", kFixed, "/", fixedName(name));
-        if (hooks.showfilerx) hooks.showfilerx(cat(kFixed, "/", fixedName(name)));
+        if (hooks.viewFile) hooks.viewFile(cat(kFixed, "/", fixedName(name)));
         if (hooks.clearRxPicture) hooks.clearRxPicture();
     }
     status.show(kFixedText, kFixedColour);

@@ -31,10 +31,10 @@ struct MapMakerParts {
 
 // What MapMaker asks of the station's other windows.
 struct MapMakerHooks {
-    std::function<void(const std::string&)> showfilerx;  // received-file viewer; a name in the install folder
-    std::function<void()> mostraetum;                    // the RX file into the RX picture
+    std::function<void(const std::string&)> viewFile;  // file viewer, a name in the install folder (`showfilerx`)
+    std::function<void()> showReceivedFile;            // the RX file into the RX picture (`mostraetum`)
     std::function<void()> clearRxPicture;
-    std::function<void()> terminate;                     // end the whole program
+    std::function<void()> terminate;                   // end the whole program
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
 };
 
@@ -43,22 +43,21 @@ public:
     MapMaker(MapMakerParts parts, std::filesystem::path installFolder, MapMakerHooks hooks = {});
 
     // At start: the three folders, when they are missing.
-    void FormCreate();
+    void createFolders();  // FormCreate
     // "Map_Maker" and "MMK": the window, then the load step.
-    void MapMaker1Click();
+    void clickMmk();  // MapMaker1Click
     // The load step: stores the last reception, its log copy, map and report.
-    void Butt_OpenFileClick();
+    void loadReception();  // Butt_OpenFileClick
     // "TRY TO REPAIR !"
-    void SpeedButton3Click();
+    void tryToRepair();  // SpeedButton3Click
     // "OK !", "Close"
-    void SpeedButton2Click() { closeAndTell(); }
-    void QuitClick() { closeAndTell(); }
+    void closeClick() { closeAndTell(); }  // SpeedButton2Click ("OK !"), QuitClick ("Close")
     // "Help"
-    void SpeedButton1Click();
+    void showHelp();  // SpeedButton1Click
     // "Switch Report Pages": Page1, Page2, Page3, Page4, Page1 ...
-    void Button1Click();
+    void switchReportPage();  // Button1Click
     // Main window, "View", "MapMaker log files".
-    void MapMakerLogFilesClick();
+    void showLogFiles();  // MapMakerLogFilesClick
 
     static constexpr const char* kCaption = " MAP-MAKER (Program to repair corrupt files sent in RDFT format)";
 

@@ -19,7 +19,7 @@ std::int64_t roundedSeconds(std::int64_t ms) {
     return q;
 }
 
-void ReceiveChain::Timer2Timer() {
+void ReceiveChain::decodeMonitorTick() {
     if (!m_state.timer2Enabled) return;
     LabelState& status = m_p.controls.label(Label::RxStatus);
     // 1-2: the status line blinks and counts.
@@ -89,7 +89,7 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     if (m_p.flags.decodePending) c.label(Label::AutoMode).text = "(Recorded while decoding)  ";
     c.label(Label::RxStatus).text = log.lastLine + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
     if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
-    m_state.rxFileSize = tamarq(m_install / m_state.rxFile);
+    m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;
     c.label(Label::RxFile).text =
         " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
@@ -150,7 +150,7 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
         if (named && m_state.rxType != "RPT" && !m_state.blockZeroBad) {
             c.menu(Menu::MapMakerItem).enabled = true;
             c.button(Button::Mmk).enabled = true;
-            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.openMapMaker);
+            if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.loadReception);
         }
     }
     // 5-6

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "rx/receive_chain.h"
+#include "setup/program_launchers.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 
@@ -26,7 +27,7 @@ constexpr const char* kAbortAdvice =
 ReceiveChain::ReceiveChain(ReceiveChainParts parts, fs::path installFolder)
     : m_p(parts), m_install(std::move(installFolder)), m_runner(parts.launcher, parts.settings, m_install) {}
 
-void ReceiveChain::decodifica() {
+void ReceiveChain::startDecoder() {
     Controls& c = m_p.controls;
     StationFlags& f = m_p.flags;
     // 1-2
@@ -34,7 +35,7 @@ void ReceiveChain::decodifica() {
     f.decoding = true;
     f.decodeFinished = false;
     c.menu(Menu::Thumbnails).enabled = true;
-    setLaunchersThatSuspend(true);
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, true);
     c.menu(Menu::RxOnWhileDecoding).enabled = false;
     c.menu(Menu::ReplayReceived).enabled = false;
     // 3-4
@@ -83,8 +84,8 @@ void ReceiveChain::decodifica() {
     m_runner.run(m_p.settings.FastDecode ? rdft::kFastDecoderBatch : rdft::kDecoderBatch, "");
 }
 
-void ReceiveChain::SpeedButton8Click() {
-    decodifica();
+void ReceiveChain::clickDecode() {
+    startDecoder();
     ButtonState& decode = m_p.controls.button(Button::Decode);
     decode.enabled = false;
     decode.down = false;
@@ -101,14 +102,14 @@ void ReceiveChain::decodeCopiedRecording() {
     m_state.selfTest = true;
     c.label(Label::RecordedSeconds).text = " ";
     c.label(Label::RecordedKbytes).text = " ";
-    const std::int64_t size = tamarq(m_install / rdft::kRecording);
+    const std::int64_t size = sizeOfFile(m_install / rdft::kRecording);
     m_p.recording.recordedBlocks = size > 0 ? unsigned(size / 2048) : 0u;
     setAutoModeLabel();
     c.label(Label::RxStatus).show("", Colour::MoneyGreen);
-    decodifica();
+    startDecoder();
 }
 
-void ReceiveChain::testdClick() {
+void ReceiveChain::decodeSelfTest() {
     if (!m_p.op.confirm(kSelfTestQuestion)) return;
     if (busyRecordingOrDecoding()) return;
     std::error_code ec;
@@ -122,7 +123,7 @@ void ReceiveChain::testdClick() {
     decodeCopiedRecording();
 }
 
-void ReceiveChain::DecodeRDFTwavfile1Click() {
+void ReceiveChain::decodeWavFile() {
     FileDialog dialog;
     dialog.title = "TAVOLK  Select the coded RDFT audio file to decodify...";
     dialog.filter = "RDFT coded files (*.wav *.pcw)|*.WAV;*PCW";
@@ -146,13 +147,13 @@ void ReceiveChain::DecodeRDFTwavfile1Click() {
     decodeCopiedRecording();
 }
 
-void ReceiveChain::decodinglog1Click() {
+void ReceiveChain::showDecodingLog() {
     std::error_code ec;
     fs::current_path(m_install, ec);
     m_p.helpViewer.show(m_install / rdft::kDecoderLog, " TAVOLK   Wav2bin decoding log : ", "Courier", m_p.op);
 }
 
-void ReceiveChain::Label13Click() {
+void ReceiveChain::rxStatusClick() {
     if (m_p.flags.decoding) m_p.op.warn(kAbortAdvice);
 }
 

@@ -52,7 +52,7 @@ struct RxState {
 struct ReceptionHooks {
     std::function<void()> autosave;          // `autosalva`
     std::function<void()> showReceivedFile;  // the RX picture (`mostraetum`)
-    std::function<void()> openMapMaker;      // MapMaker's load step (`Butt_OpenFileClick`)
+    std::function<void()> loadReception;     // MapMaker's load step (`Butt_OpenFileClick`)
     std::function<void()> serveReportRequest;  // a received "bbreport.rpt" (`servebbr`)
     std::function<bool()> applyBlockFile;    // a received block file (`repairbbr`); false: stopped, too large
     std::function<void(const std::string&)> showSplitPiece;  // the split-status window's piece label, shown
@@ -89,22 +89,22 @@ public:
     ReceptionHooks handOver;
 
     // Recording
-    void SpeedButton1Click();  // Record button (its down state already set)
-    void gravar();
-    void wavhead();
-    void desligamute();
-    void savauClick();         // "Save last recorded audio file"
+    void clickRecord();  // SpeedButton1Click: Record button (its down state already set)
+    void startRecording();  // gravar
+    void writeWavHeader();  // wavhead
+    void releaseAfterRecording();  // desligamute
+    void saveRecordedAudio();  // savauClick: "Save last recorded audio file"
 
     // Decoder run
-    void decodifica();
-    void SpeedButton8Click();  // Decode button
-    void testdClick();         // "Decode last coded  self-test"
-    void DecodeRDFTwavfile1Click();
-    void decodinglog1Click();  // "Decoding log"
-    void Label13Click();       // a click on the RX status line
+    void startDecoder();  // decodifica
+    void clickDecode();  // SpeedButton8Click: Decode button
+    void decodeSelfTest();  // testdClick: "Decode last coded  self-test"
+    void decodeWavFile();  // DecodeRDFTwavfile1Click
+    void showDecodingLog();  // decodinglog1Click: "Decoding log"
+    void rxStatusClick();  // Label13Click: a click on the RX status line
 
     // Decode monitor, every second
-    void Timer2Timer();
+    void decodeMonitorTick();  // Timer2Timer
 
     RxState& state() { return m_state; }
     const RxState& state() const { return m_state; }
@@ -120,7 +120,6 @@ private:
     void recordingStarts();
     void recordingStops();
     void setAutoModeLabel();
-    void setLaunchersThatSuspend(bool enabled);  // `habprg` / `desabprg`
     void enableTransmitIfReady();
     // self-test and any-file decode after the file is in place
     bool busyRecordingOrDecoding();

@@ -62,7 +62,7 @@ fs::path ReceivedFiles::rendererProgram() const {
 
 // ---------------------------------------------------------------- autosave
 
-void ReceivedFiles::autosalva() {
+void ReceivedFiles::autosave() {
     const Settings& s = m_p.settings;
     RxState& rx = m_p.rx;
     if (!s.SaveRxFile || rx.rxType == "RPT" || rx.rxFile.empty()) return;
@@ -98,7 +98,7 @@ void ReceivedFiles::showPicture(Bitmap b) {
     m_picture.setStretch(!(small && !m_p.settings.StretchRxPicture));
 }
 
-void ReceivedFiles::mostraetum() {
+void ReceivedFiles::showReceivedFile() {
     RxState& rx = m_p.rx;
     const std::string& type = rx.rxType;
     if (!isPictureType(type)) {
@@ -137,8 +137,8 @@ void ReceivedFiles::mostraetum() {
 
 void ReceivedFiles::openViewerIfAsked() {
     if (m_p.settings.OpenRxFile && !m_p.rx.fatalPicture) {
-        m_p.viewer.TrueSize1Click();
-        showfilerx(m_p.rx.rxFile);
+        m_p.viewer.showTrueSize();
+        viewFile(m_p.rx.rxFile);
     }
 }
 
@@ -148,7 +148,7 @@ void ReceivedFiles::startRenderer(bool clipCopy) {
     m_p.launcher.start(rendererProgram().string(), args, m_install.string());
 }
 
-void ReceivedFiles::Timer4Timer() {
+void ReceivedFiles::clipboardWatchTick() {
     if (!m_timer4) return;
     ++m_timer4Count;
     if (m_p.clipboard.hasBitmap()) {
@@ -177,15 +177,15 @@ void ReceivedFiles::Timer4Timer() {
     }
 }
 
-void ReceivedFiles::Copy1Click() {
+void ReceivedFiles::copyPicture() {
     if (!m_pictureCommands || !m_picture.picture) return;
     const std::vector<std::uint32_t> px = m_picture.picture->toRgb32();
     m_p.clipboard.putBitmap(m_picture.picture->width, m_picture.picture->height, px);
 }
 
-void ReceivedFiles::viewerCopyClick() { m_p.viewer.Copy1Click(m_p.clipboard); }
+void ReceivedFiles::viewerCopyClick() { m_p.viewer.copyToClipboard(m_p.clipboard); }
 
-void ReceivedFiles::strsmallClick() {
+void ReceivedFiles::toggleStretchSmall() {
     m_p.settings.StretchRxPicture = !m_p.settings.StretchRxPicture;
     m_picture.setStretch(m_p.settings.StretchRxPicture);
 }
@@ -197,7 +197,7 @@ void ReceivedFiles::openWithDesktop(const fs::path& file) {
         m_p.launcher.start(*opener, {file.string()}, m_install.string());
 }
 
-void ReceivedFiles::showfilerx(const std::string& file) {
+void ReceivedFiles::viewFile(const std::string& file) {
     std::error_code ec;
     fs::current_path(m_install, ec);
     const fs::path path = inInstall(file);
@@ -218,27 +218,27 @@ void ReceivedFiles::showfilerx(const std::string& file) {
     }
 }
 
-void ReceivedFiles::Image2Click() {
+void ReceivedFiles::rxPictureClick() {
     const RxState& rx = m_p.rx;
     if (rx.rxFile.empty()) return;
     const std::string autosaved = "autosave/" + rx.rxFile;
     if (!m_p.flags.decodeFinished) {
         // A decode is running (it deleted the last file) or none has finished yet.
-        if (isRegularFile(inInstall(autosaved))) showfilerx(autosaved);
+        if (isRegularFile(inInstall(autosaved))) viewFile(autosaved);
         return;
     }
     if (rx.fatalPicture) return;
     if (isRegularFile(inInstall(rx.rxFile)))
-        showfilerx(rx.rxFile);
+        viewFile(rx.rxFile);
     else if (isRegularFile(inInstall(autosaved)))
-        showfilerx(autosaved);
+        viewFile(autosaved);
     else
         m_p.op.warn(kNotSavedText);
 }
 
 // ---------------------------------------------------------------- saving and options
 
-void ReceivedFiles::salvarecClick() {
+void ReceivedFiles::saveReceivedFile() {
     RxState& rx = m_p.rx;
     FileDialog d{" TAVOLK  Save the last received file", "", m_p.settings.LastSaveFolder, rx.rxFile};
     const auto chosen = m_p.op.saveFile(d);
@@ -252,9 +252,9 @@ void ReceivedFiles::salvarecClick() {
     m_p.settings.LastSaveFolder = to.parent_path().string();
 }
 
-void ReceivedFiles::SaveDialog1FolderChange(const std::string& folder) { m_p.settings.LastSaveFolder = folder; }
+void ReceivedFiles::saveFolderChanged(const std::string& folder) { m_p.settings.LastSaveFolder = folder; }
 
-void ReceivedFiles::uirv1Click() {
+void ReceivedFiles::toggleIrfanView() {
     Settings& s = m_p.settings;
     if (s.UseIrfanView) {
         s.UseIrfanView = false;
@@ -271,7 +271,7 @@ void ReceivedFiles::uirv1Click() {
     s.UseIrfanView = true;
 }
 
-void ReceivedFiles::Pictures1Click() {
+void ReceivedFiles::viewPictures() {
     Settings& s = m_p.settings;
     FileDialog d{"TAVOLK picture viewer", m_p.pictures.dialogFilter(), s.LastOpenFolder, ""};
     const auto chosen = m_p.op.openFile(d);
@@ -283,7 +283,7 @@ void ReceivedFiles::Pictures1Click() {
     s.LastOpenFolder = file.parent_path().string();
 }
 
-void ReceivedFiles::extfilestxt1Click() {
+void ReceivedFiles::viewTextFiles() {
     Settings& s = m_p.settings;
     FileDialog d{"TAVOLK text file viewer", "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML",
                  s.LastOpenFolder, ""};

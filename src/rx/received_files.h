@@ -42,25 +42,25 @@ class ReceivedFiles {
 public:
     ReceivedFiles(ReceivedFileParts parts, std::filesystem::path installFolder);
 
-    void autosalva();
-    void mostraetum();
-    void showfilerx(const std::string& file);  // a name in the install folder, or "autosave/" + name
-    void Timer4Timer();                        // every 50 ms while `timer4Enabled`
-    void Image2Click();                        // also a click on `Label12`
-    void salvarecClick();                      // "Save received file", and "Save" of the popup
-    void SaveDialog1FolderChange(const std::string& folder);
-    void uirv1Click();                         // "Use IrfanView"
-    void Copy1Click();                         // popup "Copy"
+    void autosave();  // autosalva
+    void showReceivedFile();  // mostraetum
+    void viewFile(const std::string& file);  // showfilerx: a name in the install folder, or "autosave/" + name
+    void clipboardWatchTick();  // Timer4Timer: every 50 ms while watchingClipboard()
+    void rxPictureClick();  // Image2Click: also a click on `Label12`
+    void saveReceivedFile();  // salvarecClick: "Save received file", and "Save" of the popup
+    void saveFolderChanged(const std::string& folder);  // SaveDialog1FolderChange
+    void toggleIrfanView();  // uirv1Click: "Use IrfanView"
+    void copyPicture();  // Copy1Click: popup "Copy"
     void viewerCopyClick();                    // the picture viewer's "Copy"
-    void strsmallClick();                      // popup "Stretch small pictures"
-    void Pictures1Click();                     // "View": pictures
-    void extfilestxt1Click();                  // "View": text and html files
+    void toggleStretchSmall();  // strsmallClick: popup "Stretch small pictures"
+    void viewPictures();  // Pictures1Click: "View": pictures
+    void viewTextFiles();  // extfilestxt1Click: "View": text and html files
 
     PictureView& picture() { return m_picture; }  // Image2
     const PictureView& picture() const { return m_picture; }
     // Copy, Save, Open with Jp2conv., Codify for TX, Create waterfall picture.
     bool pictureCommandsEnabled() const { return m_pictureCommands; }
-    bool timer4Enabled() const { return m_timer4; }
+    bool watchingClipboard() const { return m_timer4; }  // timer4Enabled: Timer4 runs
     // The renderer as the station runs it: `IrfanViewFolder` + "i_view32.exe".
     std::filesystem::path rendererProgram() const;
 

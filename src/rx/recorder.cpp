@@ -43,9 +43,9 @@ std::array<unsigned char, 44> recordingHeader(std::uint32_t fileLength) {
     return h;
 }
 
-void ReceiveChain::SpeedButton1Click() {
+void ReceiveChain::clickRecord() {
     m_p.trailerSeen = false;
-    gravar();
+    startRecording();
 }
 
 void ReceiveChain::setAutoModeLabel() {
@@ -57,15 +57,11 @@ void ReceiveChain::setAutoModeLabel() {
     }
 }
 
-void ReceiveChain::setLaunchersThatSuspend(bool enabled) {
-    enableSuspendingLaunchers(m_p.controls, m_p.settings, enabled);
-}
-
 void ReceiveChain::enableTransmitIfReady() {
     m_p.controls.button(Button::Transmit).enabled = m_p.flags.codedFileReady && !m_p.flags.captureStopped;
 }
 
-void ReceiveChain::gravar() {
+void ReceiveChain::startRecording() {
     Controls& c = m_p.controls;
     // 1
     c.tab = Tab::ScopeStatus;
@@ -73,7 +69,7 @@ void ReceiveChain::gravar() {
     // 2
     c.button(Button::Bbr).enabled = false;
     c.menu(Menu::CodifyBbr).enabled = false;
-    setLaunchersThatSuspend(false);
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, false);
     // 3
     if (m_state.blockZeroBad) {
         c.label(Label::RxFile).show(" ", Colour::MoneyGreen);
@@ -119,7 +115,7 @@ void ReceiveChain::recordingStarts() {
         record.hint = "Records the received signal. ( F2 )";
         record.down = false;
         caption.text = " Recorded:";
-        desligamute();
+        releaseAfterRecording();
     }
 }
 
@@ -130,7 +126,7 @@ void ReceiveChain::recordingStops() {
     // 2, 3
     c.menu(Menu::ReplayLastRecorded).enabled = true;
     c.menu(Menu::SaveLastRecorded).enabled = true;
-    setLaunchersThatSuspend(true);
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, true);
     ButtonState& record = c.button(Button::Record);
     record.caption = "Record";
     record.hint = "Records the received signal. ( F2 )";
@@ -144,11 +140,11 @@ void ReceiveChain::recordingStops() {
     c.menu(Menu::CodifyBbr).enabled = repair;
     // 5
     m_p.flags.recording = false;
-    wavhead();
-    desligamute();
+    writeWavHeader();
+    releaseAfterRecording();
 }
 
-void ReceiveChain::wavhead() {
+void ReceiveChain::writeWavHeader() {
     std::error_code ec;
     fs::current_path(m_install, ec);
     // What the per-block processing has written must be on disk before the
@@ -167,7 +163,7 @@ void ReceiveChain::wavhead() {
     std::fclose(f);
 }
 
-void ReceiveChain::desligamute() {
+void ReceiveChain::releaseAfterRecording() {
     Controls& c = m_p.controls;
     for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) c.button(b).enabled = true;
     c.menu(Menu::Thumbnails).enabled = true;
@@ -180,7 +176,7 @@ void ReceiveChain::desligamute() {
     m_p.comPort.lampsOff();
 }
 
-void ReceiveChain::savauClick() {
+void ReceiveChain::saveRecordedAudio() {
     FileDialog dialog;
     dialog.title = " TAVOLK  Save the last recorded audio file as ...";
     dialog.filter = "Audio file (*.wav)|*.WAV";

@@ -76,14 +76,14 @@ void ComPortSetup::toggleAutoRecordLine(Menu item) {
     m.checked = flag;
 }
 
-void ComPortSetup::Nenhuma() {
+void ComPortSetup::disablePttItems() {
     for (Menu m : kPttItems) m_controls.menu(m).enabled = false;
     for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
         m_controls.menu(m).enabled = false;
     PttUsesRts = PttUsesDtr = false;
 }
 
-void ComPortSetup::acerta() {
+void ComPortSetup::enablePttItems() {
     for (Menu m : kPttItems) m_controls.menu(m).enabled = true;
     m_controls.menu(Menu::BreakWhileAutoRecord).enabled = true;
     const PttLine ticked = m_controls.menu(Menu::PttDtr).checked      ? PttLine::Dtr
@@ -95,44 +95,49 @@ void ComPortSetup::acerta() {
 void ComPortSetup::showDialog() {
     m_rememberedName = m_settings.ComPortName;
     m_rememberedOpen = m_serial.isOpen();
-    m_dialog.ports = m_serial.listPorts();
-    if (std::find(m_dialog.ports.begin(), m_dialog.ports.end(), m_settings.ComPortName) == m_dialog.ports.end())
-        m_dialog.ports.insert(m_dialog.ports.begin(), m_settings.ComPortName);
-    m_dialog.selected = m_settings.ComPortName;
-    m_dialog.disabled = !m_rememberedOpen;
-    m_dialog.okEnabled = false;
-    m_dialog.visible = true;
+    ComPortSelector& d = m_dialog;
+    d.m_ports = m_serial.listPorts();
+    if (std::find(d.m_ports.begin(), d.m_ports.end(), m_settings.ComPortName) == d.m_ports.end())
+        d.m_ports.insert(d.m_ports.begin(), m_settings.ComPortName);
+    d.m_selected = m_settings.ComPortName;
+    d.m_disabled = !m_rememberedOpen;
+    d.m_okEnabled = false;
+    d.showWindow();
 }
 
 void ComPortSetup::dialogSelect(const std::string& port) {
-    m_dialog.selected = port;
-    m_dialog.okEnabled = true;
-    if (port == m_settings.ComPortName) return;
-    // The choice applies to the port at once: an open port moves to the new name.
-    const bool wasOpen = m_serial.isOpen();
-    closePort();
-    m_settings.ComPortName = port;
-    if (wasOpen) openPort();
+    m_dialog.m_selected = port;
+    m_dialog.m_okEnabled = true;
+    if (port != m_settings.ComPortName) {
+        // The choice applies to the port at once: an open port moves to the new name.
+        const bool wasOpen = m_serial.isOpen();
+        closePort();
+        m_settings.ComPortName = port;
+        if (wasOpen) openPort();
+    }
+    m_dialog.changed();
 }
 
 void ComPortSetup::dialogDisabled(bool ticked) {
-    m_dialog.disabled = ticked;
-    m_dialog.okEnabled = true;
+    m_dialog.m_disabled = ticked;
+    m_dialog.m_okEnabled = true;
     if (ticked) {
         closePort();
         m_settings.ComPortEnabled = false;
-        Nenhuma();
+        disablePttItems();
     } else {
         openPort();
         m_settings.ComPortEnabled = true;
-        acerta();
+        enablePttItems();
     }
+    m_dialog.changed();
 }
 
 void ComPortSetup::dialogOk() {
-    if (!m_dialog.disabled) openPort();
-    m_dialog.visible = false;
+    if (!m_dialog.m_disabled) openPort();
     menuOpened();
+    m_dialog.setVisible(false);
+    m_dialog.changed();
 }
 
 void ComPortSetup::dialogCancel() {
@@ -140,15 +145,16 @@ void ComPortSetup::dialogCancel() {
         closePort();
         m_settings.ComPortName = m_rememberedName;
     }
-    m_dialog.selected = m_rememberedName;
+    m_dialog.m_selected = m_rememberedName;
     if (m_rememberedOpen) openPort();
     else closePort();
-    m_dialog.disabled = !m_rememberedOpen;
+    m_dialog.m_disabled = !m_rememberedOpen;
     m_settings.ComPortEnabled = m_rememberedOpen;
-    if (m_rememberedOpen) acerta();
-    else Nenhuma();
-    m_dialog.visible = false;
+    if (m_rememberedOpen) enablePttItems();
+    else disablePttItems();
     menuOpened();
+    m_dialog.setVisible(false);
+    m_dialog.changed();
 }
 
 void ComPortSetup::setRts(bool on) {

@@ -9,10 +9,39 @@
 
 #include "model/controls.h"
 #include "model/settings.h"
+#include "model/window_model.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
 
 namespace tavolk {
+
+class ComPortSetup;
+
+// The "Select Com Port:" window (TForm12): the ports to choose from, the
+// "Disabled" box and whether OK may be pressed. The port setup fills it; every
+// choice goes to the port setup, which applies it at once. Application-modal:
+// closing it, or Escape, is Cancel.
+class ComPortSelector : public WindowModel {
+public:
+    ComPortSelector() : WindowModel(kCaption) {}
+
+    const std::vector<std::string>& ports() const { return m_ports; }  // the list of ports
+    const std::string& selected() const { return m_selected; }
+    bool disabled() const { return m_disabled; }  // the "Disabled" box
+    bool okEnabled() const { return m_okEnabled; }
+
+    static constexpr const char* kCaption = "Select Com Port:";
+    static constexpr const char* kDisabledText = "Disabled";
+    static constexpr const char* kOkText = "OK";
+    static constexpr const char* kCancelText = "Cancel";
+
+private:
+    friend class ComPortSetup;
+    std::vector<std::string> m_ports;
+    std::string m_selected;
+    bool m_disabled = false;
+    bool m_okEnabled = false;
+};
 
 class ComPortSetup {
 public:
@@ -29,23 +58,18 @@ public:
     void menuOpened();  // refreshes "Com Port = ..."
     void pttChoice(PttLine line);
     void toggleAutoRecordLine(Menu item);
-    void Nenhuma();  // port disabled: PTT items off
-    void acerta();   // port enabled: PTT items on, the ticked choice applied
+    void disablePttItems();  // Nenhuma: port disabled, PTT items off
+    void enablePttItems();   // acerta: port enabled, PTT items on, the ticked choice applied
 
-    // Dialog TForm12 "Select Com Port:"
-    struct Dialog {
-        bool visible = false;
-        std::vector<std::string> ports;
-        std::string selected;
-        bool disabled = false;  // the "Disabled" box
-        bool okEnabled = false;
-    };
+    // The "Select Com Port:" window; the shell forwards every choice here and
+    // draws the window from dialog().
     void showDialog();
     void dialogSelect(const std::string& port);
     void dialogDisabled(bool ticked);
     void dialogOk();
     void dialogCancel();
-    const Dialog& dialog() const { return m_dialog; }
+    const ComPortSelector& dialog() const { return m_dialog; }
+    ComPortSelector& dialog() { return m_dialog; }
 
     // The lines; changes on a closed port are skipped. The lamps follow. A
     // line dropped here is no longer held for anything.
@@ -86,7 +110,7 @@ private:
     Settings& m_settings;
     SerialLines& m_serial;
     Operator& m_op;
-    Dialog m_dialog;
+    ComPortSelector m_dialog;
     Lamps m_lamps;
     Held m_held;
     std::string m_rememberedName;

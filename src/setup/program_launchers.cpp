@@ -88,12 +88,12 @@ void ProgramLaunchers::showSetup(int n) {
     changed();
 }
 
-void ProgramLaunchers::Edit1Change(const std::string& text) {
+void ProgramLaunchers::nameEdited(const std::string& text) {
     setName(text);
     changed();
 }
 
-void ProgramLaunchers::Edit2Change(const std::string& text) {
+void ProgramLaunchers::pathEdited(const std::string& text) {
     setPath(text);
     changed();
 }
@@ -109,26 +109,26 @@ void ProgramLaunchers::setPath(const std::string& text) {
     m_dialog.pathLabel = kPathLabel;
 }
 
-void ProgramLaunchers::cbsusClick(bool ticked) {
+void ProgramLaunchers::suspendTicked(bool ticked) {
     m_dialog.cbsus = ticked;
     changed();
 }
 
-void ProgramLaunchers::SearchClick() {
+void ProgramLaunchers::searchClick() {
     if (!m_dialog.searchEnabled) return;
     FileDialog d;
     d.initialFolder = "/";
-    if (const auto chosen = m_p.op.openFile(d)) Edit2Change(*chosen);
+    if (const auto chosen = m_p.op.openFile(d)) pathEdited(*chosen);
 }
 
-void ProgramLaunchers::ClearClick() {
+void ProgramLaunchers::clearClick() {
     setName("");
     setPath("");
     m_dialog.cbsus = false;
     changed();
 }
 
-void ProgramLaunchers::AssignClick() {
+void ProgramLaunchers::assignClick() {
     const int n = m_dialog.slot;
     const std::size_t i = index();
     MenuState& item = m_p.controls.menu(launcherItem(n));
@@ -156,7 +156,7 @@ void ProgramLaunchers::AssignClick() {
     changed();
 }
 
-void ProgramLaunchers::CancelClick() {
+void ProgramLaunchers::cancelClick() {
     setVisible(false);
     changed();
 }

@@ -38,24 +38,20 @@ public:
 
     // "Program 1".."Program 4" (pn1..pn4): starts launcher n (1..4). A
     // disabled item does nothing. Failures of the start are not reported.
-    void launch(int n);
-    void pn1Click() { launch(1); }
-    void pn2Click() { launch(2); }
-    void pn3Click() { launch(3); }
-    void pn4Click() { launch(4); }
+    void launch(int n);  // pn1Click .. pn4Click
 
     // "Setup", "Program n": shows the dialog for slot n (1..4).
     void showSetup(int n);
 
     // Dialog TForm14. The shell forwards every edit and click here and draws
     // the dialog from dialog().
-    void Edit1Change(const std::string& text);  // program name in the menu
-    void Edit2Change(const std::string& text);  // full path
-    void cbsusClick(bool ticked);
-    void SearchClick();
-    void ClearClick();
-    void AssignClick();
-    void CancelClick();
+    void nameEdited(const std::string& text);  // Edit1Change: program name in the menu
+    void pathEdited(const std::string& text);  // Edit2Change: full path
+    void suspendTicked(bool ticked);  // cbsusClick
+    void searchClick();  // SearchClick
+    void clearClick();  // ClearClick
+    void assignClick();  // AssignClick
+    void cancelClick();  // CancelClick
 
     struct Dialog {
         int slot = 1;

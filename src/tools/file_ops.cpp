@@ -40,7 +40,7 @@ bool writeWholeFile(const fs::path& file, const void* data, std::size_t size, st
     return false;
 }
 
-std::int64_t tamarq(const fs::path& file) {
+std::int64_t sizeOfFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return -1;
     return std::int64_t(in.tellg());

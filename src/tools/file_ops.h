@@ -17,8 +17,8 @@ bool copyReplacing(const std::filesystem::path& from, const std::filesystem::pat
 // Writes `size` bytes as the whole of `file`. On failure removes what was
 // written, puts the system's reason in `error` and returns false.
 bool writeWholeFile(const std::filesystem::path& file, const void* data, std::size_t size, std::string& error);
-// `tamarq`: the size of a file in bytes; -1 when it cannot be opened.
-std::int64_t tamarq(const std::filesystem::path& file);
+// The size of a file in bytes; -1 when it cannot be opened.
+std::int64_t sizeOfFile(const std::filesystem::path& file);  // tamarq
 
 // The last component of a name that may carry folders of either kind ("/" or
 // "\"); empty when nothing usable is left ("", ".", "..").

@@ -22,7 +22,7 @@ void deleteRegular(const fs::path& file) {
 
 }  // namespace
 
-void TransmitChain::temptx() {
+void TransmitChain::keepInLastTx() {
     const fs::path lastTx = m_install / "last-tx";
     const fs::path txFile = m_s.txFile;
     const std::string name = txFile.filename().string();
@@ -47,7 +47,7 @@ void TransmitChain::temptx() {
     deleteRegular(lastTx / oldSource);
 }
 
-void TransmitChain::Saveasprecoded1Click() {
+void TransmitChain::saveAsPrecoded() {
     Controls& c = m_p.controls;
     c.label(Label::TxStatus).text =
         m_p.settings.SaveTxAsPrecoded ? " Autosaved in precoded folder." : " Saved in precoded folder.";
@@ -82,7 +82,7 @@ void TransmitChain::quickLoadReady(std::int64_t w, const char* what, const std::
     c.menu(Menu::DecodeSelfTest).enabled = true;
 }
 
-void TransmitChain::Loadprecodedwavfile1Click() {
+void TransmitChain::loadPrecodedWav() {
     Controls& c = m_p.controls;
     c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     c.menu(Menu::SaveAsPrecoded).enabled = false;
@@ -112,7 +112,7 @@ void TransmitChain::Loadprecodedwavfile1Click() {
     quickLoadReady(w, "Coded Wav file", " Precoded file : " + picture.filename().string());
 }
 
-void TransmitChain::Quickloadanyprecodefilenopreview1Click() {
+void TransmitChain::quickLoadPrecoded() {
     Controls& c = m_p.controls;
     c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     c.menu(Menu::SaveAsPrecoded).enabled = false;
@@ -132,7 +132,7 @@ void TransmitChain::Quickloadanyprecodefilenopreview1Click() {
     selectTab(Tab::Tx);
 }
 
-void TransmitChain::Quickloadprecodedwaterfallmessage1Click() {
+void TransmitChain::quickLoadWaterfallMessage() {
     FileDialog d{"TAVOLK  Select the precoded waterfall message to transmit...",
                  "Precoded waterfall message (*.pmw)|*.PMW", (m_install / "precoded").string(), " "};
     const auto chosen = m_p.op.openFile(d);
@@ -146,7 +146,7 @@ void TransmitChain::Quickloadprecodedwaterfallmessage1Click() {
     quickLoadReady(w, "Coded Wav file", " WF msg: " + withoutLast(fs::path(*chosen).filename().string(), 4));
 }
 
-void TransmitChain::Quickloadprecodedwaterfallpicture1Click() {
+void TransmitChain::quickLoadWaterfallPicture() {
     FileDialog d{"TAVOLK  Select the precoded waterfall picture to transmit...",
                  "All precoded WF pictures (Tessaro *.wfp, ChirPix *.wfc)|*.WFP;*.WFC|Tessaro (*.wfp)|*.WFP|"
                  "ChirPix (*.wfc)|*.WFC",

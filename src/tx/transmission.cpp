@@ -3,6 +3,7 @@
 // tones, the call and audio files.
 #include <system_error>
 
+#include "setup/program_launchers.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 #include "tx/transmit_chain.h"
@@ -17,7 +18,7 @@ constexpr const char* kStopFile = "zerodccp.wav";
 constexpr const char* kAbortFile = "aborttx.wav";
 }  // namespace
 
-void TransmitChain::SpeedButton4Click() {
+void TransmitChain::clickTransmit() {
     Controls& c = m_p.controls;
     ButtonState& transmit = c.button(Button::Transmit);
     const bool down = transmit.down;
@@ -36,7 +37,7 @@ void TransmitChain::SpeedButton4Click() {
             m_s.timer1 = true;
             pttOn();
             playAsync(m_s.audioTxPath);
-            const int audioSeconds = int(double(tamarq(m_s.audioTxPath)) / 22050.0 + 0.5);
+            const int audioSeconds = int(double(sizeOfFile(m_s.audioTxPath)) / 22050.0 + 0.5);
             m_s.txEndTick = m_p.clock.ticks() + std::uint64_t(audioSeconds) * 1000u;
             c.progress(ProgressBar::Transmit).maximum = audioSeconds;
             c.progress(ProgressBar::Transmit).position = 0;
@@ -70,7 +71,7 @@ void TransmitChain::SpeedButton4Click() {
     c.label(Label::FreqShift).text = "---";
 
     if (!down) {
-        habprg();
+        enableSuspendingLaunchers(m_p.controls, m_p.settings, true);
         m_s.split.sendAll = false;
         showLevelPanel(false);
         m_s.timer1 = false;
@@ -94,12 +95,12 @@ void TransmitChain::SpeedButton4Click() {
         return;
     }
 
-    desabprg();
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, false);
     showLevelPanel(true);
     if (!m_p.settings.LoopbackTest) stopCapture();
     transmit.caption = "Stop TX";
     const std::string& t = m_s.txType;
-    if (t != "RPT" && t != "WFP" && t != "WFC" && t != "PCW" && t != "PMW") temptx();
+    if (t != "RPT" && t != "WFP" && t != "WFC" && t != "PCW" && t != "PMW") keepInLastTx();
     for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend, Button::Tone1750})
         c.button(b).enabled = false;
     pttOn();
@@ -126,7 +127,7 @@ void TransmitChain::SpeedButton4Click() {
     c.label(Label::TxStatus).text = " Transmitting the file ...";
 }
 
-void TransmitChain::Timer1Timer() {
+void TransmitChain::transmissionTick() {
     if (!m_s.timer1) return;
     Controls& c = m_p.controls;
     ProgressState& bar = c.progress(ProgressBar::Transmit);
@@ -173,20 +174,20 @@ void TransmitChain::endTransmission() {
     m_s.trackBar.enabled = false;
     restoreVolume();
     m_s.trackBar.position = m_p.settings.TxLevel;
-    habprg();
+    enableSuspendingLaunchers(m_p.controls, m_p.settings, true);
     if (m_s.split.sending && neighbours.splitNextPiece) neighbours.splitNextPiece();
 }
 
-void TransmitChain::Timer5Timer() {
+void TransmitChain::delayedTransmitTick() {
     if (!m_s.timer5) return;
     ButtonState& transmit = m_p.controls.button(Button::Transmit);
     if (transmit.down) return;
     m_s.timer5 = false;
     transmit.down = true;
-    SpeedButton4Click();
+    clickTransmit();
 }
 
-void TransmitChain::TrackBar1Change(int position) {
+void TransmitChain::levelChanged(int position) {
     if (!m_s.trackBar.enabled) return;
     m_s.trackBar.position = position;
     if (m_p.flags.audioFileTx && !m_p.controls.button(Button::Tuning).down) m_p.settings.AudioTxLevel = position;
@@ -194,14 +195,14 @@ void TransmitChain::TrackBar1Change(int position) {
     setVolumePercent(position);
 }
 
-void TransmitChain::Waveoutlevelpreset1Click() {
+void TransmitChain::showLevelPreset() {
     showLevelPanel(true);
     m_p.controls.button(Button::LevelOk).visible = true;
     m_s.trackBar.position = m_p.settings.TxLevel;
     m_s.trackBar.enabled = true;
 }
 
-void TransmitChain::SpeedButton6Click() {
+void TransmitChain::levelPresetOk() {
     m_p.controls.button(Button::LevelOk).visible = false;
     showLevelPanel(false);
     m_s.trackBar.enabled = false;
@@ -209,16 +210,16 @@ void TransmitChain::SpeedButton6Click() {
 
 // Tones
 
-void TransmitChain::SpeedButton5Click() {
-    toneClick(Button::Tuning, Button::Tone1750, "2tone-12.wav", 12, 0, " Transmitting tuning tones ...");
+void TransmitChain::clickTuning() {
+    toggleTone(Button::Tuning, Button::Tone1750, "2tone-12.wav", 12, 0, " Transmitting tuning tones ...");
 }
 
-void TransmitChain::SpeedButton3Click() {
-    toneClick(Button::Tone1750, Button::Tuning, "t1750d6.wav", 6, 1, " Transmitting 1750 Hz tone ...");
+void TransmitChain::click1750() {
+    toggleTone(Button::Tone1750, Button::Tuning, "t1750d6.wav", 6, 1, " Transmitting 1750 Hz tone ...");
 }
 
-void TransmitChain::toneClick(Button self, Button other, const char* file, int length, int progressStart,
-                              const char* status) {
+void TransmitChain::toggleTone(Button self, Button other, const char* file, int length, int progressStart,
+                               const char* status) {
     Controls& c = m_p.controls;
     showLevelPanel(true);
     if (neighbours.resetTuning) neighbours.resetTuning();
@@ -271,7 +272,7 @@ void TransmitChain::toneClick(Button self, Button other, const char* file, int l
     restoreVolume();
 }
 
-void TransmitChain::CallbutClick() {
+void TransmitChain::clickCall() {
     Controls& c = m_p.controls;
     std::string& call = m_p.settings.CallSign;
     if (call.empty()) call = "NOCALL";
@@ -301,13 +302,13 @@ void TransmitChain::CallbutClick() {
     c.progress(ProgressBar::Transmit).position = 1;
 }
 
-void TransmitChain::callbutmousemove() {
+void TransmitChain::callButtonHover() {
     const std::string& call = m_p.settings.CallSign;
     m_p.controls.button(Button::Call).hint =
         call == "NOCALL" || call == " " ? "Enter your Call." : "Transmits waterfall ID. ( F9 ) ";
 }
 
-void TransmitChain::txauClick() {
+void TransmitChain::loadTxAudio() {
     Controls& c = m_p.controls;
     FileDialog d{" TAVOLK  Select audio file to transmit", "Audio file (*.wav)|*.WAV", m_s.audioFolder, ""};
     const auto chosen = m_p.op.openFile(d);
@@ -338,15 +339,15 @@ bool TransmitChain::copyIntoCodedWav(const fs::path& from, std::int64_t& size) {
     std::error_code ec;
     // A copy of a read-only file must stay replaceable.
     fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
-    size = tamarq(to);
+    size = sizeOfFile(to);
     if (size < 0) size = 0;
     return ok;
 }
 
-void TransmitChain::repauClick() {
+void TransmitChain::replayRecordedAudio() {
     Controls& c = m_p.controls;
     m_s.audioTxPath = (m_install / rdft::kRecording).string();
-    const std::int64_t size = std::max<std::int64_t>(0, tamarq(m_s.audioTxPath));
+    const std::int64_t size = std::max<std::int64_t>(0, sizeOfFile(m_s.audioTxPath));
     m_p.flags.audioFileTx = true;
     m_s.txSeconds = roundHalfEven(double(size) / 22050.0);
     c.label(Label::TxStatus).visible = true;
@@ -357,7 +358,7 @@ void TransmitChain::repauClick() {
     m_p.flags.codedFileReady = true;
     c.button(Button::Transmit).enabled = true;
     c.button(Button::Transmit).down = true;
-    SpeedButton4Click();
+    clickTransmit();
 }
 
 }  // namespace tavolk

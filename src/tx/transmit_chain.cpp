@@ -89,10 +89,6 @@ void TransmitChain::setVolumePercent(int percent) {
 
 void TransmitChain::restoreVolume() { m_p.sound.setVolume(m_p.settings.SoundDevice, m_p.flags.normalOutputVolume); }
 
-void TransmitChain::habprg() { enableSuspendingLaunchers(m_p.controls, m_p.settings, true); }
-
-void TransmitChain::desabprg() { enableSuspendingLaunchers(m_p.controls, m_p.settings, false); }
-
 void TransmitChain::enableRecordUnlessDecoding() {
     if (!(m_p.flags.decoding && !m_p.settings.RxOnWhileDecoding)) m_p.controls.button(Button::Record).enabled = true;
 }

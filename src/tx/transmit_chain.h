@@ -124,54 +124,54 @@ public:
     TransmitChain(TransmitChainParts parts, std::filesystem::path installFolder);
 
     // File choice (menu "File")
-    void Escolherarquivoparatransmitir1Click();  // "Load  ANY  file"
-    void Loadjpgorgiffilewithpreview1Click();    // "Load image file with preview"
-    void LoadimageandconverttoJp21Click();
-    void Convertpictureformat1Click();
-    void OpenDialog1FolderChange(const std::string& folder);
+    void loadAnyFile();  // Escolherarquivoparatransmitir1Click: "Load  ANY  file"
+    void loadPictureWithPreview();  // Loadjpgorgiffilewithpreview1Click: "Load image file with preview"
+    void loadPictureIntoConverter();  // LoadimageandconverttoJp21Click
+    void convertPictureFormat();  // Convertpictureformat1Click
+    void openFolderChanged(const std::string& folder);  // OpenDialog1FolderChange
 
     // Coding
-    void testarqtx();
-    void telatx();
-    void processaarqtx();
-    void Timer3Timer();
-    void Label7Click();
+    void prepareTxFile();  // testarqtx
+    void loadTxPreview();  // telatx
+    void startCoding();  // processaarqtx
+    void codingMonitorTick();  // Timer3Timer
+    void txStatusClick();  // Label7Click
 
     // Mode window TForm15
-    void SpeedButton11Click();
+    void clickMode();  // SpeedButton11Click
     void modeWindowShow();
     void modeRowHover(int mode);  // 11..14
     void modeRowClick(int mode);
     void setMode(int mode);       // the main window's mode setters
 
     // TX preview
-    void showfiletx();
-    void Image3Click();
-    void strsmtxClick();
+    void showTxPreview();  // showfiletx
+    void txPreviewClick();  // Image3Click
+    void toggleStretchSmallTx();  // strsmtxClick
 
     // Transmission
-    void SpeedButton4Click();     // Transmit (down state already set)
-    void Timer1Timer();
-    void Timer5Timer();
-    void TrackBar1Change(int position);
-    void Waveoutlevelpreset1Click();
-    void SpeedButton6Click();     // "OK" of the level preset
+    void clickTransmit();  // SpeedButton4Click: Transmit (down state already set)
+    void transmissionTick();  // Timer1Timer
+    void delayedTransmitTick();  // Timer5Timer
+    void levelChanged(int position);  // TrackBar1Change
+    void showLevelPreset();  // Waveoutlevelpreset1Click
+    void levelPresetOk();  // SpeedButton6Click: "OK" of the level preset
 
     // Tones and calling
-    void SpeedButton5Click();     // Tuning
-    void SpeedButton3Click();     // 1750 Hz
-    void CallbutClick();
-    void callbutmousemove();
-    void txauClick();             // "Load audio file for TX"
-    void repauClick();            // "Replay last recorded audio file"
+    void clickTuning();  // SpeedButton5Click: Tuning
+    void click1750();  // SpeedButton3Click: 1750 Hz
+    void clickCall();  // CallbutClick
+    void callButtonHover();  // callbutmousemove
+    void loadTxAudio();  // txauClick: "Load audio file for TX"
+    void replayRecordedAudio();  // repauClick: "Replay last recorded audio file"
 
     // Precoded files and history
-    void temptx();
-    void Saveasprecoded1Click();
-    void Loadprecodedwavfile1Click();
-    void Quickloadanyprecodefilenopreview1Click();
-    void Quickloadprecodedwaterfallmessage1Click();
-    void Quickloadprecodedwaterfallpicture1Click();
+    void keepInLastTx();  // temptx
+    void saveAsPrecoded();  // Saveasprecoded1Click
+    void loadPrecodedWav();  // Loadprecodedwavfile1Click
+    void quickLoadPrecoded();  // Quickloadanyprecodefilenopreview1Click
+    void quickLoadWaterfallMessage();  // Quickloadprecodedwaterfallmessage1Click
+    void quickLoadWaterfallPicture();  // Quickloadprecodedwaterfallpicture1Click
 
     // The station closes or dies: sound off, transmitter unkeyed.
     void shutdown();
@@ -195,8 +195,6 @@ private:
     void restartCapture();
     void setVolumePercent(int percent);
     void restoreVolume();
-    void habprg();
-    void desabprg();
     void enableRecordUnlessDecoding();
     void enableTransmitIfReady();
     void setQuickLoads(bool enabled);
@@ -212,8 +210,8 @@ private:
     bool isPictureType(const std::string& type) const;
     void endTransmission();
     void codingFinished(bool success);
-    void toneClick(Button self, Button other, const char* file, int length, int progressStart,
-                   const char* status);
+    void toggleTone(Button self, Button other, const char* file, int length, int progressStart,
+                    const char* status);  // toneClick
     bool copyIntoCodedWav(const std::filesystem::path& from, std::int64_t& size);
     // The quick loads: the chosen file becomes the TX file; its coded WAV is ready to send.
     void takeQuickLoadFile(const std::string& chosen, bool abortTone);

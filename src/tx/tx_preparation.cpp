@@ -55,7 +55,7 @@ void TransmitChain::requestPreview() {
     }
 }
 
-void TransmitChain::Escolherarquivoparatransmitir1Click() {
+void TransmitChain::loadAnyFile() {
     m_s.split.sending = false;
     FileDialog d{"TAVOLK  Select the file to codify and transmit...", kAnyFileFilter, m_p.settings.LastOpenFolder,
                  " "};
@@ -70,10 +70,10 @@ void TransmitChain::Escolherarquivoparatransmitir1Click() {
     m_p.controls.menu(Menu::SaveAsPrecoded).enabled = false;
     m_s.txFile = *chosen;
     m_s.txFolder = m_p.settings.LastOpenFolder;
-    testarqtx();
+    prepareTxFile();
 }
 
-void TransmitChain::Loadjpgorgiffilewithpreview1Click() {
+void TransmitChain::loadPictureWithPreview() {
     m_s.split.sending = false;
     FileDialog d{" TAVOLK   Select picture for coding and TX.",
                  neighbours.pictureFilter ? neighbours.pictureFilter() : kDefaultPictureFilter,
@@ -86,27 +86,27 @@ void TransmitChain::Loadjpgorgiffilewithpreview1Click() {
     m_s.txFolder = folderOf(*chosen);
     m_s.fileSize = 0;
     m_s.txFile = *chosen;
-    testarqtx();
+    prepareTxFile();
 }
 
-void TransmitChain::LoadimageandconverttoJp21Click() {
+void TransmitChain::loadPictureIntoConverter() {
     m_s.split.sending = false;
     if (neighbours.openConverter) neighbours.openConverter();
 }
 
-void TransmitChain::Convertpictureformat1Click() {
+void TransmitChain::convertPictureFormat() {
     if (neighbours.showConverter) neighbours.showConverter();
 }
 
-void TransmitChain::OpenDialog1FolderChange(const std::string& folder) {
+void TransmitChain::openFolderChanged(const std::string& folder) {
     // Browsing the precoded files does not move the folder files are chosen from.
     if (!endsWithPrecoded(folder)) m_p.settings.LastOpenFolder = folder;
 }
 
-void TransmitChain::testarqtx() {
+void TransmitChain::prepareTxFile() {
     m_p.controls.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     m_p.controls.menu(Menu::SaveAsPrecoded).enabled = false;
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_s.fileSize = size;
     const std::int64_t seconds = estimatedSeconds(size, m_p.settings.TxMode);
     if (size >= 64000) {
@@ -120,17 +120,17 @@ void TransmitChain::testarqtx() {
         return;
     }
     if (size <= 12000) {
-        telatx();
+        loadTxPreview();
         return;
     }
     const std::string question = "This file has  " + std::to_string(size) + " bytes, and will take\r\rabout   " +
                                  std::to_string(seconds) + "  seconds to transmit,\r\rusing the selected redundancy of  " +
                                  m_p.settings.TxMode + " %. \r\rDo you want to continue ?";
-    if (m_p.op.confirm(question)) telatx();
+    if (m_p.op.confirm(question)) loadTxPreview();
     else m_s.txFile = m_s.previousTxFile;
 }
 
-void TransmitChain::telatx() {
+void TransmitChain::loadTxPreview() {
     m_s.txType = upperExtension(m_s.txFile);
     const std::string name = fs::path(m_s.txFile).filename().string();
     const bool bbrBlock = name.rfind("BBR-", 0) == 0 && m_s.txType == "RPT";
@@ -147,11 +147,11 @@ void TransmitChain::telatx() {
         }
     }
     selectTab(Tab::Tx);
-    processaarqtx();
+    startCoding();
     if (neighbours.closeConverter) neighbours.closeConverter();
 }
 
-void TransmitChain::processaarqtx() {
+void TransmitChain::startCoding() {
     Controls& c = m_p.controls;
     if (sameFolder(m_s.txFolder, m_install)) {
         std::error_code ec;
@@ -170,7 +170,7 @@ void TransmitChain::processaarqtx() {
     c.label(Label::TxInfo).text = " Coding file for TX.  Wait...";
     m_p.flags.codingInProgress = true;
 
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_s.fileSize = size;
     const std::string& call = m_p.settings.CallSign;
     std::string coded = codedNameOf(fs::path(m_s.txFile).filename().string(), call, false);
@@ -205,7 +205,7 @@ void TransmitChain::processaarqtx() {
     m_runner.run(rdft::kCoderBatch, coded + mode, {rdft::kCoderLog, rdft::kCoderScratchLog});
 }
 
-void TransmitChain::Timer3Timer() {
+void TransmitChain::codingMonitorTick() {
     if (!m_s.timer3) return;
     Controls& c = m_p.controls;
     m_s.codingBlink = !m_s.codingBlink;
@@ -223,12 +223,12 @@ void TransmitChain::Timer3Timer() {
         return;
     }
     c.label(Label::TxInfo).text.clear();
-    const std::int64_t size = tamarq(m_s.txFile);
+    const std::int64_t size = sizeOfFile(m_s.txFile);
     m_p.settings.CodingSpeed = (2 * (size / m_s.codingSeconds) + m_p.settings.CodingSpeed) / 3;
     restartCapture();
     c.menu(Menu::DecodeSelfTest).enabled = true;
     goHome();
-    const std::int64_t w = tamarq(m_install / rdft::kCodedWav);
+    const std::int64_t w = sizeOfFile(m_install / rdft::kCodedWav);
     m_s.txSeconds = int(w / 22050) + 1;
     m_p.flags.codedFileReady = true;
     c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.      Coded Wav file = " +
@@ -249,14 +249,14 @@ void TransmitChain::Timer3Timer() {
             c.menu(Menu::DecodeSelfTest).enabled = false;
             m_s.txFile = (m_install / "tx-split" / pieceName()).string();
             m_s.txFolder = (m_install / "tx-split").string();
-            testarqtx();
+            prepareTxFile();
             return;
         }
         m_s.split.coding = false;
         if (neighbours.splitCodingDone) neighbours.splitCodingDone();
     }
     if (m_p.settings.SaveTxAsPrecoded && m_s.txType != "RPT") {
-        Saveasprecoded1Click();
+        saveAsPrecoded();
     } else {
         c.menu(Menu::SaveTxFileAsPrecoded).enabled = true;
         c.menu(Menu::SaveAsPrecoded).enabled = true;
@@ -265,7 +265,7 @@ void TransmitChain::Timer3Timer() {
     codingFinished(true);
     if (sendNow) {
         c.button(Button::Transmit).down = true;
-        SpeedButton4Click();
+        clickTransmit();
     }
 }
 
@@ -286,13 +286,13 @@ void TransmitChain::codingFinished(bool) {
     c.menu(Menu::ReplayReceived).enabled = !rx.empty() && fs::exists(m_install / rx);
 }
 
-void TransmitChain::Label7Click() {
+void TransmitChain::txStatusClick() {
     if (m_p.flags.codingInProgress) m_p.op.warn(kAbortCodingAdvice);
 }
 
 // Mode window
 
-void TransmitChain::SpeedButton11Click() {
+void TransmitChain::clickMode() {
     modeWindowShow();
     m_modeWindow.showWindow();
 }
@@ -331,7 +331,7 @@ void TransmitChain::setMode(int mode) {
 
 // TX preview
 
-void TransmitChain::showfiletx() {
+void TransmitChain::showTxPreview() {
     const std::string file = m_s.previewPath;
     const std::string name = fs::path(file).filename().string();
     const std::string type = upperExtension(file);
@@ -348,12 +348,12 @@ void TransmitChain::showfiletx() {
         neighbours.showPicture((m_install / "tx-split" / m_s.split.baseName).string());
 }
 
-void TransmitChain::Image3Click() {
+void TransmitChain::txPreviewClick() {
     m_s.previewPath = m_s.txFile;
-    showfiletx();
+    showTxPreview();
 }
 
-void TransmitChain::strsmtxClick() {
+void TransmitChain::toggleStretchSmallTx() {
     m_p.settings.StretchTxPicture = !m_p.settings.StretchTxPicture;
     m_p.controls.menu(Menu::StretchTxPicture).checked = m_p.settings.StretchTxPicture;
     m_s.picture.stretch = m_p.settings.StretchTxPicture;

@@ -1,7 +1,8 @@
 #pragma once
 // "Select Com Port:" (TForm12): the serial ports present, "Disabled", OK and
-// Cancel. Every change goes straight to the station's port setup.
-#include <QDialog>
+// Cancel. Drawn from the port setup's window model; every choice goes straight
+// to the port setup. Modal: the main window waits while it is open.
+#include "ui/model_window.h"
 
 class QCheckBox;
 class QListWidget;
@@ -11,19 +12,18 @@ namespace tavolk {
 
 class ComPortSetup;
 
-class ComPortDialog : public QDialog {
+class ComPortDialog : public ModelWindow {
     Q_OBJECT
 public:
     ComPortDialog(ComPortSetup& setup, QWidget* parent);
-    // Shows the dialog as the menu's first item does; returns when it closes.
-    void run();
 
 protected:
-    void reject() override;
+    void draw() override;
+    // Closing the window, or Escape, is Cancel.
+    void closedByOperator() override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void showState();
-
     ComPortSetup& m_setup;
     QListWidget* m_list;
     QCheckBox* m_disabled;

@@ -156,7 +156,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
         m_lamps[i] = lamp;
     }
     connect(m_tabBar, &QTabBar::currentChanged, this, [this](int i) {
-        m_station.TabControl1Change(Tab(i));
+        m_station.tabChanged(Tab(i));
         sync();
     });
 
@@ -236,7 +236,7 @@ void MainWindow::buildMenus() {
     m_actions[Menu::File] = file->menuAction();
     QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
     m_actions[Menu::Replay] = replay->menuAction();
-    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().repauClick(); }, false);
+    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().replayRecordedAudio(); }, false);
     makeAction(Menu::SaveLastRecorded, replay, [] {}, false);
 
     QMenu* setup = bar->addMenu(QStringLiteral("Setup"));
@@ -247,9 +247,9 @@ void MainWindow::buildMenus() {
     for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
         makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
     QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
-    makeAction(Menu::AutoRx, autoMenu, [&s] { s.autrxClick(); });
-    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.ReconlyClick(); });
-    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.DeconlyClick(); });
+    makeAction(Menu::AutoRx, autoMenu, [&s] { s.toggleAutoRx(); });
+    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.toggleRecordOnly(); });
+    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.toggleDecodeOnly(); });
     autoMenu->addSeparator();
     for (Menu m : {Menu::RxOnWhileDecoding, Menu::AcceptBadBlocks, Menu::AbortRecordOnSquelch, Menu::OpenRxFile,
                    Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx})
@@ -264,7 +264,8 @@ void MainWindow::buildMenus() {
         port.menuOpened();
         sync();
     });
-    makeAction(Menu::ComPortItem, com, [this, &port] { ComPortDialog(port, this).run(); }, false);
+    makeAction(Menu::ComPortItem, com, [&port] { port.showDialog(); }, false);
+    addWindow(new ComPortDialog(port, this));
     com->addSeparator();
     makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
     makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });

@@ -40,8 +40,8 @@ void MainWindow::buildReceivedFiles() {
         m_rxPictureCommands.push_back({a, bool(run)});
         return a;
     };
-    command("Copy", [&files] { files.Copy1Click(); });
-    command("Save", [&files] { files.salvarecClick(); });
+    command("Copy", [&files] { files.copyPicture(); });
+    command("Save", [&files] { files.saveReceivedFile(); });
     // These hand the file to windows that come with the converter, the
     // transmit side, the splitter and the waterfall pictures.
     command("Open with Jp2conv.", nullptr);
@@ -52,12 +52,12 @@ void MainWindow::buildReceivedFiles() {
     m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));
     m_stretchSmall->setCheckable(true);
     connect(m_stretchSmall, &QAction::triggered, this, [this] {
-        m_station.receivedFiles().strsmallClick();
+        m_station.receivedFiles().toggleStretchSmall();
         sync();
     });
     connect(m_rxPicture, &PictureViewWidget::clicked, this, [this, popup](Qt::MouseButton b) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
-        if (b == Qt::LeftButton) run([this] { m_station.receivedFiles().Image2Click(); });
+        if (b == Qt::LeftButton) run([this] { m_station.receivedFiles().rxPictureClick(); });
     });
     m_labels[Label::RxFile]->setToolTip(QStringLiteral("Click to view."));
     m_labels[Label::RxFile]->installEventFilter(this);
@@ -66,8 +66,8 @@ void MainWindow::buildReceivedFiles() {
     auto* timer4 = new QTimer(this);
     timer4->setInterval(ReceivedFiles::kTimer4Interval);
     connect(timer4, &QTimer::timeout, this, [this] {
-        if (!m_station.receivedFiles().timer4Enabled()) return;
-        m_station.receivedFiles().Timer4Timer();
+        if (!m_station.receivedFiles().watchingClipboard()) return;
+        m_station.receivedFiles().clipboardWatchTick();
         sync();
     });
     timer4->start();
@@ -75,7 +75,7 @@ void MainWindow::buildReceivedFiles() {
     // Menus: "File", "Setup" / "Options", "View".
     QMenu* file = m_actions[Menu::File]->menu();
     if (!m_actions.count(Menu::SaveReceived))
-        makeAction(Menu::SaveReceived, file, [&files] { files.salvarecClick(); }, false);
+        makeAction(Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); }, false);
     QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* options = nullptr;
     for (QAction* a : setup->actions())
@@ -84,14 +84,14 @@ void MainWindow::buildReceivedFiles() {
     m_useRenderer = options->addAction(QStringLiteral("Use IrfanView"));
     m_useRenderer->setCheckable(true);
     connect(m_useRenderer, &QAction::triggered, this, [this] {
-        m_station.receivedFiles().uirv1Click();
+        m_station.receivedFiles().toggleIrfanView();
         sync();
     });
     QMenu* view = menuNamed(QStringLiteral("View"));
     QAction* pictures = view->addAction(QStringLiteral("Pictures (*.jp2, *.jpc, *.jpg, *.gif, *.png, *.pcx, *.bmp)"));
-    connect(pictures, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().Pictures1Click(); }); });
+    connect(pictures, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().viewPictures(); }); });
     QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
-    connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().extfilestxt1Click(); }); });
+    connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().viewTextFiles(); }); });
 
     addWindow(new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this));
     addWindow(new TextViewerWindow(s.textViewer(), s.settings(), this));
@@ -99,7 +99,7 @@ void MainWindow::buildReceivedFiles() {
 
 bool MainWindow::receivedFilesEvent(QObject* watched, QEvent* e) {
     if (watched == m_labels[Label::RxFile] && e->type() == QEvent::MouseButtonRelease) {
-        run([this] { m_station.receivedFiles().Image2Click(); });
+        run([this] { m_station.receivedFiles().rxPictureClick(); });
         return true;
     }
     return false;

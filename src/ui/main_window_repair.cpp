@@ -13,9 +13,9 @@ void MainWindow::buildRepair() {
     Station& s = m_station;
     MapMaker& mmk = s.mapMaker();
     BadBlockReport& bbr = s.badBlockReport();
-    makeAction(Menu::MapMakerItem, m_actions[Menu::Tools]->menu(), [&mmk] { mmk.MapMaker1Click(); }, false);
-    makeAction(Menu::CodifyBbr, m_actions[Menu::File]->menu(), [&bbr] { bbr.codrpt1Click(); }, false);
-    makeAction(Menu::MapMakerLogFiles, menuNamed(QStringLiteral("View")), [&mmk] { mmk.MapMakerLogFilesClick(); },
+    makeAction(Menu::MapMakerItem, m_actions[Menu::Tools]->menu(), [&mmk] { mmk.clickMmk(); }, false);
+    makeAction(Menu::CodifyBbr, m_actions[Menu::File]->menu(), [&bbr] { bbr.clickBbr(); }, false);
+    makeAction(Menu::MapMakerLogFiles, menuNamed(QStringLiteral("View")), [&mmk] { mmk.showLogFiles(); },
                false);
     // The options go in the "AUTO ..." submenu, beside "Accept bad blocks !".
     QMenu* autoMenu = nullptr;
@@ -23,8 +23,8 @@ void MainWindow::buildRepair() {
         if (auto* m = qobject_cast<QMenu*>(o)) autoMenu = m;
     if (autoMenu) {
         autoMenu->addSeparator();
-        makeAction(Menu::OpenMapMaker, autoMenu, [&bbr] { bbr.ommkClick(); });
-        makeAction(Menu::OpenMapMakerOrBbr, autoMenu, [&bbr] { bbr.ommbClick(); });
+        makeAction(Menu::OpenMapMaker, autoMenu, [&bbr] { bbr.toggleOpenMapMaker(); });
+        makeAction(Menu::OpenMapMakerOrBbr, autoMenu, [&bbr] { bbr.toggleOpenMapMakerAndReport(); });
         makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.toggleOption(Menu::CodifyBlocksForRepair); });
     }
     addWindow(new MapMakerWindow(mmk, this));

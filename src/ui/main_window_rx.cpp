@@ -30,21 +30,21 @@ void MainWindow::buildReceiveChain() {
     timer2->setInterval(1000);
     connect(timer2, &QTimer::timeout, this, [this] {
         if (!m_station.rx().state().timer2Enabled) return;
-        m_station.rx().Timer2Timer();
+        m_station.rx().decodeMonitorTick();
         sync();
     });
     timer2->start();
 
     connect(m_actions[Menu::SaveLastRecorded], &QAction::triggered, this, [this] {
-        m_station.rx().savauClick();
+        m_station.rx().saveRecordedAudio();
         sync();
     });
     QMenu* tools = m_actions[Menu::Tools]->menu();
     tools->addSeparator();
-    makeAction(Menu::DecodeSelfTest, tools, [&s] { s.rx().testdClick(); }, false);
-    makeAction(Menu::DecodeAnyWav, tools, [&s] { s.rx().DecodeRDFTwavfile1Click(); }, false);
+    makeAction(Menu::DecodeSelfTest, tools, [&s] { s.rx().decodeSelfTest(); }, false);
+    makeAction(Menu::DecodeAnyWav, tools, [&s] { s.rx().decodeWavFile(); }, false);
     QMenu* view = menuNamed(QStringLiteral("View"));
-    makeAction(Menu::DecodingLog, view, [&s] { s.rx().decodinglog1Click(); }, false);
+    makeAction(Menu::DecodingLog, view, [&s] { s.rx().showDecodingLog(); }, false);
     if (QMenu* autoMenu = menuOf(m_actions[Menu::RxOnWhileDecoding]))
         makeAction(Menu::FastDecode, autoMenu, [&s] { s.toggleOption(Menu::FastDecode); });
 
@@ -54,7 +54,7 @@ void MainWindow::buildReceiveChain() {
 
 bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {
     if (watched == m_labels[Label::RxStatus] && e->type() == QEvent::MouseButtonRelease) {
-        m_station.rx().Label13Click();
+        m_station.rx().rxStatusClick();
         sync();
         return true;
     }

@@ -24,33 +24,33 @@ void MainWindow::buildTransmitChain() {
     Station& s = m_station;
     TransmitChain& tx = s.tx();
     QMenu* file = menuNamed(QStringLiteral("File"));
-    makeAction(Menu::LoadAnyFile, file, [&tx] { tx.Escolherarquivoparatransmitir1Click(); }, false);
-    makeAction(Menu::LoadImageWithPreview, file, [&tx] { tx.Loadjpgorgiffilewithpreview1Click(); }, false);
-    makeAction(Menu::LoadImageJp2, file, [&tx] { tx.LoadimageandconverttoJp21Click(); }, false);
+    makeAction(Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); }, false);
+    makeAction(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); }, false);
+    makeAction(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); }, false);
     file->addSeparator();
-    makeAction(Menu::QuickLoadImage, file, [&tx] { tx.Loadprecodedwavfile1Click(); }, false);
-    makeAction(Menu::QuickLoadAny, file, [&tx] { tx.Quickloadanyprecodefilenopreview1Click(); }, false);
-    makeAction(Menu::QuickLoadWfMessage, file, [&tx] { tx.Quickloadprecodedwaterfallmessage1Click(); }, false);
+    makeAction(Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); }, false);
+    makeAction(Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); }, false);
+    makeAction(Menu::QuickLoadWfMessage, file, [&tx] { tx.quickLoadWaterfallMessage(); }, false);
     makeAction(Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); }, false);
-    makeAction(Menu::QuickLoadWfPicture, file, [&tx] { tx.Quickloadprecodedwaterfallpicture1Click(); }, false);
-    makeAction(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.Saveasprecoded1Click(); }, false);
+    makeAction(Menu::QuickLoadWfPicture, file, [&tx] { tx.quickLoadWaterfallPicture(); }, false);
+    makeAction(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.saveAsPrecoded(); }, false);
     file->addSeparator();
-    makeAction(Menu::LoadAudioForTx, file, [&tx] { tx.txauClick(); }, false);
+    makeAction(Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); }, false);
 
     QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
     makeAction(Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
-    makeAction(Menu::WaveOutLevelPreset, setup, [&tx] { tx.Waveoutlevelpreset1Click(); }, false);
+    makeAction(Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); }, false);
     for (Menu m : {Menu::AddIdToFileName, Menu::LoopbackTest, Menu::SendBbr})
         makeAction(m, setup, [&s, m] { s.toggleOption(m); });
 
     // The TX picture's popup menu; a left click opens the file.
     auto* popup = new QMenu(this);
-    makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.strsmtxClick(); });
-    makeAction(Menu::SaveAsPrecoded, popup, [&tx] { tx.Saveasprecoded1Click(); }, false);
+    makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.toggleStretchSmallTx(); });
+    makeAction(Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); }, false);
     connect(m_txPage, &DisplayView::clicked, this, [this, popup, &tx](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
-        if (b == Qt::LeftButton) run([&tx] { tx.Image3Click(); });
+        if (b == Qt::LeftButton) run([&tx] { tx.txPreviewClick(); });
     });
     m_txPage->setToolTip(QStringLiteral("Click to open picture in true size/resize..."));
 
@@ -61,11 +61,11 @@ void MainWindow::buildTransmitChain() {
         connect(t, &QTimer::timeout, this, [this, tick] { run(tick); });
         return t;
     };
-    m_timer1 = timer(1000, [&tx] { tx.Timer1Timer(); });
-    m_timer3 = timer(1000, [&tx] { tx.Timer3Timer(); });
-    m_timer5 = timer(200, [&tx] { tx.Timer5Timer(); });
+    m_timer1 = timer(1000, [&tx] { tx.transmissionTick(); });
+    m_timer3 = timer(1000, [&tx] { tx.codingMonitorTick(); });
+    m_timer5 = timer(200, [&tx] { tx.delayedTransmitTick(); });
 
-    connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.TrackBar1Change(v); }); });
+    connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.levelChanged(v); }); });
 
     addWindow(new ModeWindow(tx, this));
     static QtTextRenderer previewText;
@@ -81,16 +81,16 @@ bool MainWindow::transmitEvent(QObject* watched, QEvent* e) {
     TransmitChain& tx = m_station.tx();
     if (e->type() == QEvent::MouseButtonPress) {
         if (watched == m_labels[Label::TxInfo]) {
-            run([&tx] { tx.Label7Click(); });
+            run([&tx] { tx.txStatusClick(); });
             return true;
         }
         if (watched == m_labels[Label::TxFile]) {
-            run([&tx] { tx.Image3Click(); });
+            run([&tx] { tx.txPreviewClick(); });
             return true;
         }
     }
     if (e->type() == QEvent::Enter && watched == m_buttons[Button::Call]) {
-        tx.callbutmousemove();
+        tx.callButtonHover();
         m_buttons[Button::Call]->setToolTip(QString::fromStdString(m_station.controls().button(Button::Call).hint));
     }
     return false;

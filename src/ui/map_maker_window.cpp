@@ -49,11 +49,11 @@ MapMakerWindow::MapMakerWindow(MapMaker& mapMaker, QWidget* parent)
     }
     grid->addWidget(m_pages, 2, 0, 1, 4);
 
-    connect(m_repair, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton3Click(); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton2Click(); });
-    connect(help, &QPushButton::clicked, this, [this] { m_mapMaker.SpeedButton1Click(); });
-    connect(quit, &QPushButton::clicked, this, [this] { m_mapMaker.QuitClick(); });
-    connect(switchPages, &QPushButton::clicked, this, [this] { m_mapMaker.Button1Click(); });
+    connect(m_repair, &QPushButton::clicked, this, [this] { m_mapMaker.tryToRepair(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_mapMaker.closeClick(); });
+    connect(help, &QPushButton::clicked, this, [this] { m_mapMaker.showHelp(); });
+    connect(quit, &QPushButton::clicked, this, [this] { m_mapMaker.closeClick(); });
+    connect(switchPages, &QPushButton::clicked, this, [this] { m_mapMaker.switchReportPage(); });
     resize(620, 440);
 }
 
@@ -83,7 +83,7 @@ void MapMakerWindow::draw() {
 }
 
 void MapMakerWindow::closedByOperator() {
-    if (m_mapMaker.visible()) m_mapMaker.QuitClick();
+    if (m_mapMaker.visible()) m_mapMaker.closeClick();
 }
 
 }  // namespace tavolk

@@ -17,7 +17,7 @@ PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<vo
     layout->addWidget(m_picture);
     connect(m_picture, &PictureViewWidget::clicked, this, [this](Qt::MouseButton b) {
         if (b != Qt::LeftButton) return;
-        m_viewer.ImageClick();
+        m_viewer.toggleTrueSize();
     });
 }
 
@@ -56,8 +56,8 @@ void PictureViewerWindow::contextMenuEvent(QContextMenuEvent* e) {
     menu.addSeparator();
     QAction* copy = menu.addAction(QStringLiteral("Copy"));
     QAction* chosen = menu.exec(e->globalPos());
-    if (chosen == trueSize) m_viewer.TrueSize1Click();
-    if (chosen == sizeable) m_viewer.Sizeable1Click();
+    if (chosen == trueSize) m_viewer.showTrueSize();
+    if (chosen == sizeable) m_viewer.showSizeable();
     if (chosen == copy && m_copy) m_copy();
 }
 

@@ -57,20 +57,20 @@ ProgramSetupDialog::ProgramSetupDialog(ProgramLaunchers& launchers, QWidget* par
 
     connect(m_edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_updating) return;
-        m_launchers.Edit1Change(text.toStdString());
+        m_launchers.nameEdited(text.toStdString());
     });
     connect(m_edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_updating) return;
-        m_launchers.Edit2Change(text.toStdString());
+        m_launchers.pathEdited(text.toStdString());
     });
     connect(m_cbsus, &QCheckBox::toggled, this, [this](bool on) {
         if (m_updating) return;
-        m_launchers.cbsusClick(on);
+        m_launchers.suspendTicked(on);
     });
-    connect(m_search, &QPushButton::clicked, this, [this] { m_launchers.SearchClick(); });
-    connect(clear, &QPushButton::clicked, this, [this] { m_launchers.ClearClick(); });
-    connect(assign, &QPushButton::clicked, this, [this] { m_launchers.AssignClick(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_launchers.CancelClick(); });
+    connect(m_search, &QPushButton::clicked, this, [this] { m_launchers.searchClick(); });
+    connect(clear, &QPushButton::clicked, this, [this] { m_launchers.clearClick(); });
+    connect(assign, &QPushButton::clicked, this, [this] { m_launchers.assignClick(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_launchers.cancelClick(); });
 }
 
 void ProgramSetupDialog::showEvent(QShowEvent* e) {
@@ -79,12 +79,12 @@ void ProgramSetupDialog::showEvent(QShowEvent* e) {
 }
 
 void ProgramSetupDialog::closedByOperator() {
-    if (m_launchers.visible()) m_launchers.CancelClick();
+    if (m_launchers.visible()) m_launchers.cancelClick();
 }
 
 void ProgramSetupDialog::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        m_launchers.CancelClick();
+        m_launchers.cancelClick();
         return;
     }
     ModelWindow::keyPressEvent(e);

@@ -35,10 +35,10 @@ ReportChooserWindow::ReportChooserWindow(BadBlockReport& bbr, QWidget* parent)
 
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const std::string name = item->text().toLocal8Bit().toStdString();
-        m_bbr.FileListBox1Click(name);
+        m_bbr.chooseReport(name);
     });
-    connect(cancel, &QPushButton::clicked, this, [this] { m_bbr.Button1Click(); });
-    connect(deleteAll, &QPushButton::clicked, this, [this] { m_bbr.Button2Click(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { m_bbr.cancelClick(); });
+    connect(deleteAll, &QPushButton::clicked, this, [this] { m_bbr.deleteAllClick(); });
     resize(420, 300);
 }
 
@@ -51,12 +51,12 @@ void ReportChooserWindow::draw() {
 }
 
 void ReportChooserWindow::closedByOperator() {
-    if (m_bbr.chooser().visible()) m_bbr.Button1Click();
+    if (m_bbr.chooser().visible()) m_bbr.cancelClick();
 }
 
 void ReportChooserWindow::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        m_bbr.Button1Click();
+        m_bbr.cancelClick();
         return;
     }
     ModelWindow::keyPressEvent(e);

@@ -26,7 +26,7 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
     create->setText(QStringLiteral("If OK, Create !"));
     box->addWidget(create, 0, Qt::AlignHCenter);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_window.muda(t.toStdString());
+        m_window.callEdited(t.toStdString());
     });
     connect(create, &QToolButton::clicked, this, [this] {
         // The synthesis takes a moment: let the yellow "please wait" show first.
@@ -35,7 +35,7 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
         pal.setColor(QPalette::Window, Qt::yellow);
         m_top->setPalette(pal);
         m_top->repaint();
-        m_window.SpeedButton1Click();
+        m_window.createClick();
     });
 }
 

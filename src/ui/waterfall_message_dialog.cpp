@@ -44,7 +44,7 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
         // The synthesis takes a moment: let the yellow "please wait" show first.
         setTitle("     Please wait ...     ", Colour::Yellow);
         m_title->repaint();
-        m_window.SpeedButton1Click();
+        m_window.createClick();
     });
 }
 

@@ -33,7 +33,7 @@ void WaterfallIdWindow::show() {
     showWindow();
 }
 
-void WaterfallIdWindow::muda(const std::string& text) {
+void WaterfallIdWindow::callEdited(const std::string& text) {
     setCallText(text);
     changed();
 }
@@ -47,9 +47,9 @@ void WaterfallIdWindow::setCallText(const std::string& text) {
     m_controls.button(Button::Call).caption = m_settings.CallSign;
 }
 
-void WaterfallIdWindow::SpeedButton1Click() {
+void WaterfallIdWindow::createClick() {
     if (!m_settings.CallSign.empty() && m_settings.CallSign != "NOCALL") {
-        criar();
+        createIdFile();
         FormClose();
         return;
     }
@@ -58,7 +58,7 @@ void WaterfallIdWindow::SpeedButton1Click() {
     changed();
 }
 
-bool WaterfallIdWindow::criar() {
+bool WaterfallIdWindow::createIdFile() {
     m_view.topLabel = "Creating ID, please wait !...";
     m_view.topLabelColour = Colour::Yellow;
     const TextCell cell = m_renderer.render(m_view.preview, kIdCellWidth, kIdCellHeight, cellStyle());

@@ -26,13 +26,13 @@ public:
 
     // "Enter CALL and Create Waterfall ID" (`CreatenewID1Click`).
     void show();
-    // The edit box changed (`muda`).
-    void muda(const std::string& text);
-    // "If OK, Create !" (`SpeedButton1Click`).
-    void SpeedButton1Click();
-    // Renders, synthesises and writes the ID file (`criar`); false when the
-    // file cannot be written.
-    bool criar();
+    // The edit box changed.
+    void callEdited(const std::string& text);  // muda
+    // "If OK, Create !"
+    void createClick();  // SpeedButton1Click
+    // Renders, synthesises and writes the ID file; false when the file cannot
+    // be written.
+    bool createIdFile();  // criar
     void FormClose();
 
     // The style the cell is drawn in: yellow Arial of 24 pixels on black.

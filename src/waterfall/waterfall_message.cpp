@@ -29,7 +29,8 @@ std::array<float, kMsgColumns> messageToneTable(const std::function<double()>& u
     return toneSteps<kMsgColumns>(510.0, uniform);
 }
 
-void grava(const MessageGrid& a, const std::array<float, kMsgColumns>& tones, std::vector<std::int16_t>& out) {
+void appendLineSamples(const MessageGrid& a, const std::array<float, kMsgColumns>& tones,
+                       std::vector<std::int16_t>& out) {
     std::vector<float> sums;
     appendToneSums(a, tones, kMsgSegments, kMsgSegmentSamples, sums);
     const float g = 30.0f;
@@ -46,7 +47,7 @@ std::vector<std::int16_t> synthesiseMessage(const std::vector<TextCell>& cells,
                                             const std::array<float, kMsgColumns>& tones) {
     std::vector<std::int16_t> out;
     out.reserve(cells.size() * std::size_t(kMsgLineSamples));
-    for (const TextCell& cell : cells) grava(messageGrid(cell), tones, out);
+    for (const TextCell& cell : cells) appendLineSamples(messageGrid(cell), tones, out);
     return out;
 }
 

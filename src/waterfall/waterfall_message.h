@@ -34,9 +34,10 @@ MessageGrid messageGrid(const TextCell& cell);
 // `uniform` draws u in [0, 1) once per column.
 std::array<float, kMsgColumns> messageToneTable(const std::function<double()>& uniform);
 
-// Appends the 34500 samples of one line (`grava`): counter from 1000000,
-// scaled by 30 and clipped to +-32700. Starts and ends in silence.
-void grava(const MessageGrid& grid, const std::array<float, kMsgColumns>& tones, std::vector<std::int16_t>& out);
+// Appends the 34500 samples of one line: counter from 1000000, scaled by 30
+// and clipped to +-32700. Starts and ends in silence.
+void appendLineSamples(const MessageGrid& grid, const std::array<float, kMsgColumns>& tones,
+                       std::vector<std::int16_t>& out);  // grava
 
 // All lines, one after the other, with one tone table.
 std::vector<std::int16_t> synthesiseMessage(const std::vector<TextCell>& cells,

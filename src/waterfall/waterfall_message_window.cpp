@@ -96,7 +96,7 @@ void WaterfallMessageWindow::offerSave(const std::string& proposed, const fs::pa
     }
 }
 
-void WaterfallMessageWindow::SpeedButton1Click() {
+void WaterfallMessageWindow::createClick() {
     m_view.previewTitle = kPleaseWait;
     m_view.previewTitleColour = Colour::Yellow;
     std::string joined;

@@ -29,14 +29,10 @@ public:
     // "Create waterfall message": makes the install folder current and shows
     // the window.
     void show();
-    // `Edit1Change` ... `Edit4Change`; `line` is 1..4.
-    void editChange(int line, const std::string& text);
-    void Edit1Change(const std::string& text) { editChange(1, text); }
-    void Edit2Change(const std::string& text) { editChange(2, text); }
-    void Edit3Change(const std::string& text) { editChange(3, text); }
-    void Edit4Change(const std::string& text) { editChange(4, text); }
+    // Line `line` (1..4) of the message edited.
+    void editChange(int line, const std::string& text);  // Edit1Change ... Edit4Change
     // "If OK , Create": synthesises, offers the save dialog, closes.
-    void SpeedButton1Click();
+    void createClick();  // SpeedButton1Click
     void FormClose();
 
     // The preview cell of `line` (1..4) as drawn on the window and synthesised.

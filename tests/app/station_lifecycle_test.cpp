@@ -134,7 +134,7 @@ TEST(StationLifecycle, SuspendWhileRecordingStopsTheRecordingFirst) {
     s.shortcut(Shortcut::F2);
     ASSERT_TRUE(s.flags().recording);
     s.controls().button(Button::Suspend).down = true;
-    s.SpeedButton2Click();
+    s.clickSuspend();
     // The Record button's own stop ran.
     EXPECT_FALSE(s.flags().recording);
     EXPECT_EQ(record.caption, "Record");
@@ -160,10 +160,10 @@ TEST(StationLifecycle, RestoreRestartsCaptureAndReopensOnlyAnEnabledPort) {
         Station& s = f.started();
         s.flags().codedFileReady = true;
         s.controls().button(Button::Suspend).down = true;
-        s.SpeedButton2Click();
+        s.clickSuspend();
         EXPECT_FALSE(f.serial.isOpen());
         s.controls().button(Button::Suspend).down = false;
-        s.SpeedButton2Click();
+        s.clickSuspend();
         EXPECT_TRUE(f.soundIn.running);
         EXPECT_EQ(f.soundIn.starts, 2);
         EXPECT_EQ(f.serial.isOpen(), enabled);
@@ -182,9 +182,9 @@ TEST(StationLifecycle, RestoreKeepsRecordDisabledWhileDecodingWithRxOff) {
     s.settings().RxOnWhileDecoding = false;
     s.flags().decoding = true;
     s.controls().button(Button::Suspend).down = true;
-    s.SpeedButton2Click();
+    s.clickSuspend();
     s.controls().button(Button::Suspend).down = false;
-    s.SpeedButton2Click();
+    s.clickSuspend();
     EXPECT_FALSE(s.controls().button(Button::Record).enabled);
     EXPECT_FALSE(s.controls().button(Button::Transmit).enabled);
 }
@@ -344,9 +344,9 @@ TEST(StationLifecycle, SoundDeviceChoiceWarnsAndWaitsForRestart) {
     EXPECT_EQ(f.op.boxes[0].text, " To accept this new setting, \r\r please close and restart TAVOLK !");
     EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});  // not reopened
     s.controls().button(Button::Suspend).down = true;
-    s.SpeedButton2Click();
+    s.clickSuspend();
     s.controls().button(Button::Suspend).down = false;
-    s.SpeedButton2Click();
+    s.clickSuspend();
     EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
 }
 

@@ -159,9 +159,9 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays)
         bool decoding;       // the decoding flag afterwards
     };
     const Case cases[] = {
-        {&Station::autrxClick, true, {"gravar", "decodifica", "desligamute"}, false, true},
-        {&Station::ReconlyClick, true, {"gravar", "desligamute"}, true, false},
-        {&Station::DeconlyClick, false, {}, false, false},
+        {&Station::toggleAutoRx, true, {"gravar", "decodifica", "desligamute"}, false, true},
+        {&Station::toggleRecordOnly, true, {"gravar", "desligamute"}, true, false},
+        {&Station::toggleDecodeOnly, false, {}, false, false},
     };
     for (const Case& c : cases) {
         Station2 f;
@@ -184,7 +184,7 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays)
 TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand)
 {
     Station2 f;
-    f.s().DeconlyClick();
+    f.s().toggleDecodeOnly();
     f.manualRecording();
     f.leader();
     f.trailer();
@@ -252,7 +252,7 @@ TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
 TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater)
 {
     Station2 f;
-    f.s().ReconlyClick();
+    f.s().toggleRecordOnly();
     f.s().flags().decoding = true;
     f.leader();
     f.trailer();
@@ -444,7 +444,7 @@ TEST(AutoRecord, TuningTonesThroughTheCapture)
     };
     for (const Case& c : cases) {
         Station2 f(false);
-        f.s().TabControl1Change(Tab::Rx);
+        f.s().tabChanged(Tab::Rx);
         for (int i = 0; i < 30; ++i) {
             f.send(toneBlock(c.f1, c.f2, i));
         }

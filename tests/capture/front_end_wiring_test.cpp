@@ -90,13 +90,13 @@ TEST(FrontEndWiring, SquelchMenuSetsThresholdAndSetting) {
 TEST(FrontEndWiring, OscilloscopeIsDrawnOnlyOnItsTab) {
     StationFixture f;
     Station& s = f.started();
-    s.TabControl1Change(Tab::Rx);
+    s.tabChanged(Tab::Rx);
     feedTone(f, 1000.0, 20000.0, 1);
     const auto& picture = s.frontEnd().oscilloscope.picture();
     const std::vector<std::uint32_t> before(picture.pixels().begin(), picture.pixels().end());
     feedTone(f, 700.0, 30000.0, 1);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), picture.pixels().begin()));
-    s.TabControl1Change(Tab::ScopeStatus);
+    s.tabChanged(Tab::ScopeStatus);
     feedTone(f, 700.0, 30000.0, 1);
     EXPECT_FALSE(std::equal(before.begin(), before.end(), picture.pixels().begin()));
 }

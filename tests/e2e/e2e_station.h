@@ -159,7 +159,7 @@ struct TestStation {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (station->flags().decoding && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            station->rx().Timer2Timer();
+            station->rx().decodeMonitorTick();
             launcher.reap();
         }
         return !station->flags().decoding;
@@ -169,7 +169,7 @@ struct TestStation {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (station->tx().state().timer3 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            station->tx().Timer3Timer();
+            station->tx().codingMonitorTick();
             launcher.reap();
         }
         return !station->tx().state().timer3;

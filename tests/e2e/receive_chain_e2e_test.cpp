@@ -80,9 +80,9 @@ TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile)
     // "Save last recorded audio file", then "Decode any RDFT coded wav file" on the copy.
     const fs::path saved = rx.install / "qso.wav";
     rx.op.files = {saved.string(), saved.string()};
-    rx.station->rx().savauClick();
+    rx.station->rx().saveRecordedAudio();
     ASSERT_EQ(bytesOf(saved), recorded);
-    rx.station->rx().DecodeRDFTwavfile1Click();
+    rx.station->rx().decodeWavFile();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Clean);
     EXPECT_EQ(rx.controls().label(Label::RxFile).text, " Saved: notes.txt  500 bytes");
@@ -122,7 +122,7 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     // though MapMaker still keeps the copy.
     rx.station->toggleOption(Menu::AcceptBadBlocks);
     ASSERT_FALSE(rx.station->settings().AcceptBadBlocks);
-    rx.station->rx().decodifica();
+    rx.station->rx().startDecoder();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text, "  Decoding error!  ( no leader / trailer / too many errors )");
@@ -135,7 +135,7 @@ TEST(ReceiveEndToEnd, NoTransmissionInTheRecordingIsADecodingError) {
     rx.silence(3.0);
     rx.station->shortcut(Shortcut::F2);
     rx.silence(0.1);
-    rx.station->rx().decodifica();
+    rx.station->rx().startDecoder();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text,
@@ -150,11 +150,11 @@ TEST(ReceiveEndToEnd, MissingDecoderBatchFileLeavesTheRunGoingAndTheAdviceWorks)
     rx.silence(1.0);
     rx.station->shortcut(Shortcut::F2);
     rx.silence(0.1);
-    rx.station->rx().decodifica();
+    rx.station->rx().startDecoder();
     EXPECT_FALSE(rx.waitForDecoder(std::chrono::seconds(2)));
     EXPECT_TRUE(rx.station->flags().decoding);
     EXPECT_EQ(rx.controls().label(Label::RxStatus).text.rfind("  Decoding...    Please wait...    ", 0), 0u);
-    rx.station->rx().Label13Click();
+    rx.station->rx().rxStatusClick();
     ASSERT_FALSE(rx.op.boxes.empty());
     EXPECT_EQ(rx.op.boxes.back().text.rfind("If you want ABORT DECODING:", 0), 0u);
     // The shell that found no batch file has ended and been reaped.

@@ -90,9 +90,9 @@ TEST(RepairEndToEnd, BadBlocksAskedForAreSentAloneAndMendTheCopy) {
 
     // The operator picks the report in the chooser: it is coded as the request.
     BadBlockReport& ask = requester.station->badBlockReport();
-    ask.codrpt1Click();
+    ask.clickBbr();
     ASSERT_EQ(ask.chooser().files(), std::vector<std::string>{"PY2ABC-report.txt.bbr"});
-    ask.FileListBox1Click("PY2ABC-report.txt.bbr");
+    ask.chooseReport("PY2ABC-report.txt.bbr");
     ASSERT_TRUE(requester.waitForCoder());
     ASSERT_TRUE(requester.station->flags().codedFileReady);
 

@@ -48,7 +48,7 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
 
     // "Audio file for TX", then Transmit: a minute of tone, keyed.
     op.files.push_back((dir / "outside" / "long.wav").string());
-    station.tx().txauClick();
+    station.tx().loadTxAudio();
     ButtonState& transmit = station.controls().button(Button::Transmit);
     transmit.down = true;
     station.buttonClick(Button::Transmit);
@@ -57,7 +57,7 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     auto tick = [&] {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         clock.advance(1000);
-        station.tx().Timer1Timer();
+        station.tx().transmissionTick();
     };
     tick();
     ASSERT_TRUE(serial.rts) << "keyed while the sound plays";

@@ -106,8 +106,8 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     // A's call and waterfall ID (drawn without a font engine here: the band
     // markers only), sent before the file.
     a.station->idWindow().show();
-    a.station->idWindow().muda("ea1abc");
-    a.station->idWindow().SpeedButton1Click();
+    a.station->idWindow().callEdited("ea1abc");
+    a.station->idWindow().createClick();
     ASSERT_TRUE(fs::exists(a.install / "tavkqvid.wav"));
     a.station->toggleOption(Menu::UseWaterfallId);
     ASSERT_TRUE(a.station->settings().UseWaterfallId);
@@ -140,10 +140,10 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     // A codes at Z12.
     ASSERT_EQ(a.station->settings().TxMode, "20");
     a.op.files.push_back((pictures / "pic.jpg").string());
-    a.station->tx().Loadjpgorgiffilewithpreview1Click();
+    a.station->tx().loadPictureWithPreview();
     for (int s = 0; s < 120 && !a.station->flags().codedFileReady; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        a.station->tx().Timer3Timer();
+        a.station->tx().codingMonitorTick();
         a.launcher.reap();
     }
     ASSERT_TRUE(a.station->flags().codedFileReady) << a.station->controls().label(Label::TxInfo).text;
@@ -163,7 +163,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     Clock::time_point unkeyed{};
     for (int s = 0; s < 120 && a.station->tx().state().timer1; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        a.station->tx().Timer1Timer();
+        a.station->tx().transmissionTick();
         if (!a.serial.rts && unkeyed == Clock::time_point{}) unkeyed = Clock::now();
     }
     ASSERT_FALSE(a.serial.rts) << "A must unkey at the end of its transmission";
@@ -177,7 +177,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
                                             << b.station->controls().label(Label::RxStatus).text;
     for (int s = 0; s < 120 && b.station->flags().decoding; ++s) {
         pumpB(std::chrono::milliseconds(1000));
-        b.station->rx().Timer2Timer();
+        b.station->rx().decodeMonitorTick();
         b.launcher.reap();
     }
     ASSERT_FALSE(b.station->flags().decoding);

@@ -61,15 +61,15 @@ struct BbrFixture : TxFixture {
         BadBlockReportHooks& h = bbr->hooks;
         h.selectTab = [this](Tab t) {
             tabs.push_back(t);
-            st().TabControl1Change(t);
+            st().tabChanged(t);
         };
-        h.testarqtx = [this] { tx().testarqtx(); };
-        h.showfiletx = [this] { tx().showfiletx(); };
+        h.prepareTxFile = [this] { tx().prepareTxFile(); };
+        h.showTxPreview = [this] { tx().showTxPreview(); };
         h.closePictureViewer = [this] { ++viewerCloses; };
         h.closeSplitWindow = [this] { ++splitCloses; };
         h.deleteAllCorrupt1 = [this] { st().deleteAllFilesClick(Menu::DeleteCorrupt1); };
-        h.autosalva = [this] { st().receivedFiles().autosalva(); };
-        h.mostraetum = [this] { ++shows; };
+        h.autosave = [this] { st().receivedFiles().autosave(); };
+        h.showReceivedFile = [this] { ++shows; };
         tx().neighbours.showPicture = [this](const std::string& f) { previews.push_back(f); };
         tx().neighbours.closePictureViewer = [this] { ++viewerCloses; };
         fs::create_directories(dir / "corrupt-#1");
@@ -207,7 +207,7 @@ TEST(BadBlockReportServe, FindsTheFileInTheTxHistory) {
         const int total = (S + int(requested.size()) + 5 + B - 1) / B;
         f.sent(k.history, pattern(S));
         f.requestArrives(reportText("G0ABC", requested, S, B, total, {3}));
-        f.bbr->servebbr();
+        f.bbr->serveReportRequest();
         EXPECT_EQ(f.splitCloses, 1);
         if (k.found) {
             EXPECT_EQ(f.bbr->foundPath(), (f.dir / "last-tx" / k.history).string());
@@ -239,7 +239,7 @@ TEST(BadBlockReportServe, CutsTheRequestedBlocksAndCodesThemUnderTheirOwnName) {
     f.c().menu(Menu::DecodeSelfTest).enabled = true;
     f.requestArrives(reportText("G0ABC", kName, S, B, T, {3, 36}));
 
-    f.bbr->servebbr();
+    f.bbr->serveReportRequest();
 
     EXPECT_EQ(f.bbr->neededList(), "3  36  ");
     const std::string name = "BBR-pic.jp2-#-37-2-3-36-.rpt";
@@ -276,7 +276,7 @@ TEST(BadBlockReportServe, AsksBeforeCodingWhenCodifyIsOff) {
         f.sent(kName, pattern(S));
         f.requestArrives(reportText("G0ABC", kName, S, B, T, {3, 17}));
         f.op.answers.push_back(yes);
-        f.bbr->servebbr();
+        f.bbr->serveReportRequest();
         ASSERT_EQ(f.op.boxes.size(), 1u);
         EXPECT_EQ(f.op.boxes[0].kind, "confirm");
         EXPECT_EQ(f.op.boxes[0].text, "Received request to send blocks from  G0ABC\r\r"
@@ -296,7 +296,7 @@ TEST(BadBlockReportServe, ServesNothingWithTheOptionOff) {
     f.settings().OpenMapMakerOrBbr = false;
     f.sent(kName, pattern(S));
     f.requestArrives(reportText("G0ABC", kName, S, B, T, {3}));
-    f.bbr->servebbr();
+    f.bbr->serveReportRequest();
     EXPECT_EQ(f.splitCloses, 1);
     EXPECT_EQ(f.bbr->request().caller, "G0ABC");  // held in memory all the same
     EXPECT_TRUE(f.rxTexts().empty());
@@ -329,7 +329,7 @@ TEST(BadBlockReportServe, RefusesRequestsThatWouldReadOutsideTheFile) {
         BbrFixture f;
         f.sent(kName, pattern(k.fileSize));
         f.requestArrives(k.report);
-        f.bbr->servebbr();
+        f.bbr->serveReportRequest();
         if (k.box.empty()) {
             EXPECT_TRUE(f.op.boxes.empty());
             EXPECT_TRUE(hasText(f.rxTexts(), 10, 115, k.rxLine));
@@ -375,13 +375,13 @@ TEST(BadBlockReportRepair, PatchesTheStoredCopyWithTheServedBlocks) {
     Requester r;
     sender.sent(kName, r.original);
     sender.requestArrives(contents(r.corrupt("bbreport.rpt")));
-    sender.bbr->servebbr();
+    sender.bbr->serveReportRequest();
     const std::string name = sender.st().scratch().bbrBlockFile;
     ASSERT_EQ(name, "BBR-pic.jp2-#-37-2-3-36-.rpt");
 
     // ... and the requester receives it clean.
     r.blockFileArrives(name, contents(sender.corrupt(name)));
-    EXPECT_TRUE(r.bbr->repairbbr());
+    EXPECT_TRUE(r.bbr->applyBlockFile());
 
     EXPECT_EQ(contents(r.dir / kName), r.original);
     EXPECT_FALSE(fs::exists(r.dir / name));
@@ -429,7 +429,7 @@ TEST(BadBlockReportRepair, RefusesBlockFilesThatDoNotFitTheRequest) {
         if (k.dropRequest) fs::remove(r.corrupt("bbreport.rpt"));
         const std::string damaged = contents(r.corrupt(kName));
         r.blockFileArrives(k.name, r.blocks(k.content));
-        EXPECT_TRUE(r.bbr->repairbbr());
+        EXPECT_TRUE(r.bbr->applyBlockFile());
         const auto& t = r.rxTexts();
         EXPECT_TRUE(hasText(t, 10, 115, "Cannot repair! : " + k.shownName));
         EXPECT_TRUE(hasText(t, 10, 135, k.reason));
@@ -451,7 +451,7 @@ TEST(BadBlockReportRepair, StopsOnFilesTooLargeForTheBuffers) {
         if (copyTooLarge) put(r.corrupt(kName), std::string(200001, 'c'));
         const std::string name = "BBR-pic.jp2-#-37-2-3-36-.rpt";
         r.blockFileArrives(name, copyTooLarge ? r.blocks({3, 36}) : std::string(50001, 'b'));
-        EXPECT_FALSE(r.bbr->repairbbr());
+        EXPECT_FALSE(r.bbr->applyBlockFile());
         ASSERT_EQ(r.op.boxes.size(), 1u);
         EXPECT_EQ(r.op.boxes[0].text, "File is too Large for Buffer");
         EXPECT_FALSE(fs::exists(r.dir / kName));
@@ -466,7 +466,7 @@ TEST(BadBlockReportRepair, NeverWritesOverTheStationsOwnFiles) {
     put(r.corrupt("tavolkcf.cfg"), std::string(S, 'x'));
     put(r.corrupt("bbreport.rpt"), reportText("G0ABC", "tavolkcf.cfg", S, B, 38, {3}));
     r.blockFileArrives("BBR-tavolkcf.cfg-#-38-1-3-.rpt", std::string(B, 'y'));
-    EXPECT_TRUE(r.bbr->repairbbr());
+    EXPECT_TRUE(r.bbr->applyBlockFile());
     EXPECT_EQ(contents(r.dir / "tavolkcf.cfg"), "settings");
     EXPECT_TRUE(hasText(r.rxTexts(), 10, 135, BadBlockReport::kNoMatchText));
 }
@@ -475,7 +475,7 @@ TEST(BadBlockReportRepair, NeverWritesOverTheStationsOwnFiles) {
 
 TEST(BadBlockReportChooser, ListsReportsAndSendsTheChosenOneAsTheRequest) {
     BbrFixture f;
-    f.bbr->codrpt1Click();
+    f.bbr->clickBbr();
     EXPECT_TRUE(f.bbr->chooser().visible());
     EXPECT_TRUE(f.bbr->chooser().files().empty());
     EXPECT_EQ(f.bbr->chooser().prompt(), "Nothing to repair !");
@@ -495,7 +495,7 @@ TEST(BadBlockReportChooser, ListsReportsAndSendsTheChosenOneAsTheRequest) {
 
     f.c().menu(Menu::SaveAsPrecoded).enabled = true;
     f.tx().state().split.sending = true;
-    f.bbr->FileListBox1Click(kName + ".bbr");
+    f.bbr->chooseReport(kName + ".bbr");
     EXPECT_FALSE(f.bbr->chooser().visible());
     EXPECT_EQ(contents(f.corrupt("bbreport.rpt")), report);
     EXPECT_EQ(f.tx().state().txFile, f.corrupt("bbreport.rpt").string());
@@ -514,15 +514,15 @@ TEST(BadBlockReportChooser, ClosingWithNoReportLeftDisablesBbr) {
         SCOPED_TRACE(deleteAll ? "Delete ALL !" : "Cancel");
         BbrFixture f;
         put(f.corrupt("a.jpg.bbr"), "x");
-        f.bbr->codrpt1Click();
+        f.bbr->clickBbr();
         ASSERT_TRUE(f.c().button(Button::Bbr).enabled);
         if (deleteAll) {
             f.op.answers.push_back(true);
-            f.bbr->Button2Click();
+            f.bbr->deleteAllClick();
             ASSERT_FALSE(f.op.boxes.empty());
             EXPECT_EQ(f.op.boxes.back().kind, "confirm");
         } else {
-            f.bbr->Button1Click();
+            f.bbr->cancelClick();
         }
         EXPECT_FALSE(f.bbr->chooser().visible());
         EXPECT_EQ(f.c().button(Button::Bbr).enabled, !deleteAll);
@@ -533,9 +533,9 @@ TEST(BadBlockReportChooser, ClosingWithNoReportLeftDisablesBbr) {
 TEST(BadBlockReportChooser, RefusedHandOverLeavesTheCallSignOnTheNextFile) {
     BbrFixture f;
     put(f.corrupt("gone.jpg.bbr"), "x");
-    f.bbr->codrpt1Click();
+    f.bbr->clickBbr();
     fs::remove(f.corrupt("gone.jpg.bbr"));  // deleted while the chooser was open
-    f.bbr->FileListBox1Click("gone.jpg.bbr");
+    f.bbr->chooseReport("gone.jpg.bbr");
     ASSERT_FALSE(f.op.boxes.empty());
     EXPECT_EQ(f.op.boxes.back().text, "File not found !");
     f.choose(f.outside("next.jpg", 3000));
@@ -556,14 +556,14 @@ TEST(BadBlockReportOptions, OpenMapMakerAndBbrExcludeEachOther) {
                           f.c().menu(Menu::OpenMapMakerOrBbr).checked, f.c().button(Button::Bbr).enabled,
                           f.c().menu(Menu::CodifyBbr).enabled};
     };
-    f.bbr->ommkClick();  // on: takes "Open MapMaker / Bad Block Report" off
+    f.bbr->toggleOpenMapMaker();  // on: takes "Open MapMaker / Bad Block Report" off
     EXPECT_EQ(state(), std::tuple(true, false, true, false, false, false));
-    f.bbr->ommbClick();  // on: takes "Open MapMaker" off
+    f.bbr->toggleOpenMapMakerAndReport();  // on: takes "Open MapMaker" off
     EXPECT_EQ(state(), std::tuple(false, true, false, true, true, true));
-    f.bbr->ommbClick();  // off
+    f.bbr->toggleOpenMapMakerAndReport();  // off
     EXPECT_EQ(state(), std::tuple(false, false, false, false, false, false));
-    f.bbr->ommkClick();
-    f.bbr->ommkClick();  // on, then off: the other stays off
+    f.bbr->toggleOpenMapMaker();
+    f.bbr->toggleOpenMapMaker();  // on, then off: the other stays off
     EXPECT_EQ(state(), std::tuple(false, false, false, false, false, false));
 }
 
@@ -576,8 +576,8 @@ TEST(BadBlockReportTx, SendBbrTransmitsTheCodedRequestAtOnce) {
         f.settings().SendBbr = sendBbr;
         f.settings().SaveTxAsPrecoded = true;
         put(f.corrupt(kName + ".bbr"), reportText("G0ABC", kName, S, B, T, {3, 36}));
-        f.bbr->codrpt1Click();
-        f.bbr->FileListBox1Click(kName + ".bbr");
+        f.bbr->clickBbr();
+        f.bbr->chooseReport(kName + ".bbr");
 
         std::vector<std::pair<int, std::string>> lines;
         for (const auto& t : f.tx().state().picture.texts) lines.emplace_back(t.y, t.text);
@@ -598,7 +598,7 @@ TEST(BadBlockReportTx, SendBbrTransmitsTheCodedRequestAtOnce) {
 
         f.coderSucceeds(441000);
         f.clock.advance(1000);
-        f.tx().Timer3Timer();
+        f.tx().codingMonitorTick();
         EXPECT_FALSE(fs::exists(f.dir / "precoded" / "bbreport-rpt.pcw"));  // never saved as precoded
         EXPECT_TRUE(f.c().menu(Menu::SaveAsPrecoded).enabled);
         EXPECT_EQ(f.c().button(Button::Transmit).down, sendBbr);

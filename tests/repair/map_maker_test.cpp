@@ -56,14 +56,14 @@ protected:
         settings.OpenMapMakerOrBbr = false;
         controls.menu(Menu::CodifyBbr).enabled = false;
         controls.button(Button::Bbr).enabled = false;
-        mm.hooks.showfilerx = [this](const std::string& f) { calls.push_back("showfilerx " + f); };
-        mm.hooks.mostraetum = [this] { calls.push_back("mostraetum"); };
+        mm.hooks.viewFile = [this](const std::string& f) { calls.push_back("showfilerx " + f); };
+        mm.hooks.showReceivedFile = [this] { calls.push_back("mostraetum"); };
         mm.hooks.clearRxPicture = [this] { calls.push_back("clearRxPicture"); };
         mm.hooks.terminate = [this] { calls.push_back("terminate"); };
         mm.hooks.showText = [this](const std::string& caption, const std::string& file) {
             calls.push_back("showText " + caption + "|" + file);
         };
-        mm.FormCreate();
+        mm.createFolders();
     }
 
     // A reception as the decode monitor leaves it: the file in the install
@@ -99,7 +99,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     // L = 7, B = 274, S = 900: F = 262, Z = 90; block 1 is bad.
     const std::string data = damaged(original(900), "+-++");
     receive(data, {.marks = "+-++"});
-    mm.MapMaker1Click();
+    mm.clickMmk();
 
     EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
     EXPECT_EQ(readFile(c1("pic.jp2")), data);
@@ -131,7 +131,7 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
 
     // "Switch Report Pages" steps round the four pages.
     for (int expected : {1, 2, 3, 0}) {
-        mm.Button1Click();
+        mm.switchReportPage();
         EXPECT_EQ(mm.view().page, expected);
     }
 }
@@ -139,10 +139,10 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
 TEST_F(MapMakerTest, SecondCorruptCopyGoesToCorrupt2AndOffersTheRepair) {
     const std::string good = original(900);
     receive(damaged(good, "+-++"), {.marks = "+-++"});
-    mm.MapMaker1Click();
+    mm.clickMmk();
     const std::string second = damaged(good, "++-+");
     receive(second, {.marks = "++-+"});
-    mm.MapMaker1Click();
+    mm.clickMmk();
 
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_EQ(readFile(c2("pic.jp2")), second);
@@ -191,8 +191,8 @@ TEST_F(MapMakerTest, RepairTakesABadByteOnlyFromAGoodOne) {
         op.boxes.clear();
         // A load names the file and offers the repair.
         receive(original(900), {.marks = "+-++"});
-        mm.Butt_OpenFileClick();
-        mm.Butt_OpenFileClick();
+        mm.loadReception();
+        mm.loadReception();
         ASSERT_TRUE(mm.view().repairShown);
         std::string a, mapA, b, mapB, want, wantMap;
         int stillBad = 0, repaired = 0;
@@ -211,7 +211,7 @@ TEST_F(MapMakerTest, RepairTakesABadByteOnlyFromAGoodOne) {
         writeFile(c2("pic.jp2"), b);
         writeFile(c2("pic.jp2.map"), mapB);
 
-        mm.SpeedButton3Click();
+        mm.tryToRepair();
 
         EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2"), want);
         EXPECT_EQ(readFile(dir / "fixed" / "Fixed-pic.jp2.map"), wantMap);
@@ -236,7 +236,7 @@ TEST_F(MapMakerTest, FullRepairSavesTheFileAndDropsTheCopies) {
         Controls ctl;
         settings.SaveRxFile = saveRx;
         MapMaker m{{ctl, settings, state, op}, here.path(), mm.hooks};
-        m.FormCreate();
+        m.createFolders();
         calls.clear();
         op.boxes.clear();
 
@@ -246,10 +246,10 @@ TEST_F(MapMakerTest, FullRepairSavesTheFileAndDropsTheCopies) {
             test::writeLines(here / "wkqv.txt", decoderLog({.marks = marks}));
             state.rxFile = "pic.jp2";
             state.receptionStatus = "  2 bad";
-            m.MapMaker1Click();
+            m.clickMmk();
         }
         ASSERT_TRUE(m.view().repairShown);
-        m.SpeedButton3Click();
+        m.tryToRepair();
 
         EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
         const LabelState& status = ctl.label(Label::RxStatus);
@@ -290,7 +290,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
     const std::string good = original(900);
 
     receive(damaged(good, "+--+"), {.marks = "+--+"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_FALSE(mm.visible());
     EXPECT_EQ(test::readLines(c1("pic.jp2.bbr")),
               (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "2", "1", "2"}));
@@ -298,7 +298,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
 
     // Block 2 is bad in both: the repair runs by itself and stops half way.
     receive(damaged(good, "++-+", '?'), {.marks = "++-+"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     ASSERT_EQ(op.boxes.size(), 2u);
     EXPECT_EQ(op.boxes[0].text, "The # of good bytes NOT requiring any repair = 626");
     EXPECT_EQ(op.boxes[1].text, "The new data file still has 274 bad bytes out of 900 bytes");
@@ -313,7 +313,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
               (std::vector<std::string>{"PY2XYZ", "pic.jp2", "900", "274", "4", "1", "2"}));
 
     receive(damaged(good, "+-++"), {.marks = "+-++"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_EQ(op.boxes.size(), 2u);
     EXPECT_EQ(readFile(dir / "autosave" / "pic.jp2"), good);
     EXPECT_EQ(controls.label(Label::RxStatus).text, MapMaker::kFixedText);
@@ -335,7 +335,7 @@ TEST_F(MapMakerTest, RedundancyIsTheRowWithTheGreatestScore) {
         std::string marks(std::size_t(total), '+');
         marks[1] = '-';
         receive(original(900), {.marks = marks, .scores = c.scores});
-        mm.Butt_OpenFileClick();
+        mm.loadReception();
         const auto report = test::readLines(c1("pic.jp2.bbr"));
         ASSERT_GE(report.size(), 7u);
         EXPECT_EQ(report[3], std::to_string(c.blockSize));
@@ -379,7 +379,7 @@ TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
         receive(original(c.size), c.log);
         if (!c.dataFile) fs::remove(data);
         controls.button(Button::Bbr).enabled = false;
-        mm.MapMaker1Click();
+        mm.clickMmk();
         EXPECT_EQ(texts(), std::vector<std::string>{c.expected});
         EXPECT_FALSE(fs::exists(c1("pic.jp2")));
         EXPECT_FALSE(fs::exists(c1("pic.jp2.map")));
@@ -395,7 +395,7 @@ TEST_F(MapMakerTest, ALogOfMoreThan1000LinesEndsTheProgram) {
     auto lines = decoderLog({.marks = "+-++"});
     lines.insert(lines.begin(), 1001 - lines.size(), "padding");
     test::writeLines(dir / "wkqv.txt", lines);
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_EQ(texts(), std::vector<std::string>{"File too Long - Terminating Program"});
     EXPECT_EQ(calls, std::vector<std::string>{"terminate"});
     EXPECT_FALSE(fs::exists(c1("pic.jp2.log")));
@@ -404,7 +404,7 @@ TEST_F(MapMakerTest, ALogOfMoreThan1000LinesEndsTheProgram) {
     lines.erase(lines.begin());
     test::writeLines(dir / "wkqv.txt", lines);
     op.boxes.clear();
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_TRUE(fs::exists(c1("pic.jp2.map")));
 }
@@ -412,7 +412,7 @@ TEST_F(MapMakerTest, ALogOfMoreThan1000LinesEndsTheProgram) {
 TEST_F(MapMakerTest, BlocksTheLogNeverListedAreMappedBad) {
     // Four blocks announced, three listed: the map still covers all 900 bytes.
     receive(original(900), {.marks = "+-+", .total = 4});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_EQ(texts(), std::vector<std::string>{"End of File"});
     EXPECT_EQ(readFile(c1("pic.jp2.map")),
               std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '0'));
@@ -423,7 +423,7 @@ TEST_F(MapMakerTest, ANameFromTheAirStaysInsideTheFolders) {
     writeFile(dir / "pic.jp2", data);
     // The same 7-character length as sent, with a folder in front.
     test::writeLines(dir / "wkqv.txt", decoderLog({.name = "../../pic.jp2", .marks = "+-++"}));
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_EQ(readFile(c1("pic.jp2")), data);
     EXPECT_EQ(test::readLines(c1("pic.jp2.bbr"))[1], "pic.jp2");
     for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"})
@@ -444,9 +444,9 @@ TEST_F(MapMakerTest, TheBlockGeometryCountsTheNameAsSent) {
     for (const Case& c : {Case{"rx_pic.jp2", 7}, Case{"pic.jp2", 0}}) {
         SCOPED_TRACE(c.name);
         for (const char* f : {"corrupt-#1", "corrupt-#2"}) fs::remove_all(dir / f);
-        mm.FormCreate();
+        mm.createFolders();
         receive(damaged(original(900), "+-++"), {.name = c.name, .marks = "+-++", .sentLength = c.sentLength});
-        mm.Butt_OpenFileClick();
+        mm.loadReception();
         EXPECT_EQ(readFile(c1(std::string(c.name) + ".map")),
                   std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
     }
@@ -456,10 +456,10 @@ TEST_F(MapMakerTest, AStoppedLoadLeavesTheNextCopyFirst) {
     // The first load stops after the log copy; the next one is still the
     // first copy, and its log goes beside it.
     receive(original(900), {.marks = "+-++", .scores = {0.4, 0.4, 0.1, 0.1}});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     ASSERT_EQ(texts(), std::vector<std::string>{MapMaker::kNoRedundancyText});
     receive(original(900), {.marks = "++-+"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     EXPECT_EQ(mm.view().folderLabel, " Folder: Corrupt-#1 ");
     EXPECT_EQ(test::readLines(c1("pic.jp2.log")), decoderLog({.marks = "++-+"}));
     EXPECT_TRUE(fs::is_empty(dir / "corrupt-#2"));
@@ -469,13 +469,13 @@ TEST_F(MapMakerTest, ARepairThatCannotWriteItsResultKeepsTheCopies) {
     settings.SaveRxFile = false;
     const std::string good = original(900);
     receive(damaged(good, "+-++"), {.marks = "+-++"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     receive(damaged(good, "++-+"), {.marks = "++-+"});
-    mm.Butt_OpenFileClick();
+    mm.loadReception();
     // "fixed" cannot be written into.
     fs::remove_all(dir / "fixed");
     writeFile(dir / "fixed", "not a folder");
-    mm.SpeedButton3Click();
+    mm.tryToRepair();
     ASSERT_EQ(op.boxes.size(), 1u);
     EXPECT_EQ(op.boxes[0].kind, "error");
     for (const auto& f : {c1("pic.jp2"), c1("pic.jp2.map"), c2("pic.jp2"), c2("pic.jp2.map")})
@@ -486,7 +486,7 @@ TEST_F(MapMakerTest, ARepairThatCannotWriteItsResultKeepsTheCopies) {
 
 TEST_F(MapMakerTest, LogFilesMenuShowsTheChosenLog) {
     op.files.push_back((dir / "corrupt-#1" / "pic.jp2.log").string());
-    mm.MapMakerLogFilesClick();
+    mm.showLogFiles();
     ASSERT_EQ(op.dialogs.size(), 1u);
     EXPECT_EQ(op.dialogs[0].title, "TAVOLK text file viewer");
     EXPECT_EQ(op.dialogs[0].filter, "Log files (*.log)|*.LOG");
@@ -494,7 +494,7 @@ TEST_F(MapMakerTest, LogFilesMenuShowsTheChosenLog) {
     const std::string log = (dir / "corrupt-#1" / "pic.jp2.log").string();
     EXPECT_EQ(calls, std::vector<std::string>{"showText TAVOLK Log file : " + log + "|" + log});
     // Cancel shows nothing.
-    mm.MapMakerLogFilesClick();
+    mm.showLogFiles();
     EXPECT_EQ(calls.size(), 1u);
 }
 

@@ -22,7 +22,7 @@ struct Decode : StationFixture {
     Station& s;
     Controls& c;
     Decode() : s(started()), c(s.controls()) {}
-    void start() { s.rx().decodifica(); }
+    void start() { s.rx().startDecoder(); }
     // The decoder leaves its file, then its log.
     void decoderWrites(const LogShape& spec, const std::string& content = "received bytes") {
         if (!spec.name.empty() && spec.name.find('/') == std::string::npos) test::touch(dir / spec.name, content);
@@ -30,7 +30,7 @@ struct Decode : StationFixture {
     }
     void tick(std::uint64_t ms = 1000) {
         clock.advance(ms);
-        s.rx().Timer2Timer();
+        s.rx().decodeMonitorTick();
     }
 };
 
@@ -112,7 +112,7 @@ TEST(DecodeMonitor, NoLogKeepsCountingAndTheStatusLineOffersTheAdvice) {
     d.tick(1000);  // 13.5 s
     EXPECT_EQ(d.c.label(Label::RxStatus).text, "  Decoding...    Please wait...    14 sec.");
     EXPECT_TRUE(d.s.flags().decoding);
-    d.s.rx().Label13Click();
+    d.s.rx().rxStatusClick();
     ASSERT_EQ(d.op.boxes.size(), 1u);
     EXPECT_EQ(d.op.boxes[0].kind, "warn");
     EXPECT_EQ(d.op.boxes[0].text,
@@ -122,7 +122,7 @@ TEST(DecodeMonitor, NoLogKeepsCountingAndTheStatusLineOffersTheAdvice) {
     d.decoderWrites({});
     d.tick();
     EXPECT_FALSE(d.s.flags().decoding);
-    d.s.rx().Label13Click();  // nothing while idle
+    d.s.rx().rxStatusClick();  // nothing while idle
     EXPECT_EQ(d.op.boxes.size(), 1u);
     // The timer has stopped: more ticks change nothing.
     const std::string line = d.c.label(Label::RxStatus).text;
@@ -266,16 +266,16 @@ TEST(DecodeMonitor, ANameFromTheAirNeverReachesOutsideTheInstallFolder) {
     const fs::path victim = f.dir.path().parent_path() / "victim.txt";
     test::touch(victim, "keep me");
     Station& s = f.started();
-    s.rx().decodifica();
+    s.rx().startDecoder();
     test::touch(f.dir / "victim.txt", "received");
     test::writeLines(f.dir / "wkqv.txt", test::decoderLog({.name = "../victim.txt"}));
     f.clock.advance(1000);
-    s.rx().Timer2Timer();
+    s.rx().decodeMonitorTick();
     EXPECT_EQ(s.rx().state().rxFile, "victim.txt");
     EXPECT_EQ(s.controls().label(Label::RxFile).text, " Saved: victim.txt  8 bytes");
     EXPECT_TRUE(fs::exists(f.dir / "autosave" / "victim.txt"));
     // The next decode deletes the last received file: the one in the install folder only.
-    s.rx().decodifica();
+    s.rx().startDecoder();
     EXPECT_FALSE(fs::exists(f.dir / "victim.txt"));
     EXPECT_EQ(test::readLines(victim), std::vector<std::string>{"keep me"});
     // And the close deletes nothing outside either.
@@ -379,12 +379,12 @@ TEST(DecodeMonitor, TheEndOfARunGivesBackTheToneButtonsOnlyWhenNotRecording) {
 TEST(DecoderRun, SelfTestDecodesTheLastCodedFile) {
     Decode d;
     d.op.answers = {false};
-    d.s.rx().testdClick();  // No
+    d.s.rx().decodeSelfTest();  // No
     EXPECT_TRUE(d.launcher.started.empty());
 
     test::touch(d.dir / "woutkqv.wav", std::string(100 * 2048 + 17, 'w'));
     d.op.answers = {true};
-    d.s.rx().testdClick();
+    d.s.rx().decodeSelfTest();
     EXPECT_EQ(d.op.boxes.back().text,
               "This is a coding/decoding self-test:\r\rTAVOLK will decode its own last coded TX file !\r\r"
               "(This may take a while...) ");
@@ -395,7 +395,7 @@ TEST(DecoderRun, SelfTestDecodesTheLastCodedFile) {
 
     // Busy: the warning, nothing else.
     d.op.answers = {true};
-    d.s.rx().testdClick();
+    d.s.rx().decodeSelfTest();
     EXPECT_EQ(d.op.boxes.back().text,
               "TAVOLK is now recording/decoding !\rFor \"decode self-test\",\rwait until present task ends ! ");
     EXPECT_EQ(d.launcher.started.size(), 1u);
@@ -410,7 +410,7 @@ TEST(DecoderRun, AnyCodedFileIsCopiedUnchangedAndDecoded) {
     Decode d;
     test::touch(d.dir / "elsewhere.pcw", "precoded audio");
     d.op.files.push_back((d.dir / "elsewhere.pcw").string());
-    d.s.rx().DecodeRDFTwavfile1Click();
+    d.s.rx().decodeWavFile();
     ASSERT_FALSE(d.op.dialogs.empty());
     EXPECT_EQ(d.op.dialogs[0].title, "TAVOLK  Select the coded RDFT audio file to decodify...");
     EXPECT_EQ(d.op.dialogs[0].filter, "RDFT coded files (*.wav *.pcw)|*.WAV;*PCW");
@@ -418,7 +418,7 @@ TEST(DecoderRun, AnyCodedFileIsCopiedUnchangedAndDecoded) {
     EXPECT_TRUE(d.s.flags().decoding);
     EXPECT_EQ(d.launcher.started.size(), 1u);
     // Cancel does nothing.
-    d.s.rx().DecodeRDFTwavfile1Click();
+    d.s.rx().decodeWavFile();
     EXPECT_EQ(d.launcher.started.size(), 1u);
 }
 
@@ -435,11 +435,11 @@ TEST(DecoderRun, DecodeButtonAndF3RunOnlyWhenEnabled) {
 
 TEST(DecoderRun, DecodingLogOpensInTheViewer) {
     Decode d;
-    d.s.rx().decodinglog1Click();  // no log yet: reported, not shown
+    d.s.rx().showDecodingLog();  // no log yet: reported, not shown
     EXPECT_EQ(d.op.boxes.size(), 1u);
     EXPECT_EQ(d.s.helpViewer().showRequests(), 0u);
     test::writeLines(d.dir / "wkqv.txt", {"first", "second"});
-    d.s.rx().decodinglog1Click();
+    d.s.rx().showDecodingLog();
     EXPECT_EQ(d.s.helpViewer().showRequests(), 1u);
     EXPECT_EQ(d.s.helpViewer().caption(), " TAVOLK   Wav2bin decoding log : ");
     EXPECT_EQ(d.s.helpViewer().fontName(), "Courier");

@@ -18,14 +18,14 @@ struct Reception : test::StationFixture {
     Reception() : s(started()) {}
     // A decode whose decoder leaves `name` (a 640 x 480 picture when `picture`) and its log.
     void decode(const LogShape& spec, bool picture) {
-        s.rx().decodifica();
+        s.rx().startDecoder();
         if (picture)
             s.pictureFiles().save(test::rampPicture(640, 480), dir / spec.name);
         else
             test::touch(dir / spec.name, "piece bytes");
         test::writeLines(dir / "wkqv.txt", test::decoderLog(spec));
         clock.advance(1000);
-        s.rx().Timer2Timer();
+        s.rx().decodeMonitorTick();
     }
 };
 
@@ -42,9 +42,9 @@ TEST(ReceivedFilesInTheStation, CleanPictureIsAutosavedAndShownOnTheRxTab) {
     EXPECT_EQ(r.s.controls().label(Label::RxFile).text.substr(0, 16), " Saved: pic.jpg ");
 
     // A new decode deletes the received file; a click opens the autosaved copy.
-    r.s.rx().decodifica();
+    r.s.rx().startDecoder();
     ASSERT_FALSE(fs::exists(r.dir / "pic.jpg"));
-    r.s.receivedFiles().Image2Click();
+    r.s.receivedFiles().rxPictureClick();
     EXPECT_EQ(r.s.pictureViewer().showRequests(), 1u);
     EXPECT_EQ(r.s.pictureViewer().caption(), "pic.jpg  640x480");
 }
@@ -67,7 +67,7 @@ TEST(ReceivedFilesInTheStation, PictureWithBadBlocksGoesToTheRendererInTheStatio
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back().program, (r.dir / "i_view32.exe").string());
     EXPECT_EQ(started.back().args.at(1), "/clipcopy");
-    EXPECT_TRUE(r.s.receivedFiles().timer4Enabled());
+    EXPECT_TRUE(r.s.receivedFiles().watchingClipboard());
     EXPECT_EQ(r.clipboard.text, "nada");
     EXPECT_FALSE(fs::exists(r.dir / "autosave" / "pic.jpg"));  // bad blocks are not kept by default
 }

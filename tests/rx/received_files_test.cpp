@@ -130,7 +130,7 @@ TEST(Autosave, FollowsTheOptions) {
         t.controls.label(Label::RxFile).text = untouched;
         if (!c.existing.empty()) test::touch(t.dir / "autosave" / c.existing, "old");
         t.received(c.name, "received bytes", c.status);
-        t.files.autosalva();
+        t.files.autosave();
         EXPECT_EQ(t.autosaveFolder(), c.folder);
         if (!c.savedAs.empty()) {
             EXPECT_EQ(t.autosaved(c.savedAs), "received bytes");
@@ -161,7 +161,7 @@ TEST(RxPicture, PicturesAreShownStretchedUnlessSmall) {
         Rx t;
         t.settings.StretchRxPicture = c.stretchSmall;
         t.receivedPicture("pic.jpg", c.w, c.h);
-        t.files.mostraetum();
+        t.files.showReceivedFile();
         ASSERT_TRUE(t.files.picture().hasPicture());
         EXPECT_EQ(t.files.picture().picture->width, c.w);
         EXPECT_EQ(t.files.picture().stretch, c.stretched);
@@ -172,8 +172,8 @@ TEST(RxPicture, PicturesAreShownStretchedUnlessSmall) {
     // The popup's "Stretch small pictures" switches the shown picture at once.
     Rx t;
     t.receivedPicture("pic.bmp", 200, 150);
-    t.files.mostraetum();
-    t.files.strsmallClick();
+    t.files.showReceivedFile();
+    t.files.toggleStretchSmall();
     EXPECT_TRUE(t.settings.StretchRxPicture);
     EXPECT_TRUE(t.files.picture().stretch);
 }
@@ -182,7 +182,7 @@ TEST(RxPicture, OtherFilesAreNamedOnTheCanvas) {
     using Texts = std::vector<PictureText>;
     Rx text;
     text.received("note.txt");
-    text.files.mostraetum();
+    text.files.showReceivedFile();
     EXPECT_FALSE(text.files.picture().hasPicture());
     EXPECT_EQ(text.files.picture().texts,
               (Texts{{10, 15, "Received file:"}, {10, 35, "note.txt"}, {10, 55, "Click to open."}}));
@@ -190,9 +190,9 @@ TEST(RxPicture, OtherFilesAreNamedOnTheCanvas) {
 
     Rx other;
     other.receivedPicture("pic.jpg", 64, 48);
-    other.files.mostraetum();
+    other.files.showReceivedFile();
     other.received("data.zip");
-    other.files.mostraetum();
+    other.files.showReceivedFile();
     EXPECT_EQ(other.files.picture().texts, (Texts{{10, 15, "Received file:"}, {10, 35, "data.zip"}}));
     EXPECT_FALSE(other.files.pictureCommandsEnabled());
     EXPECT_EQ(other.controls.tab, Tab::Rx);
@@ -205,15 +205,15 @@ TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
     gif.settings.OpenRxFile = true;
     gif.pictures.save(test::indexedPicture(32, 32), gif.dir / "photo.gif");
     gif.setRx("photo.gif", "  2 bad", 100);
-    gif.files.mostraetum();
+    gif.files.showReceivedFile();
     EXPECT_EQ(gif.files.picture().texts, fatal);
     EXPECT_EQ(gif.viewer.showRequests(), 0u);  // not opened even with "Open RX file"
-    gif.files.Image2Click();
+    gif.files.rxPictureClick();
     EXPECT_EQ(gif.viewer.showRequests(), 0u);
 
     Rx junk;
     junk.received("broken.jpg", "not a picture at all");
-    junk.files.mostraetum();
+    junk.files.showReceivedFile();
     EXPECT_EQ(junk.files.picture().texts, fatal);
     EXPECT_FALSE(junk.files.pictureCommandsEnabled());
 }
@@ -221,9 +221,9 @@ TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
 TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     Rx pic;
     pic.settings.OpenRxFile = true;
-    pic.viewer.Sizeable1Click();
+    pic.viewer.showSizeable();
     pic.receivedPicture("pic.png", 64, 48);
-    pic.files.mostraetum();
+    pic.files.showReceivedFile();
     EXPECT_EQ(pic.viewer.showRequests(), 1u);
     EXPECT_EQ(pic.viewer.mode, PictureViewer::Mode::TrueSize);
     EXPECT_EQ(pic.viewer.caption(), "pic.png  64x48");
@@ -233,7 +233,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     text.settings.ViewerFontName = "Courier New";
     text.settings.ViewerFontSize = 12;
     text.received("note.txt", "first line\r\nsecond line\r\n");
-    text.files.mostraetum();
+    text.files.showReceivedFile();
     EXPECT_EQ(text.textViewer.showRequests(), 1u);
     EXPECT_EQ(text.textViewer.caption(), " TAVOLK  Decoded file : note.txt");
     EXPECT_EQ(text.textViewer.lines(), (std::vector<std::string>{"first line", "second line"}));
@@ -242,14 +242,14 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
 
     Rx report;
     report.received("bbreport.rpt", "blocks 3 4");
-    report.files.showfilerx("bbreport.rpt");
+    report.files.viewFile("bbreport.rpt");
     EXPECT_EQ(report.textViewer.caption(), " TAVOLK  Decoded file : bbreport.rpt");
 
     Rx page;
     page.settings.OpenRxFile = true;
     page.launcher.installed = {"xdg-open"};
     page.received("page.HTML");
-    page.files.mostraetum();
+    page.files.showReceivedFile();
     ASSERT_EQ(page.launcher.started.size(), 1u);
     EXPECT_EQ(page.launcher.started[0].program, "/usr/bin/xdg-open");
     EXPECT_EQ(page.launcher.started[0].args, std::vector<std::string>{(page.dir / "page.HTML").string()});
@@ -257,7 +257,7 @@ TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {
     // A picture that fails in the viewer: the viewer says so on its canvas.
     Rx bad;
     bad.received("bad.jpg", "junk");
-    bad.files.showfilerx("bad.jpg");
+    bad.files.viewFile("bad.jpg");
     EXPECT_EQ(bad.viewer.showRequests(), 1u);
     EXPECT_EQ(bad.viewer.view.texts, (std::vector<PictureText>{{10, 15, "Fatal error in received picture file !"}}));
     EXPECT_TRUE(bad.op.boxes.empty());
@@ -271,7 +271,7 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     t.controls.label(Label::RxStatus).text = "  2 bad blocks, total of blocks: 40   Decoded in 9 sec.";
     t.receivedPicture("pic.jpg", 64, 48, "  2 bad");
     t.clipboard.putBitmap(1, 1, std::vector<std::uint32_t>{0});  // something old on the clipboard
-    t.files.mostraetum();
+    t.files.showReceivedFile();
     EXPECT_EQ(t.clipboard.text, "nada");
     EXPECT_FALSE(t.clipboard.hasBitmap());
     EXPECT_EQ(t.controls.label(Label::RxStatus).text,
@@ -281,15 +281,15 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     EXPECT_EQ(t.launcher.started[0].program, (t.dir / "i_view32.exe").string());
     EXPECT_EQ(t.launcher.started[0].args, (std::vector<std::string>{(t.dir / "pic.jpg").string(), "/clipcopy",
                                                                       "/silent", "/killmesoftly"}));
-    EXPECT_TRUE(t.files.timer4Enabled());
+    EXPECT_TRUE(t.files.watchingClipboard());
 
-    for (int i = 0; i < 10; ++i) t.files.Timer4Timer();
-    EXPECT_TRUE(t.files.timer4Enabled());
+    for (int i = 0; i < 10; ++i) t.files.clipboardWatchTick();
+    EXPECT_TRUE(t.files.watchingClipboard());
     // The renderer's drawing arrives.
     const Bitmap drawn = test::rampPicture(64, 48);
     t.clipboard.putBitmap(64, 48, drawn.toRgb32());
-    t.files.Timer4Timer();
-    EXPECT_FALSE(t.files.timer4Enabled());
+    t.files.clipboardWatchTick();
+    EXPECT_FALSE(t.files.watchingClipboard());
     ASSERT_TRUE(t.files.picture().hasPicture());
     EXPECT_EQ(t.files.picture().picture->toRgb32(), drawn.toRgb32());
     EXPECT_FALSE(t.files.pictureCommandsEnabled());  // Copy and Save stay off: it is not the file
@@ -297,7 +297,7 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     EXPECT_FALSE(t.clipboard.hasBitmap());
     EXPECT_EQ(t.controls.label(Label::RxStatus).text, "  2 bad blocks, total of blocks: 40   Decoded in 9 sec.");
     EXPECT_EQ(t.controls.tab, Tab::Rx);
-    t.files.Copy1Click();
+    t.files.copyPicture();
     EXPECT_FALSE(t.clipboard.hasBitmap());
 }
 
@@ -307,18 +307,18 @@ TEST(RxPicture, SilentRendererIsShownTheFileAfterFourSeconds) {
     t.settings.IrfanViewFolder = "/opt/viewer/";
     t.controls.label(Label::RxStatus).text = "kept";
     t.receivedPicture("pic.jpg", 32, 32, "  1 bad");
-    t.files.mostraetum();
-    for (int i = 0; i < 80; ++i) t.files.Timer4Timer();
-    EXPECT_TRUE(t.files.timer4Enabled());
+    t.files.showReceivedFile();
+    for (int i = 0; i < 80; ++i) t.files.clipboardWatchTick();
+    EXPECT_TRUE(t.files.watchingClipboard());
     EXPECT_EQ(t.launcher.started.size(), 1u);
-    t.files.Timer4Timer();  // the 81st tick: about 4 s
-    EXPECT_FALSE(t.files.timer4Enabled());
+    t.files.clipboardWatchTick();  // the 81st tick: about 4 s
+    EXPECT_FALSE(t.files.watchingClipboard());
     ASSERT_EQ(t.launcher.started.size(), 2u);
     EXPECT_EQ(t.launcher.started[1].program, "/opt/viewer/i_view32.exe");
     EXPECT_EQ(t.launcher.started[1].args, std::vector<std::string>{(t.dir / "pic.jpg").string()});
     EXPECT_FALSE(t.files.picture().hasPicture());
     EXPECT_EQ(t.controls.label(Label::RxStatus).text, "kept");
-    t.files.Timer4Timer();
+    t.files.clipboardWatchTick();
     EXPECT_EQ(t.launcher.started.size(), 2u);
 }
 
@@ -326,9 +326,9 @@ TEST(RxPicture, CleanPicturesNeverGoToTheRendererAndCopyToTheClipboard) {
     Rx t;
     t.settings.UseIrfanView = true;
     t.receivedPicture("pic.bmp", 20, 10);
-    t.files.mostraetum();
+    t.files.showReceivedFile();
     EXPECT_TRUE(t.launcher.started.empty());
-    t.files.Copy1Click();
+    t.files.copyPicture();
     ASSERT_TRUE(t.clipboard.hasBitmap());
     EXPECT_EQ(t.clipboard.width, 20);
     EXPECT_EQ(t.clipboard.bitmap, test::rampPicture(20, 10).toRgb32());
@@ -337,29 +337,29 @@ TEST(RxPicture, CleanPicturesNeverGoToTheRendererAndCopyToTheClipboard) {
 TEST(UseIrfanView, AsksForTheFolderAndChecksTheProgramIsThere) {
     Rx t;
     t.settings.IrfanViewFolder = "old/";
-    t.files.uirv1Click();  // cancelled
+    t.files.toggleIrfanView();  // cancelled
     EXPECT_FALSE(t.settings.UseIrfanView);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].text, "Enter the path for Irfanview:|Example:  c:\\program files\\irfanview\\|old/");
 
     t.op.typed = {(t.dir / "nowhere").string() + "/"};
-    t.files.uirv1Click();
+    t.files.toggleIrfanView();
     EXPECT_FALSE(t.settings.UseIrfanView);
     EXPECT_EQ(t.op.boxes.back().text, "Incorrect path !\r\rPlease verify and enter again.");
 
     fs::create_directories(t.dir / "tools");
     test::touch(t.dir / "tools" / "i_view32.exe");
     t.op.typed = {(t.dir / "tools").string() + "/"};
-    t.files.uirv1Click();
+    t.files.toggleIrfanView();
     EXPECT_TRUE(t.settings.UseIrfanView);
     EXPECT_EQ(t.settings.IrfanViewFolder, (t.dir / "tools").string() + "/");
-    t.files.uirv1Click();
+    t.files.toggleIrfanView();
     EXPECT_FALSE(t.settings.UseIrfanView);
 
     // Empty: the renderer in the station folder.
     test::touch(t.dir / "i_view32.exe");
     t.op.typed = {""};
-    t.files.uirv1Click();
+    t.files.toggleIrfanView();
     EXPECT_TRUE(t.settings.UseIrfanView);
 }
 
@@ -368,23 +368,23 @@ TEST(UseIrfanView, AsksForTheFolderAndChecksTheProgramIsThere) {
 TEST(RxPicture, ClickOpensTheFileOrItsAutosavedCopy) {
     Rx t;
     t.receivedPicture("pic.png", 40, 30);
-    t.files.autosalva();
-    t.files.Image2Click();
+    t.files.autosave();
+    t.files.rxPictureClick();
     EXPECT_EQ(t.viewer.showRequests(), 1u);
     EXPECT_EQ(t.viewer.title, "pic.png");
 
     // A new decode is running: it deleted the file, the copy in "autosave" opens.
     fs::remove(t.dir / "pic.png");
     t.flags.decodeFinished = false;
-    t.files.Image2Click();
+    t.files.rxPictureClick();
     EXPECT_EQ(t.viewer.showRequests(), 2u);
     ASSERT_TRUE(t.viewer.view.hasPicture());
 
     t.flags.decodeFinished = true;
-    t.files.Image2Click();
+    t.files.rxPictureClick();
     EXPECT_EQ(t.viewer.showRequests(), 3u);
     fs::remove(t.dir / "autosave" / "pic.png");
-    t.files.Image2Click();
+    t.files.rxPictureClick();
     EXPECT_EQ(t.viewer.showRequests(), 3u);
     ASSERT_EQ(t.op.boxes.size(), 1u);
     EXPECT_EQ(t.op.boxes[0].text, "This file was not saved !");
@@ -397,18 +397,18 @@ TEST(SaveReceivedFile, CopiesWhereTheOperatorChoosesAndRemembersTheFolder) {
     fs::create_directories(t.dir / "mine");
     test::touch(t.dir / "mine" / "copy.jp2", "older");
     t.op.files = {std::nullopt, (t.dir / "mine" / "copy.jp2").string()};
-    t.files.salvarecClick();
+    t.files.saveReceivedFile();
     EXPECT_FALSE(fs::exists(t.dir / "mine" / "pic.jp2"));
     ASSERT_EQ(t.op.dialogs.size(), 1u);
     EXPECT_EQ(t.op.dialogs[0].title, " TAVOLK  Save the last received file");
     EXPECT_EQ(t.op.dialogs[0].filter, "");
     EXPECT_EQ(t.op.dialogs[0].fileName, "pic.jp2");
     EXPECT_EQ(t.op.dialogs[0].initialFolder, "/home/op/pictures");
-    t.files.salvarecClick();
+    t.files.saveReceivedFile();
     EXPECT_EQ(test::readLines(t.dir / "mine" / "copy.jp2"), std::vector<std::string>{"0123456789"});
     EXPECT_EQ(t.controls.label(Label::RxFile).text, "  Saved: " + (t.dir / "mine" / "copy.jp2").string() + "  (10 bytes)");
     EXPECT_EQ(t.settings.LastSaveFolder, (t.dir / "mine").string());
-    t.files.SaveDialog1FolderChange("/media/stick");
+    t.files.saveFolderChanged("/media/stick");
     EXPECT_EQ(t.settings.LastSaveFolder, "/media/stick");
 }
 
@@ -419,7 +419,7 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     t.pictures.save(test::rampPicture(30, 20), t.dir / "album" / "x.pcx");
     t.op.files = {(t.dir / "album" / "x.pcx").string(), (t.dir / "album" / "notes.txt").string(),
                   (t.dir / "album" / "page.htm").string()};
-    t.files.Pictures1Click();
+    t.files.viewPictures();
     EXPECT_EQ(t.op.dialogs[0].title, "TAVOLK picture viewer");
     EXPECT_EQ(t.op.dialogs[0].filter.substr(0, 4), "All ");
     EXPECT_EQ(t.viewer.showRequests(), 1u);
@@ -427,14 +427,14 @@ TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {
     EXPECT_EQ(t.settings.LastOpenFolder, (t.dir / "album").string());
 
     test::touch(t.dir / "album" / "notes.txt", "hello");
-    t.files.extfilestxt1Click();
+    t.files.viewTextFiles();
     EXPECT_EQ(t.op.dialogs[1].title, "TAVOLK text file viewer");
     EXPECT_EQ(t.op.dialogs[1].filter, "Text files, html files (*.txt *.html *.htm)|*.TXT;*.HTM;*.HTML");
     EXPECT_EQ(t.textViewer.caption(), "TAVOLK Text file : " + (t.dir / "album" / "notes.txt").string());
     EXPECT_EQ(t.textViewer.lines(), std::vector<std::string>{"hello"});
 
     t.launcher.installed = {"xdg-open"};
-    t.files.extfilestxt1Click();
+    t.files.viewTextFiles();
     EXPECT_EQ(t.textViewer.showRequests(), 1u);
     ASSERT_EQ(t.launcher.started.size(), 1u);
     EXPECT_EQ(t.launcher.started[0].args, std::vector<std::string>{(t.dir / "album" / "page.htm").string()});
@@ -449,7 +449,7 @@ TEST(PictureViewer, TrueSizeAndSizeableCaptionsHintsAndCopy) {
     EXPECT_EQ(v.hint(), "Click to resize.");
     EXPECT_TRUE(v.handCursor());
     EXPECT_FALSE(v.view.stretch);
-    v.ImageClick();
+    v.toggleTrueSize();
     EXPECT_EQ(v.mode, PictureViewer::Mode::Sizeable);
     EXPECT_EQ(v.caption(), "   (Resized)");
     EXPECT_EQ(v.hint(), "Resize or click for true size.");
@@ -459,10 +459,10 @@ TEST(PictureViewer, TrueSizeAndSizeableCaptionsHintsAndCopy) {
     v.resized(100, 20);
     EXPECT_EQ(v.clientWidth, PictureViewer::kMinWidth);
     EXPECT_EQ(v.clientHeight, PictureViewer::kMinHeight);
-    v.ImageClick();
+    v.toggleTrueSize();
     EXPECT_EQ(v.caption(), "   300x200");
     test::FakeClipboard clip;
-    v.Copy1Click(clip);
+    v.copyToClipboard(clip);
     EXPECT_EQ(clip.width, 300);
     EXPECT_EQ(clip.bitmap, test::rampPicture(300, 200).toRgb32());
 }

@@ -80,9 +80,9 @@ TEST(Recording, HeaderBytesMatchTheDocumentedLayout) {
 TEST(Recording, RecordingThatTheDecoderEndsKeepsItsSamples) {
     StationFixture f;
     Station& s = f.started();
-    s.rx().gravar();  // as the detection starts one
+    s.rx().startRecording();  // as the detection starts one
     f.feed(5, 77);
-    s.rx().decodifica();  // as the trailer ends it: no header
+    s.rx().startDecoder();  // as the trailer ends it: no header
     f.feed(1);
     EXPECT_FALSE(s.recording().isOpen());
     const auto b = bytesOf(f.dir / "rxkqv.wav");
@@ -134,7 +134,7 @@ TEST(Recording, DesligamuteDropsTheAutoRecordLinesRaisedAndEnablesTransmitWhenRe
     s.settings().BreakWhileAutoRecord = false;
     s.settings().DtrWhileAutoRecord = true;
     f.serial.dtr = true;  // held by something else: the recording never raised it
-    s.rx().desligamute();
+    s.rx().releaseAfterRecording();
     EXPECT_FALSE(f.serial.rts);
     EXPECT_TRUE(f.serial.dtr);
     EXPECT_FALSE(f.serial.brk);
@@ -142,7 +142,7 @@ TEST(Recording, DesligamuteDropsTheAutoRecordLinesRaisedAndEnablesTransmitWhenRe
     EXPECT_TRUE(s.controls().button(Button::Transmit).enabled);
 
     s.flags().captureStopped = true;
-    s.rx().desligamute();
+    s.rx().releaseAfterRecording();
     EXPECT_FALSE(s.controls().button(Button::Transmit).enabled);
 }
 
@@ -158,7 +158,7 @@ TEST(Recording, DesligamuteLeavesTheLinePttKeysAndItsLamp) {
     port.raiseAutoRecordLines(true, false, false);
     port.pttChoice(PttLine::Rts);
     port.pttOn();
-    s.rx().desligamute();
+    s.rx().releaseAfterRecording();
     EXPECT_TRUE(f.serial.rts);
     EXPECT_TRUE(port.lamps().rts);
     port.pttOff();
@@ -194,7 +194,7 @@ TEST(Recording, SaveLastRecordingForcesWavAndRemembersTheFolder) {
     test::touch(f.dir / "rxkqv.wav", "recorded samples");
     fs::create_directory(f.dir / "keep");
     f.op.files.push_back((f.dir / "keep" / "qso.mp3").string());
-    s.rx().savauClick();
+    s.rx().saveRecordedAudio();
     ASSERT_EQ(f.op.dialogs.size(), 1u);
     EXPECT_EQ(f.op.dialogs[0].title, " TAVOLK  Save the last recorded audio file as ...");
     EXPECT_EQ(f.op.dialogs[0].filter, "Audio file (*.wav)|*.WAV");
@@ -204,7 +204,7 @@ TEST(Recording, SaveLastRecordingForcesWavAndRemembersTheFolder) {
     EXPECT_EQ(s.rx().state().audioFolder, (f.dir / "keep").string());
 
     // Cancel: nothing happens, the next dialog starts in the remembered folder.
-    s.rx().savauClick();
+    s.rx().saveRecordedAudio();
     EXPECT_EQ(f.op.dialogs[1].initialFolder, (f.dir / "keep").string());
 }
 

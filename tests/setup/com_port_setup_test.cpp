@@ -81,10 +81,10 @@ TEST(ComPortSetup, DialogDisableThenCancelReopensThePort) {
     Rig r;
     ASSERT_TRUE(r.serial.isOpen());
     r.setup.showDialog();
-    EXPECT_TRUE(r.setup.dialog().visible);
-    EXPECT_FALSE(r.setup.dialog().okEnabled);
-    EXPECT_FALSE(r.setup.dialog().disabled);
-    EXPECT_EQ(r.setup.dialog().ports, (std::vector<std::string>{"COM1", "/dev/ttyS0", "/dev/ttyUSB0"}));
+    EXPECT_TRUE(r.setup.dialog().visible());
+    EXPECT_FALSE(r.setup.dialog().okEnabled());
+    EXPECT_FALSE(r.setup.dialog().disabled());
+    EXPECT_EQ(r.setup.dialog().ports(), (std::vector<std::string>{"COM1", "/dev/ttyS0", "/dev/ttyUSB0"}));
 
     r.setup.dialogDisabled(true);
     EXPECT_FALSE(r.serial.isOpen());
@@ -92,14 +92,14 @@ TEST(ComPortSetup, DialogDisableThenCancelReopensThePort) {
     EXPECT_FALSE(r.controls.menu(Menu::PttRts).enabled);
     EXPECT_FALSE(r.controls.menu(Menu::BreakWhileAutoRecord).enabled);
     EXPECT_FALSE(r.setup.PttUsesRts);
-    EXPECT_TRUE(r.setup.dialog().okEnabled);
+    EXPECT_TRUE(r.setup.dialog().okEnabled());
 
     r.setup.dialogCancel();
     EXPECT_TRUE(r.serial.isOpen());
     EXPECT_TRUE(r.settings.ComPortEnabled);
     EXPECT_TRUE(r.controls.menu(Menu::PttRts).enabled);
     EXPECT_TRUE(r.setup.PttUsesRts);
-    EXPECT_FALSE(r.setup.dialog().visible);
+    EXPECT_FALSE(r.setup.dialog().visible());
 }
 
 TEST(ComPortSetup, DialogSelectMovesTheOpenPortAndCancelGivesItBack) {
@@ -112,13 +112,13 @@ TEST(ComPortSetup, DialogSelectMovesTheOpenPortAndCancelGivesItBack) {
     r.setup.dialogCancel();
     EXPECT_EQ(r.settings.ComPortName, "COM1");
     EXPECT_EQ(r.serial.opened.back(), "COM1");
-    EXPECT_EQ(r.setup.dialog().selected, "COM1");
+    EXPECT_EQ(r.setup.dialog().selected(), "COM1");
 }
 
 TEST(ComPortSetup, EnablingInTheDialogOpensAndOkKeepsIt) {
     Rig r(false);
     r.setup.showDialog();
-    EXPECT_TRUE(r.setup.dialog().disabled);
+    EXPECT_TRUE(r.setup.dialog().disabled());
     r.setup.dialogSelect("/dev/ttyUSB0");
     EXPECT_FALSE(r.serial.isOpen());  // a closed port stays closed until enabled
     r.setup.dialogDisabled(false);

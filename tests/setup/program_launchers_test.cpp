@@ -87,10 +87,10 @@ TEST(ProgramLaunchers, AssignStoresOnlyAProgramThatExistsOrClearsTheSlot) {
         };
         r.slot(2, oldCaption, oldPath, false);
         r.launchers.showSetup(2);
-        r.launchers.Edit1Change(c.edit1);
-        r.launchers.Edit2Change(expand(c.edit2));
-        r.launchers.cbsusClick(c.cbsus);
-        r.launchers.AssignClick();
+        r.launchers.nameEdited(c.edit1);
+        r.launchers.pathEdited(expand(c.edit2));
+        r.launchers.suspendTicked(c.cbsus);
+        r.launchers.assignClick();
 
         const auto& d = r.launchers.dialog();
         EXPECT_EQ(r.launchers.visible(), !c.closes);
@@ -110,13 +110,13 @@ TEST(ProgramLaunchers, NotFoundThenCorrectedPathIsAssigned) {
     Rig r;
     const std::string prog = r.file("fldigi", true);
     r.launchers.showSetup(4);
-    r.launchers.Edit1Change("FLDIGI");
-    r.launchers.Edit2Change(prog + ".exe");
-    r.launchers.AssignClick();
+    r.launchers.nameEdited("FLDIGI");
+    r.launchers.pathEdited(prog + ".exe");
+    r.launchers.assignClick();
     ASSERT_EQ(r.launchers.dialog().pathLabel, L::kNotFoundText);
-    r.launchers.Edit2Change(prog);
+    r.launchers.pathEdited(prog);
     EXPECT_EQ(r.launchers.dialog().pathLabel, L::kPathLabel);
-    r.launchers.AssignClick();
+    r.launchers.assignClick();
     EXPECT_FALSE(r.launchers.visible());
     EXPECT_EQ(r.controls.menu(Menu::Program4).caption, "FLDIGI");
     EXPECT_TRUE(r.controls.menu(Menu::Program4).enabled);
@@ -146,7 +146,7 @@ TEST(ProgramLaunchers, LaunchStartsProgramsDirectlyAndOpensEverythingElse) {
         r.launcher.installed = {"xdg-open"};
         const std::string path = r.file(c.name, c.executable);
         r.slot(3, "X", c.dosSeparators ? backslashed(path) : path, c.suspends);
-        r.launchers.pn3Click();
+        r.launchers.launch(3);
 
         ASSERT_EQ(r.launcher.started.size(), 1u);
         const auto& s = r.launcher.started[0];
@@ -170,7 +170,7 @@ TEST(ProgramLaunchers, LaunchDoesNothingWhenDisabledAndFailsSilently) {
         Rig r;
         r.slot(1, "X", r.file("prog", true), true);
         r.controls.menu(Menu::Program1).enabled = false;
-        r.launchers.pn1Click();
+        r.launchers.launch(1);
         EXPECT_TRUE(r.events.empty());
         EXPECT_TRUE(r.launcher.started.empty());
     }
@@ -178,7 +178,7 @@ TEST(ProgramLaunchers, LaunchDoesNothingWhenDisabledAndFailsSilently) {
         // A document and no opener on this desktop: suspended as asked, nothing started, nothing said.
         Rig r;
         r.slot(1, "X", r.file("doc.txt", false), true);
-        r.launchers.pn1Click();
+        r.launchers.launch(1);
         EXPECT_EQ(r.events, std::vector<std::string>{"suspend after 0"});
         EXPECT_TRUE(r.launcher.started.empty());
         EXPECT_TRUE(r.op.boxes.empty());
@@ -188,7 +188,7 @@ TEST(ProgramLaunchers, LaunchDoesNothingWhenDisabledAndFailsSilently) {
         Rig r;
         r.launcher.installed = {"xdg-open"};
         r.slot(2, "X", (r.dir / "gone").string(), false);
-        r.launchers.pn2Click();
+        r.launchers.launch(2);
         ASSERT_EQ(r.launcher.started.size(), 1u);
         EXPECT_EQ(r.launcher.started[0].program, "/usr/bin/xdg-open");
     }
@@ -223,30 +223,30 @@ TEST(ProgramLaunchers, TypingRules) {
     const auto& d = r.launchers.dialog();
 
     // A lone "-" is emptied, in either field.
-    r.launchers.Edit1Change("-");
+    r.launchers.nameEdited("-");
     EXPECT_EQ(d.Edit1, "");
     EXPECT_FALSE(d.searchEnabled);
-    r.launchers.Edit2Change("-");
+    r.launchers.pathEdited("-");
     EXPECT_EQ(d.Edit2, "");
-    r.launchers.Edit2Change("-x");
+    r.launchers.pathEdited("-x");
     EXPECT_EQ(d.Edit2, "-x");
 
     // Search follows the name field only.
-    r.launchers.Edit1Change("M");
+    r.launchers.nameEdited("M");
     EXPECT_TRUE(d.searchEnabled);
-    r.launchers.Edit2Change("");
+    r.launchers.pathEdited("");
     EXPECT_TRUE(d.searchEnabled);
-    r.launchers.Edit1Change("");
+    r.launchers.nameEdited("");
     EXPECT_FALSE(d.searchEnabled);
 
     // Any change in either field takes back "not found".
     for (int field : {1, 2}) {
-        r.launchers.Edit1Change("M");
-        r.launchers.Edit2Change("/nowhere/at/all");
-        r.launchers.AssignClick();
+        r.launchers.nameEdited("M");
+        r.launchers.pathEdited("/nowhere/at/all");
+        r.launchers.assignClick();
         ASSERT_EQ(d.pathLabel, L::kNotFoundText);
-        if (field == 1) r.launchers.Edit1Change("MM");
-        else r.launchers.Edit2Change("/nowhere/at/all2");
+        if (field == 1) r.launchers.nameEdited("MM");
+        else r.launchers.pathEdited("/nowhere/at/all2");
         EXPECT_EQ(d.pathLabel, L::kPathLabel) << "field " << field;
     }
 }
@@ -259,24 +259,24 @@ TEST(ProgramLaunchers, SearchClearAndCancel) {
 
     // Search opens a file dialog in the root folder; the choice goes into the path.
     r.op.files = {std::string("/usr/bin/chosen"), std::nullopt};
-    r.launchers.SearchClick();
+    r.launchers.searchClick();
     ASSERT_EQ(r.op.dialogs.size(), 1u);
     EXPECT_EQ(r.op.dialogs[0].initialFolder, "/");
     EXPECT_EQ(d.Edit2, "/usr/bin/chosen");
     // Cancelled: the path stays.
-    r.launchers.SearchClick();
+    r.launchers.searchClick();
     EXPECT_EQ(d.Edit2, "/usr/bin/chosen");
 
-    r.launchers.ClearClick();
+    r.launchers.clearClick();
     EXPECT_EQ(d.Edit1, "");
     EXPECT_EQ(d.Edit2, "");
     EXPECT_FALSE(d.cbsus);
     EXPECT_FALSE(d.searchEnabled);
     // Without a name there is no Search.
-    r.launchers.SearchClick();
+    r.launchers.searchClick();
     EXPECT_EQ(r.op.dialogs.size(), 2u);
 
-    r.launchers.CancelClick();
+    r.launchers.cancelClick();
     EXPECT_FALSE(r.launchers.visible());
     EXPECT_EQ(r.settings.ProgramCaption[1], "Old");
     EXPECT_EQ(r.settings.ProgramPath[1], "/opt/old/prog");

@@ -26,7 +26,7 @@ struct HookSpy {
         ReceptionHooks& h = s.rx().handOver;
         note(h.autosave, hooks, "autosalva");
         note(h.showReceivedFile, hooks, "mostraetum");
-        note(h.openMapMaker, hooks, "Butt_OpenFileClick");
+        note(h.loadReception, hooks, "Butt_OpenFileClick");
         note(h.serveReportRequest, hooks, "servebbr");
         note(h.refreshSplitFileList, hooks, "refreshSplitFileList");
         note(h.updateSplitStatus, hooks, "acertaf18");

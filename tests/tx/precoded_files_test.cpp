@@ -63,9 +63,9 @@ TEST(Precoded, SavedPictureIsFoundAgainByTheImageQuickLoad) {
     f.choose(f.outside("pic.jp2", 4000));
     f.coderSucceeds(661500);
     f.clock.advance(1000);
-    f.tx().Timer3Timer();
+    f.tx().codingMonitorTick();
     ASSERT_TRUE(f.c().menu(Menu::SaveAsPrecoded).enabled);
-    f.tx().Saveasprecoded1Click();
+    f.tx().saveAsPrecoded();
     EXPECT_EQ(f.status(), " Saved in precoded folder.");
     EXPECT_FALSE(f.c().menu(Menu::SaveAsPrecoded).enabled);
     EXPECT_EQ(fs::file_size(f.dir / "precoded" / "NOCALL-pic-jp2.pcw"), 661500u);
@@ -74,7 +74,7 @@ TEST(Precoded, SavedPictureIsFoundAgainByTheImageQuickLoad) {
     fs::remove(f.dir / "woutkqv.wav");
     f.st().flags().codedFileReady = false;
     f.op.files.push_back((f.dir / "precoded" / "NOCALL-pic.jp2").string());
-    f.tx().Loadprecodedwavfile1Click();
+    f.tx().loadPrecodedWav();
     EXPECT_EQ(fs::file_size(f.dir / "woutkqv.wav"), 661500u);
     EXPECT_EQ(f.tx().state().txSeconds, 31);
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 30 sec.     Coded Wav file = 645 Kb");
@@ -97,7 +97,7 @@ TEST(Precoded, MissingPcwBesideAPictureIsReported) {
     TxFixture f;
     const fs::path pic = f.sized(f.dir / "precoded" / "lonely.jpg", 100);
     f.op.files.push_back(pic.string());
-    f.tx().Loadprecodedwavfile1Click();
+    f.tx().loadPrecodedWav();
     EXPECT_EQ(f.op.boxes.back().text, "Precoded wav file not found !\r\r" + (f.dir / "precoded" / "lonely-jpg.pcw").string());
     EXPECT_FALSE(f.st().flags().codedFileReady);
     EXPECT_EQ(f.tx().state().txFile, pic.string());
@@ -107,7 +107,7 @@ TEST(Precoded, QuickLoadsSetTheirSecondsAndLines) {
     TxFixture f;
     f.sized(f.dir / "precoded" / "x-html.pcw", 661500);
     f.op.files.push_back((f.dir / "precoded" / "x-html.pcw").string());
-    f.tx().Quickloadanyprecodefilenopreview1Click();
+    f.tx().quickLoadPrecoded();
     EXPECT_EQ(f.tx().state().txSeconds, 31);
     EXPECT_EQ(f.c().label(Label::TxFile).text, " Precoded file : x-html");
     EXPECT_TRUE(f.st().flags().abortTone);
@@ -117,7 +117,7 @@ TEST(Precoded, QuickLoadsSetTheirSecondsAndLines) {
     // Waterfall message: (W + 11027) / 22050 to the nearest; no abort tone.
     f.sized(f.dir / "precoded" / "hi.pmw", 22050 * 3 - 11027 + 11025);  // exactly 3.5 s: to the even 4
     f.op.files.push_back((f.dir / "precoded" / "hi.pmw").string());
-    f.tx().Quickloadprecodedwaterfallmessage1Click();
+    f.tx().quickLoadWaterfallMessage();
     EXPECT_EQ(f.tx().state().txSeconds, 4);
     EXPECT_EQ(f.c().label(Label::TxFile).text, " WF msg: hi");
     EXPECT_FALSE(f.st().flags().abortTone);
@@ -126,7 +126,7 @@ TEST(Precoded, QuickLoadsSetTheirSecondsAndLines) {
     f.sized(f.dir / "precoded" / "pic.wfp", 22050 * 2 + 11025);
     f.sized(f.dir / "precoded" / "pic.wfi", 500);
     f.op.files.push_back((f.dir / "precoded" / "pic.wfp").string());
-    f.tx().Quickloadprecodedwaterfallpicture1Click();
+    f.tx().quickLoadWaterfallPicture();
     EXPECT_EQ(f.tx().state().txSeconds, 2);
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 2 sec.     Coded WF picture = 53 Kb");
     EXPECT_EQ(f.c().label(Label::TxFile).text, " Waterfall picture : pic.wfp");

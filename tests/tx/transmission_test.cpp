@@ -91,7 +91,7 @@ TEST(Transmission, WaterfallMessagesAbortWithoutTheTone) {
     TxFixture f;
     f.sized(f.dir / "precoded" / "hello.pmw", 44100);
     f.op.files.push_back((f.dir / "precoded" / "hello.pmw").string());
-    f.tx().Quickloadprecodedwaterfallmessage1Click();
+    f.tx().quickLoadWaterfallMessage();
     Air air;
     air.attach(f);
     f.press(Button::Transmit);
@@ -167,7 +167,7 @@ TEST(Transmission, OutputVolumeIsTheLevelInBothChannels) {
     TxFixture f;
     f.ready();
     f.press(Button::Transmit);
-    f.tx().TrackBar1Change(80);
+    f.tx().levelChanged(80);
     EXPECT_EQ(f.st().settings().TxLevel, 80);
     EXPECT_EQ(f.soundOut.currentVolume, outputVolume(80));
 }
@@ -206,13 +206,13 @@ TEST(Transmission, AudioSecondsRoundToTheNearest) {
         TxFixture f;
         f.sized(f.dir / "outside" / "a.wav", bytes);
         f.op.files.push_back((f.dir / "outside" / "a.wav").string());
-        f.tx().txauClick();
+        f.tx().loadTxAudio();
         f.press(Button::Transmit);
         EXPECT_EQ(f.c().progress(ProgressBar::Transmit).maximum, seconds) << bytes;
         EXPECT_EQ(f.status(), " Transmitting audio file ...");
         EXPECT_TRUE(f.soundIn.running) << "capture keeps running";
         f.clock.advance(std::uint64_t(seconds) * 1000);
-        f.tx().Timer1Timer();
+        f.tx().transmissionTick();
         EXPECT_FALSE(f.serial.rts) << bytes;
     }
 }
@@ -294,10 +294,10 @@ TEST(Transmission, CallSendsTheIdOrAsksForTheCall) {
     EXPECT_TRUE(g.c().button(Button::Call).enabled);
 
     g.st().settings().CallSign = "NOCALL";
-    g.tx().callbutmousemove();
+    g.tx().callButtonHover();
     EXPECT_EQ(g.c().button(Button::Call).hint, "Enter your Call.");
     g.st().settings().CallSign = "EA1ABC";
-    g.tx().callbutmousemove();
+    g.tx().callButtonHover();
     EXPECT_EQ(g.c().button(Button::Call).hint, "Transmits waterfall ID. ( F9 ) ");
 }
 
@@ -306,7 +306,7 @@ TEST(Transmission, AudioFileForTxIsCopiedAndTimed) {
     f.sized(f.dir / "outside" / "voice.wav", 44100);
     fs::permissions(f.dir / "outside" / "voice.wav", fs::perms::owner_read);
     f.op.files.push_back((f.dir / "outside" / "voice.wav").string());
-    f.tx().txauClick();
+    f.tx().loadTxAudio();
     EXPECT_EQ(f.tx().state().txSeconds, 2);
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 2 sec.       File size = 43 Kb");
     EXPECT_EQ(f.c().label(Label::TxFile).text, " Audio file for TX : voice.wav");
@@ -324,7 +324,7 @@ TEST(Transmission, AudioFileForTxIsCopiedAndTimed) {
 TEST(Transmission, ReplayOfTheLastRecordingKeysAndPlaysIt) {
     TxFixture f;
     f.sized(f.dir / "rxkqv.wav", 22050 * 5 + 11025);  // 5.5 s: halves go to even
-    f.tx().repauClick();
+    f.tx().replayRecordedAudio();
     EXPECT_EQ(f.tx().state().txSeconds, 6);
     EXPECT_EQ(f.c().label(Label::TxFile).text, " File: Last recorded audio");
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX audio :  6 sec.");
@@ -337,15 +337,15 @@ TEST(Transmission, ReplayOfTheLastRecordingKeysAndPlaysIt) {
 
 TEST(Transmission, LevelPresetShowsTheLevelPanelOutsideATransmission) {
     TxFixture f;
-    f.tx().Waveoutlevelpreset1Click();
+    f.tx().showLevelPreset();
     EXPECT_TRUE(f.c().panel(Panel::TxLevel).visible);
     EXPECT_TRUE(f.c().button(Button::LevelOk).visible);
-    f.tx().TrackBar1Change(30);
+    f.tx().levelChanged(30);
     EXPECT_EQ(f.st().settings().TxLevel, 30);
     f.press(Button::LevelOk);
     EXPECT_FALSE(f.c().panel(Panel::TxLevel).visible);
     EXPECT_FALSE(f.c().button(Button::LevelOk).visible);
-    f.tx().TrackBar1Change(90);
+    f.tx().levelChanged(90);
     EXPECT_EQ(f.st().settings().TxLevel, 30) << "the track bar is disabled again";
 }
 

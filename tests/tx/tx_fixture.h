@@ -34,7 +34,7 @@ struct TxFixture : StationFixture {
     // Chooses a file through "Load  ANY  file".
     void choose(const std::filesystem::path& file) {
         op.files.push_back(file.string());
-        tx().Escolherarquivoparatransmitir1Click();
+        tx().loadAnyFile();
     }
     // The coder finishing: the coded file and its log, as the batch file leaves them.
     void coderSucceeds(std::int64_t wavBytes) {
@@ -48,7 +48,7 @@ struct TxFixture : StationFixture {
         choose(outside(name, 5000));
         coderSucceeds(wavBytes);
         clock.advance(1000);
-        tx().Timer3Timer();
+        tx().codingMonitorTick();
     }
     void press(Button b) {
         c().button(b).down = !c().button(b).down;
@@ -57,7 +57,7 @@ struct TxFixture : StationFixture {
     // One second of the transmission timer.
     void second() {
         clock.advance(1000);
-        tx().Timer1Timer();
+        tx().transmissionTick();
     }
 };
 

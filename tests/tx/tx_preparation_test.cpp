@@ -107,7 +107,7 @@ TEST(TxPreparation, FilesOfTheInstallFolderAreNeverCoded) {
     TxFixture f;
     const fs::path inside = f.sized(f.dir / "mine.txt", 500);
     f.op.files.push_back(inside.string());
-    f.tx().Loadjpgorgiffilewithpreview1Click();
+    f.tx().loadPictureWithPreview();
     ASSERT_FALSE(f.op.boxes.empty());
     EXPECT_EQ(f.op.boxes.back().text.rfind("Do NOT send files from this folder :\r\r", 0), 0u);
     EXPECT_NE(f.op.boxes.back().text.find("\r\rThis folder is used for TAVOLK installation and scratch."),
@@ -123,19 +123,19 @@ TEST(TxPreparation, CoderSuccessMakesTheFileReadyToSend) {
     EXPECT_EQ(f.c().progress(ProgressBar::Coding).maximum, 20);
     EXPECT_FALSE(f.c().button(Button::Transmit).enabled);
 
-    f.tx().Timer3Timer();  // the coder still works
+    f.tx().codingMonitorTick();  // the coder still works
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  1 sec.");
     const ColourValue first = f.c().label(Label::TxInfo).background;
-    f.tx().Timer3Timer();
+    f.tx().codingMonitorTick();
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  2 sec.");
     const ColourValue second = f.c().label(Label::TxInfo).background;
     EXPECT_NE(first, second) << "the line blinks";
     EXPECT_TRUE((first == Colour::SkyBlue && second == Colour::Aqua) || (first == Colour::Aqua && second == Colour::SkyBlue));
-    f.tx().Label7Click();
+    f.tx().txStatusClick();
     EXPECT_EQ(f.op.boxes.back().text, TransmitChain::kAbortCodingAdvice);
 
     f.coderSucceeds(441000);
-    f.tx().Timer3Timer();
+    f.tx().codingMonitorTick();
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Time for TX = 20 sec.      Coded Wav file = 430 Kb in 3 sec.");
     EXPECT_EQ(f.tx().state().txSeconds, 21);
     EXPECT_TRUE(f.st().flags().codedFileReady);
@@ -149,7 +149,7 @@ TEST(TxPreparation, CoderSuccessMakesTheFileReadyToSend) {
     EXPECT_FALSE(fs::exists(f.dir / "NOCALL-pic.jpg")) << "the coded-name copy is removed";
     EXPECT_EQ(f.st().settings().CodingSpeed, (2 * (6000 / 3) + 300) / 3);
     const std::size_t boxes = f.op.boxes.size();
-    f.tx().Label7Click();
+    f.tx().txStatusClick();
     EXPECT_EQ(f.op.boxes.size(), boxes) << "no advice once coding is over";
 }
 
@@ -157,7 +157,7 @@ TEST(TxPreparation, CoderFailureLeavesTransmitAsItWas) {
     TxFixture f;
     f.choose(f.outside("pic.jpg", 6000));
     f.coderFails();
-    f.tx().Timer3Timer();
+    f.tx().codingMonitorTick();
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding error !");
     EXPECT_FALSE(f.st().flags().codedFileReady);
     EXPECT_FALSE(f.c().button(Button::Transmit).enabled);
@@ -184,14 +184,14 @@ TEST(TxPreparation, CoderStatusIsTheSecondToLastLine) {
 
 TEST(TxPreparation, BrowsingIntoPrecodedKeepsTheLastOpenFolder) {
     TxFixture f;
-    f.tx().OpenDialog1FolderChange("/home/op/pictures");
-    f.tx().OpenDialog1FolderChange("/home/op/tavolk/precoded");
+    f.tx().openFolderChanged("/home/op/pictures");
+    f.tx().openFolderChanged("/home/op/tavolk/precoded");
     EXPECT_EQ(f.st().settings().LastOpenFolder, "/home/op/pictures");
 }
 
 TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     TxFixture f;
-    f.tx().SpeedButton11Click();
+    f.tx().clickMode();
     EXPECT_TRUE(f.tx().modeWindow().visible());
     EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::Lime);
     f.tx().modeRowHover(14);
@@ -218,11 +218,11 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     EXPECT_EQ(f.c().tab, Tab::Tx);
     EXPECT_EQ(f.tx().state().picture.file, small.string());
     EXPECT_FALSE(f.tx().state().picture.stretch) << "narrower than 384 and lower than 288";
-    f.tx().strsmtxClick();
+    f.tx().toggleStretchSmallTx();
     EXPECT_TRUE(f.tx().state().picture.stretch);
     EXPECT_TRUE(f.st().settings().StretchTxPicture);
     const unsigned shown = f.st().pictureViewer().showRequests();
-    f.tx().Image3Click();
+    f.tx().txPreviewClick();
     EXPECT_EQ(f.st().pictureViewer().showRequests(), shown + 1) << "a click opens the picture viewer";
 
     TxFixture g;
@@ -239,7 +239,7 @@ TEST(TxPreparation, PreviewShowsPicturesAtTheirSizeOrStretchedAndOtherFilesAsTex
     EXPECT_EQ(texts[1].text, "notes.txt");
     EXPECT_EQ(texts[2].text, "Click to open.");
     EXPECT_EQ(texts[2].y, 55);
-    h.tx().Image3Click();
+    h.tx().txPreviewClick();
     EXPECT_EQ(h.st().textViewer().caption(), " TAVOLK  Coded file: notes.txt");
 }
 
@@ -258,13 +258,13 @@ TEST(TxPreparation, SplitCodingCodesEveryPieceDownToTheFirst) {
     split = {true, false, false, "pic.jp2", 3, 3};
     f.tx().state().txFile = (f.dir / "tx-split" / "pic.jp2.03of03").string();
     f.tx().state().txFolder = (f.dir / "tx-split").string();
-    f.tx().testarqtx();
+    f.tx().prepareTxFile();
     std::vector<std::string> coded;
     for (int round = 0; round < 3; ++round) {
         ASSERT_FALSE(f.launcher.started.empty());
         coded.push_back(f.launcher.started.back().args.at(1));
         f.coderSucceeds(22050 * (round + 2));
-        f.tx().Timer3Timer();
+        f.tx().codingMonitorTick();
     }
     EXPECT_EQ(coded, (std::vector<std::string>{"NOCALL-pic.jp2.03of03 20", "NOCALL-pic.jp2.02of03 20",
                                                "NOCALL-pic.jp2.01of03 20"}));

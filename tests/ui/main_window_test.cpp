@@ -1,6 +1,7 @@
 // The main window offscreen: it shows what the station's control model says
 // and hands the operator's keys and clicks to the station.
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
+#include "ui/com_port_dialog.h"
 #include "ui/cpu_speed_window.h"
 #include "ui/mode_window.h"
 #include "ui/waterfall_id_dialog.h"
@@ -132,7 +134,7 @@ private slots:
         rx.rxType = "PNG";
         rx.receptionStatus = "  0 bad";
         r.station.flags().decodeFinished = true;
-        r.station.receivedFiles().mostraetum();
+        r.station.receivedFiles().showReceivedFile();
         r.window->sync();
         QCOMPARE(r.window->tabBar()->currentIndex(), 0);
         auto* view = r.window->findChild<PictureViewWidget*>();
@@ -181,7 +183,7 @@ private slots:
 
         r.station.settings().OpenMapMakerOrBbr = false;  // the operator works the window by hand
         receive("+-++");
-        r.station.mapMaker().MapMaker1Click();
+        r.station.mapMaker().clickMmk();
         r.window->sync();
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(),
@@ -198,7 +200,7 @@ private slots:
         QVERIFY(!window->isVisible());
 
         receive("++-+");
-        r.station.mapMaker().MapMaker1Click();
+        r.station.mapMaker().clickMmk();
         r.window->sync();
         QVERIFY(window->isVisible());
         QVERIFY(pushButton(window, QStringLiteral("TRY TO REPAIR !"))->isVisible());
@@ -210,7 +212,7 @@ private slots:
                  std::string(" The data file has been fixed and contains NO errors !"));
 
         // The report of the first copy is still there to be sent.
-        r.station.badBlockReport().codrpt1Click();
+        r.station.badBlockReport().clickBbr();
         r.window->sync();
         auto* chooser = r.window->findChild<ReportChooserWindow*>();
         QVERIFY(chooser && chooser->isVisible());
@@ -240,6 +242,50 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("2790 MHz")), qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY(texts.contains(QStringLiteral("350")));
         QVERIFY(texts.contains(QStringLiteral("---")));
+    }
+    // "Com Port = ..." opens "Select Com Port:" over the main window; a port
+    // clicked in the list applies at once, "Disabled" closes the port, and
+    // Escape is Cancel: the name and open state come back.
+    void comPortWindow() {
+        Rig r;
+        r.serial.ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
+        r.station.settings().ComPortEnabled = true;
+        r.station.comPort().reopenIfEnabled();
+        QVERIFY(r.serial.isOpen());
+        QAction* item = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text().startsWith(QStringLiteral("Com Port = "))) item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* dialog = r.window->findChild<ComPortDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Com Port:"));
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        auto* list = dialog->findChild<QListWidget*>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("COM1"));
+        QPushButton* ok = nullptr;
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) ok = b;
+        QVERIFY(ok && !ok->isEnabled());
+
+        const QRect row = list->visualItemRect(list->item(2));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QCOMPARE(r.station.settings().ComPortName, std::string("/dev/ttyUSB0"));
+        QCOMPARE(r.serial.opened.back(), std::string("/dev/ttyUSB0"));
+        QVERIFY(ok->isEnabled());
+        auto* disabled = dialog->findChild<QCheckBox*>();
+        QVERIFY(disabled && disabled->text() == QStringLiteral("Disabled"));
+        disabled->click();
+        QVERIFY(!r.serial.isOpen());
+
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!r.station.comPort().dialog().visible());
+        QCOMPARE(r.station.settings().ComPortName, std::string("COM1"));
+        QVERIFY(r.serial.isOpen());
+        QVERIFY(!disabled->isChecked());
     }
     // "Create waterfall message" opens the message window; typing a line
     // gives the next one.

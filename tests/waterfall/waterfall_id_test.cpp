@@ -46,8 +46,8 @@ TEST(WaterfallId, FileIsOneHeaderAnd41600Samples) {
     FakeGlyphs glyphs;
     WaterfallIdWindow window(fx.station->controls(), fx.station->settings(), glyphs, fx.dir.path());
     window.show();
-    window.muda("ea1abc");
-    window.SpeedButton1Click();
+    window.callEdited("ea1abc");
+    window.createClick();
     const auto b = bytesOf(fx.dir / "tavkqvid.wav");
     ASSERT_EQ(b.size(), 83244u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
@@ -136,17 +136,17 @@ TEST(WaterfallId, CallSignIsStoredPlainAndPreviewedAsTyped) {
     window.show();
     EXPECT_EQ(window.view().edit, "") << "NOCALL shows an empty box";
     EXPECT_EQ(window.view().topLabel, "Create the waterfall ID file");
-    window.muda("ab/1 x");
+    window.callEdited("ab/1 x");
     EXPECT_EQ(fx.station->settings().CallSign, "AB-1X");
     EXPECT_EQ(window.view().preview, "AB/1 X");
     EXPECT_EQ(fx.station->controls().button(Button::Call).caption, "AB-1X");
 
-    window.muda("");
-    window.SpeedButton1Click();
+    window.callEdited("");
+    window.createClick();
     EXPECT_TRUE(window.visible()) << "nothing to create";
     EXPECT_EQ(fx.station->settings().CallSign, "NOCALL");
     EXPECT_FALSE(fs::exists(fx.dir / "tavkqvid.wav"));
-    window.muda("");
+    window.callEdited("");
     window.FormClose();
     EXPECT_EQ(fx.station->settings().CallSign, "NOCALL");
     EXPECT_EQ(fx.station->controls().caption, " TAVOLK  Ver 1.57     NOCALL");

@@ -105,7 +105,7 @@ TEST(WaterfallMessageSynthesis, LineFadesInFromSilenceAndStaysInRange) {
     TextCell cell = blankCell();
     std::fill(cell.pixels.begin(), cell.pixels.end(), 0xFFFF00u);  // all ink: the loudest line
     std::vector<std::int16_t> s;
-    grava(messageGrid(cell), messageToneTable([] { return 0.25; }), s);
+    appendLineSamples(messageGrid(cell), messageToneTable([] { return 0.25; }), s);
     ASSERT_EQ(s.size(), std::size_t(kMsgLineSamples));
     // The first 15 samples of a segment lie on the ramp's zero; row 0 is silent.
     for (int n = 0; n < 15; ++n) EXPECT_EQ(s[std::size_t(n)], 0) << n;
@@ -123,7 +123,7 @@ TEST(WaterfallMessageSynthesis, LineCarriesItsInkInTheStationsSpectrum) {
     for (int y = 0; y < kMsgCellHeight; ++y)
         for (int x = 20; x < 28; ++x) cell.pixels[std::size_t(y * kMsgCellWidth + x)] = 0xFFFF00u;
     std::vector<std::int16_t> s;
-    grava(messageGrid(cell), messageToneTable([] { return 0.5; }), s);
+    appendLineSamples(messageGrid(cell), messageToneTable([] { return 0.5; }), s);
     // A block well inside the text rows, away from the fades.
     dsp::SpectrumAnalyser analyser;
     analyser.process(std::span<const std::int16_t>(s.data() + 10 * kMsgSegmentSamples, 1024));
@@ -142,10 +142,10 @@ TEST(WaterfallMessageSynthesis, LineCarriesItsInkInTheStationsSpectrum) {
 // ---------------------------------------------------------------- the window and the file
 
 TEST_F(WaterfallMessageFixture, TwoLinesMakeOneFileOfBothLinesInOrder) {
-    window.Edit1Change("AB");
-    window.Edit2Change("WXYZ");
+    window.editChange(1, "AB");
+    window.editChange(2, "WXYZ");
     op.files.push_back(precoded("msg"));
-    window.SpeedButton1Click();
+    window.createClick();
 
     const auto bytes = bytesOf(dir / "precoded" / "msg.pmw");
     ASSERT_EQ(bytes.size(), 138044u);
@@ -180,20 +180,20 @@ TEST_F(WaterfallMessageFixture, TwoLinesMakeOneFileOfBothLinesInOrder) {
 }
 
 TEST_F(WaterfallMessageFixture, EmptyLinesAreSkippedAndTheNameJoinsAllLines) {
-    window.Edit1Change("a:b");
-    window.Edit2Change("");
-    window.Edit3Change("?c");
-    window.Edit4Change("");
+    window.editChange(1, "a:b");
+    window.editChange(2, "");
+    window.editChange(3, "?c");
+    window.editChange(4, "");
     op.files.push_back(std::nullopt);
-    window.SpeedButton1Click();
+    window.createClick();
     EXPECT_EQ(glyphs.calls, (std::vector<std::string>{"a:b", "?c"}));
     ASSERT_EQ(op.dialogs.size(), 1u);
     EXPECT_EQ(op.dialogs[0].fileName, "abc");
 }
 
 TEST_F(WaterfallMessageFixture, SaveDialogIsSetUpForPrecodedMessages) {
-    window.Edit1Change("Hi \"there\" <all> *\\ok*");
-    window.SpeedButton1Click();  // the fake answers Cancel
+    window.editChange(1, "Hi \"there\" <all> *\\ok*");
+    window.createClick();  // the fake answers Cancel
     ASSERT_EQ(op.dialogs.size(), 1u);
     const FileDialog& d = op.dialogs[0];
     EXPECT_EQ(d.title, "TAVOLK   Save precoded waterfall message");
@@ -219,8 +219,8 @@ TEST(WaterfallMessageWindowTitle, PleaseWaitShowsWhileSavingAndCloseRestoresTheT
     MessageGlyphs glyphs;
     WaterfallMessageWindow window(op, glyphs, dir.path(), fixedUniform());
     op.window = &window;
-    window.Edit1Change("CQ");
-    window.SpeedButton1Click();
+    window.editChange(1, "CQ");
+    window.createClick();
     ASSERT_EQ(op.titles.size(), 1u);
     EXPECT_EQ(op.titles[0].first, "     Please wait ...     ");
     EXPECT_EQ(op.titles[0].second, Colour::Yellow);
@@ -242,9 +242,9 @@ TEST(WaterfallMessageName, ProposedNameDropsReservedCharacters) {
 TEST_F(WaterfallMessageFixture, ChosenNameAlwaysGetsPmwAdded) {
     const std::pair<const char*, const char*> cases[] = {{"msg", "msg.pmw"}, {"msg.pmw", "msg.pmw.pmw"}};
     for (const auto& [chosen, written] : cases) {
-        window.Edit1Change("TEST");
+        window.editChange(1, "TEST");
         op.files.push_back(precoded(chosen));
-        window.SpeedButton1Click();
+        window.createClick();
         EXPECT_TRUE(fs::exists(dir / "precoded" / written)) << chosen;
         EXPECT_EQ(fs::file_size(dir / "precoded" / written), std::uintmax_t(44 + 2 * kMsgLineSamples)) << chosen;
     }
@@ -254,11 +254,11 @@ TEST_F(WaterfallMessageFixture, ChosenNameAlwaysGetsPmwAdded) {
 TEST_F(WaterfallMessageFixture, ExistingFileIsNeverReplacedAndTheDialogComesBack) {
     touch(dir / "precoded" / "msg.pmw", "old");
     touch(dir / "precoded" / "CQ.PMW", "old too");
-    window.Edit1Change("CQ");
+    window.editChange(1, "CQ");
     op.files.push_back(precoded("msg"));
     op.files.push_back(precoded("cq"));  // same name but for letter case
     op.files.push_back(precoded("other"));
-    window.SpeedButton1Click();
+    window.createClick();
 
     ASSERT_EQ(op.boxes.size(), 5u);
     const char* kinds[] = {"save", "warn", "save", "warn", "save"};
@@ -274,10 +274,10 @@ TEST_F(WaterfallMessageFixture, ExistingFileIsNeverReplacedAndTheDialogComesBack
 
 TEST_F(WaterfallMessageFixture, CancelAfterRefusalDiscardsTheMessage) {
     touch(dir / "precoded" / "msg.pmw", "old");
-    window.Edit1Change("CQ");
+    window.editChange(1, "CQ");
     op.files.push_back(precoded("msg"));
     op.files.push_back(std::nullopt);
-    window.SpeedButton1Click();
+    window.createClick();
     EXPECT_EQ(op.boxes.size(), 3u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "precoded"), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(dir / kMessageFileName));
@@ -292,7 +292,7 @@ TEST_F(WaterfallMessageFixture, NoLineWritesNothingAndShowsNoDialog) {
     window.show();
     EXPECT_TRUE(window.visible());
     EXPECT_EQ(fs::current_path(), dir.path());
-    window.SpeedButton1Click();
+    window.createClick();
     fs::current_path(before);
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_TRUE(glyphs.calls.empty());
@@ -306,19 +306,19 @@ TEST_F(WaterfallMessageFixture, LinesOpenOneAfterAnotherAndCloseResetsThem) {
     EXPECT_EQ(window.caption(), "TAVOLK     Create new waterfall message");
     EXPECT_TRUE(v.lines[0].enabled);
     EXPECT_FALSE(v.lines[1].enabled);
-    window.Edit1Change("");
+    window.editChange(1, "");
     EXPECT_FALSE(v.lines[1].enabled);
-    window.Edit1Change("one");
+    window.editChange(1, "one");
     EXPECT_TRUE(v.lines[1].enabled);
     EXPECT_FALSE(v.lines[2].enabled);
     EXPECT_EQ(v.lines[0].preview, "one");
-    window.Edit2Change("two");
-    window.Edit3Change("three");
+    window.editChange(2, "two");
+    window.editChange(3, "three");
     EXPECT_TRUE(v.lines[3].enabled);
-    window.Edit4Change("four");
+    window.editChange(4, "four");
     EXPECT_EQ(v.lines[3].preview, "four");
 
-    window.SpeedButton1Click();  // cancelled
+    window.createClick();  // cancelled
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(v.lines[i].edit.empty()) << i;
         EXPECT_TRUE(v.lines[i].preview.empty()) << i;
