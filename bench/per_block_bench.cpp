@@ -1,8 +1,8 @@
 // Cost of the station's per-block processing of a captured block (oscilloscope, level meter,
 // spectrum, averages, tuning-tone test, AGC, spectrum trace, correlation with the three detection
 // templates over 29 offsets, automatic recording, waterfall line, status labels), run by the
-// station's own block processor on blocks of the two tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms; "pct_of_block" is the share of
-// that period one block's processing takes (the goal is well under 1).
+// station's own block processor on blocks of the two tuning tones in noise. A block lasts 1024 / 11025 s = 92.9 ms;
+// "pct_of_block" is the share of that period one block's processing takes (the goal is well under 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "capture/block_processor.h"
@@ -26,8 +26,7 @@ constexpr double kBlockSeconds = 1024.0 / 11025.0;
 constexpr int kBlockCount = 64;
 
 // 64 consecutive blocks (about 6 s) of 1180 Hz and 1520 Hz with a slow fade, in band noise.
-std::vector<std::vector<std::int16_t>> realisticBlocks()
-{
+std::vector<std::vector<std::int16_t>> realisticBlocks() {
     std::mt19937 generator(2026);
     std::normal_distribution<double> noise(0.0, 900.0);
     std::vector<std::vector<std::int16_t>> blocks(kBlockCount, std::vector<std::int16_t>(1024));
@@ -36,9 +35,9 @@ std::vector<std::vector<std::int16_t>> realisticBlocks()
         for (auto& sample : block) {
             const double t = static_cast<double>(n++) / 11025.0;
             const double fade = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 0.3 * t);
-            const double v = fade * (7000.0 * std::sin(2.0 * std::numbers::pi * 1180.0 * t)
-                                        + 7000.0 * std::sin(2.0 * std::numbers::pi * 1520.0 * t + 0.7))
-                + noise(generator);
+            const double v = fade * (7000.0 * std::sin(2.0 * std::numbers::pi * 1180.0 * t) +
+                                     7000.0 * std::sin(2.0 * std::numbers::pi * 1520.0 * t + 0.7)) +
+                             noise(generator);
             sample = static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
         }
     }
@@ -69,8 +68,7 @@ public:
 
 // Three smooth, distinct template shapes: the correlation costs the same whatever they hold,
 // and all three loaded means none of the work is skipped.
-void loadSyntheticTemplates(dsp::SignalDetector& detector)
-{
+void loadSyntheticTemplates(dsp::SignalDetector& detector) {
     for (int p = 0; p < 3; ++p) {
         std::vector<float> values(dsp::kTemplateBins);
         for (int j = 0; j < dsp::kTemplateBins; ++j) {
@@ -103,10 +101,10 @@ struct Receiver {
 class BlockShare {
 public:
     BlockShare() : m_start(std::chrono::steady_clock::now()) {}
-    void report(benchmark::State& state) const
-    {
+    void report(benchmark::State& state) const {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
-        const double perBlock = elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        const double perBlock =
+            elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
         state.counters["us_per_block"] = perBlock * 1e6;
         state.counters["pct_of_block"] = 100.0 * perBlock / kBlockSeconds;
     }
@@ -115,8 +113,7 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-void BM_PerBlock(benchmark::State& state)
-{
+void BM_PerBlock(benchmark::State& state) {
     const auto blocks = realisticBlocks();
     Receiver receiver;
     std::size_t i = 0;
@@ -134,8 +131,7 @@ void BM_PerBlock(benchmark::State& state)
 BENCHMARK(BM_PerBlock)->UseRealTime();
 
 // The steps on their own, to see where the time goes.
-void BM_PerBlockSpectrumOnly(benchmark::State& state)
-{
+void BM_PerBlockSpectrumOnly(benchmark::State& state) {
     const auto blocks = realisticBlocks();
     dsp::SpectrumAnalyser analyser;
     std::size_t i = 0;
@@ -149,8 +145,7 @@ void BM_PerBlockSpectrumOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PerBlockSpectrumOnly)->UseRealTime();
 
-void BM_PerBlockDisplaysOnly(benchmark::State& state)
-{
+void BM_PerBlockDisplaysOnly(benchmark::State& state) {
     const auto blocks = realisticBlocks();
     Receiver receiver;
     for (const auto& block : blocks) {
@@ -170,8 +165,7 @@ void BM_PerBlockDisplaysOnly(benchmark::State& state)
 BENCHMARK(BM_PerBlockDisplaysOnly)->UseRealTime();
 
 // The correlation alone: 29 offsets x 172 bins x 3 templates.
-void BM_PerBlockCorrelationOnly(benchmark::State& state)
-{
+void BM_PerBlockCorrelationOnly(benchmark::State& state) {
     const auto blocks = realisticBlocks();
     Receiver receiver;
     for (const auto& block : blocks) {
@@ -191,4 +185,4 @@ void BM_PerBlockCorrelationOnly(benchmark::State& state)
 }
 BENCHMARK(BM_PerBlockCorrelationOnly)->UseRealTime();
 
-} // namespace
+}  // namespace

@@ -34,15 +34,13 @@ struct Coded {
     std::vector<float> audio;
 };
 
-const Coded& coded(Mode mode, size_t size = kFileSize)
-{
+const Coded& coded(Mode mode, size_t size = kFileSize) {
     static std::map<std::pair<int, size_t>, Coded> cache;
     auto& c = cache[{static_cast<int>(mode), size}];
     if (c.audio.empty()) {
         std::mt19937 rng(42);
         c.file.resize(size);
-        for (auto& b : c.file)
-            b = static_cast<uint8_t>(rng());
+        for (auto& b : c.file) b = static_cast<uint8_t>(rng());
         const auto stream = buildStream("NOCALL-bench.jp2", c.file);
         const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(size));
         c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
@@ -50,8 +48,7 @@ const Coded& coded(Mode mode, size_t size = kFileSize)
     return c;
 }
 
-void BM_Reception(benchmark::State& state)
-{
+void BM_Reception(benchmark::State& state) {
     const auto mode = static_cast<Mode>(state.range(0));
     const int channel = static_cast<int>(state.range(1));
     const double snr = static_cast<double>(state.range(2));
@@ -65,7 +62,8 @@ void BM_Reception(benchmark::State& state)
                                              : (channel == 2 ? ChannelSettings::moderate() : ChannelSettings{});
             s.noise = true;
             s.snrDb = snr;
-            s.seed = 1000 * static_cast<uint64_t>(state.range(0)) + 100 * channel + trial + 7 * static_cast<uint64_t>(snr + 20);
+            s.seed = 1000 * static_cast<uint64_t>(state.range(0)) + 100 * channel + trial +
+                     7 * static_cast<uint64_t>(snr + 20);
             const auto air = applyChannel(c.audio, kAudioRate, s);
             // The leader is heard at every SNR in the table, so the tuning probe of
             // the deep search never changes the outcome; it only costs time
@@ -75,8 +73,7 @@ void BM_Reception(benchmark::State& state)
             frames += plan.frames;
             framesGood += r.framesDecoded;
             blocks += plan.blocks;
-            for (const auto& b : r.blocks)
-                blocksGood += b.state == BlockState::Good;
+            for (const auto& b : r.blocks) blocksGood += b.state == BlockState::Good;
             whole += r.nameRecovered && r.badBlocks() == 0 && r.fileBytes == c.file;
         }
     }
@@ -85,24 +82,18 @@ void BM_Reception(benchmark::State& state)
     state.counters["frames"] = double(framesGood) / frames;
 }
 
-void receptionPoints(benchmark::internal::Benchmark* b)
-{
+void receptionPoints(benchmark::internal::Benchmark* b) {
     const int size = static_cast<int>(kFileSize);
     for (int mode = 0; mode < kModeCount; ++mode) {
-        for (int snr : {0, 1, 2, 3})
-            b->Args({mode, 0, snr, size});
-        for (int snr : {3, 5, 6, 7, 9, 11, 14})
-            b->Args({mode, 1, snr, size});
+        for (int snr : {0, 1, 2, 3}) b->Args({mode, 0, snr, size});
+        for (int snr : {3, 5, 6, 7, 9, 11, 14}) b->Args({mode, 1, snr, size});
     }
-    for (int snr : {3, 5, 7, 9})
-        b->Args({1, 2, snr, size});
+    for (int snr : {3, 5, 7, 9}) b->Args({1, 2, snr, size});
     // Long transmissions: how the frame groups share out a fade.
-    for (int snr : {5, 6, 7, 9})
-        b->Args({1, 1, snr, static_cast<int>(kLargeFileSize)});
+    for (int snr : {5, 6, 7, 9}) b->Args({1, 1, snr, static_cast<int>(kLargeFileSize)});
 }
 
-void BM_Coding(benchmark::State& state)
-{
+void BM_Coding(benchmark::State& state) {
     const auto mode = static_cast<Mode>(state.range(0));
     std::vector<uint8_t> file(kFileSize, 0x5a);
     double seconds = 0;
@@ -116,8 +107,7 @@ void BM_Coding(benchmark::State& state)
     state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
-void BM_Decoding(benchmark::State& state)
-{
+void BM_Decoding(benchmark::State& state) {
     const auto mode = static_cast<Mode>(state.range(0));
     const Coded& c = coded(mode);
     ChannelSettings s;
@@ -133,7 +123,7 @@ void BM_Decoding(benchmark::State& state)
     state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Coding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decoding)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -17,19 +17,19 @@ enum class Mode : uint8_t { R10 = 0, R20 = 1, R40 = 2, R70 = 3 };
 
 constexpr int kModeCount = 4;
 
-int blockSize(Mode mode);            // B: 274, 242, 178, 92
-int redundancyPercent(Mode mode);    // 10, 20, 40, 70
-int airTimeFactor(Mode mode);        // k of the station's estimate: 10, 11, 15, 28
+int blockSize(Mode mode);          // B: 274, 242, 178, 92
+int redundancyPercent(Mode mode);  // 10, 20, 40, 70
+int airTimeFactor(Mode mode);      // k of the station's estimate: 10, 11, 15, 28
 std::optional<Mode> modeFromPercent(int percent);
 
 // The station's own air-time estimate, in seconds: S x k div 1000 + 4.
 int estimatedAirSeconds(int64_t fileSize, Mode mode);
 
 struct StreamGeometry {
-    int nameLength = 0;   // L
-    int64_t fileSize = 0; // S
-    int block = 0;        // B
-    int blocks = 0;       // T
+    int nameLength = 0;    // L
+    int64_t fileSize = 0;  // S
+    int block = 0;         // B
+    int blocks = 0;        // T
 
     static StreamGeometry of(int nameLength, int64_t fileSize, Mode mode);
     int64_t streamLength() const { return nameLength + 5 + fileSize; }
@@ -57,4 +57,4 @@ std::optional<StreamHeader> parseStreamHeader(std::span<const uint8_t> stream, i
 // no "..", no control characters. Empty when nothing usable is left.
 std::string bareFileName(const std::string& name);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

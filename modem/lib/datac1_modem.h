@@ -17,10 +17,7 @@ struct ModemTiming {
     int preambleSamples;
     int frameSamples;
     int postambleSamples;
-    double secondsPerFrame() const
-    {
-        return (preambleSamples + frameSamples + postambleSamples) / double(kModemRate);
-    }
+    double secondsPerFrame() const { return (preambleSamples + frameSamples + postambleSamples) / double(kModemRate); }
 };
 
 ModemTiming datac1Timing();
@@ -30,8 +27,8 @@ ModemTiming datac1Timing();
 std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads);
 
 struct ReceivedFrame {
-    std::vector<uint8_t> payload; // kFramePayload bytes, frame check passed
-    double position = 0;          // seconds into the audio where it ended
+    std::vector<uint8_t> payload;  // kFramePayload bytes, frame check passed
+    double position = 0;           // seconds into the audio where it ended
 };
 
 // samples: 8000 Hz audio, any level. shiftHz moves the audio down by that many
@@ -41,4 +38,4 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
 // Band-limited resampling through libsamplerate; ratio = out rate / in rate.
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast = false);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

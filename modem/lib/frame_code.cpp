@@ -13,25 +13,21 @@ namespace {
 // Least parity per block, as a share of the block, that a mode keeps even
 // when its air time would allow less; only short files ever need the floor,
 // elsewhere the air time gives more.
-double minimumParityShare(Mode mode)
-{
+double minimumParityShare(Mode mode) {
     static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60};
     return shares[static_cast<int>(mode)];
 }
 
-const ReedSolomon& codeWithParity(int parity)
-{
+const ReedSolomon& codeWithParity(int parity) {
     static std::map<int, std::unique_ptr<ReedSolomon>> codes;
     auto& slot = codes[parity];
-    if (!slot)
-        slot = std::make_unique<ReedSolomon>(parity);
+    if (!slot) slot = std::make_unique<ReedSolomon>(parity);
     return *slot;
 }
 
-} // namespace
+}  // namespace
 
-void FrameHeader::write(std::span<uint8_t> payload) const
-{
+void FrameHeader::write(std::span<uint8_t> payload) const {
     payload[0] = kFrameMagic;
     payload[1] = static_cast<uint8_t>(mode);
     payload[2] = static_cast<uint8_t>(fileId);
@@ -45,10 +41,8 @@ void FrameHeader::write(std::span<uint8_t> payload) const
     payload[10] = static_cast<uint8_t>(streamLength >> 16);
 }
 
-std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload)
-{
-    if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount)
-        return std::nullopt;
+std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
+    if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount) return std::nullopt;
     FrameHeader h;
     h.mode = static_cast<Mode>(payload[1]);
     h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
@@ -59,18 +53,14 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload)
     // got past the frame check, must not make the decoder build a huge layout.
     if (h.count == 0 || h.index >= h.count || h.streamLength < 7 || h.streamLength > kMaxStreamLength)
         return std::nullopt;
-    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength) || h.count > kMaxFrames)
-        return std::nullopt;
+    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength) || h.count > kMaxFrames) return std::nullopt;
     return h;
 }
 
-CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
-    : m_frames(frames)
-{
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames) : m_frames(frames) {
     m_block = blockSize(mode);
     m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
-    if (frames < minimumFrames(mode, streamLength))
-        throw std::invalid_argument("too few frames for this stream");
+    if (frames < minimumFrames(mode, streamLength)) throw std::invalid_argument("too few frames for this stream");
     m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * kFrameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
 
@@ -78,15 +68,12 @@ CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
     const int groups = (frames + kGroupFrames - 1) / kGroupFrames;
     m_groupStart.resize(groups + 1);
     m_groupOfFrame.resize(frames);
-    for (int g = 0; g <= groups; ++g)
-        m_groupStart[g] = static_cast<int>(static_cast<int64_t>(g) * frames / groups);
+    for (int g = 0; g <= groups; ++g) m_groupStart[g] = static_cast<int>(static_cast<int64_t>(g) * frames / groups);
     for (int g = 0; g < groups; ++g)
-        for (int f = m_groupStart[g]; f < m_groupStart[g + 1]; ++f)
-            m_groupOfFrame[f] = g;
+        for (int f = m_groupStart[g]; f < m_groupStart[g + 1]; ++f) m_groupOfFrame[f] = g;
 }
 
-CodeLayout::Place CodeLayout::placeOf(int64_t i) const
-{
+CodeLayout::Place CodeLayout::placeOf(int64_t i) const {
     // Group g carries the symbols its frames hold, taken in stream order:
     // those from groupStart(g) x kFrameSymbols on, dealt over its frames.
     const int g = m_groupOfFrame[static_cast<size_t>(i / kFrameSymbols)];
@@ -96,35 +83,27 @@ CodeLayout::Place CodeLayout::placeOf(int64_t i) const
     return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
-int CodeLayout::minimumFrames(Mode mode, int64_t streamLength)
-{
+int CodeLayout::minimumFrames(Mode mode, int64_t streamLength) {
     const int block = blockSize(mode);
     const int64_t blocks = (streamLength + block - 1) / block;
     const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
     return static_cast<int>((blocks * perBlock + kFrameSymbols - 1) / kFrameSymbols);
 }
 
-int CodeLayout::codewordData(int c) const
-{
-    return m_block / m_codewords + (c < m_block % m_codewords ? 1 : 0);
-}
+int CodeLayout::codewordData(int c) const { return m_block / m_codewords + (c < m_block % m_codewords ? 1 : 0); }
 
-int CodeLayout::codewordParity(int c) const
-{
+int CodeLayout::codewordParity(int c) const {
     const int parity = m_symbolsPerBlock - m_block;
     return parity / m_codewords + (c < parity % m_codewords ? 1 : 0);
 }
 
-int CodeLayout::codewordStart(int c) const
-{
+int CodeLayout::codewordStart(int c) const {
     int start = 0;
-    for (int i = 0; i < c; ++i)
-        start += codewordData(i) + codewordParity(i);
+    for (int i = 0; i < c; ++i) start += codewordData(i) + codewordParity(i);
     return start;
 }
 
-uint16_t fileIdentity(const std::vector<uint8_t>& stream)
-{
+uint16_t fileIdentity(const std::vector<uint8_t>& stream) {
     uint32_t h = 2166136261u;
     for (uint8_t b : stream) {
         h ^= b;
@@ -133,8 +112,7 @@ uint16_t fileIdentity(const std::vector<uint8_t>& stream)
     return static_cast<uint16_t>(h ^ (h >> 16));
 }
 
-std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames)
-{
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames) {
     const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames);
     std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(kFramePayload, 0));
     FrameHeader header;
@@ -171,8 +149,7 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
     return out;
 }
 
-StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info)
-{
+StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info) {
     const CodeLayout layout(info.mode, info.streamLength, info.count);
     StreamDecode result;
     result.stream.assign(info.streamLength, 0);
@@ -197,10 +174,9 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const int n = layout.codewordData(c) + layout.codewordParity(c);
             std::vector<int> erasures;
             for (int s = 0; s < n; ++s)
-                if (!present[start + s])
-                    erasures.push_back(s);
-            const int fixedCount = codeWithParity(layout.codewordParity(c))
-                                       .decode(std::span<uint8_t>(run.data() + start, n), erasures);
+                if (!present[start + s]) erasures.push_back(s);
+            const int fixedCount =
+                codeWithParity(layout.codewordParity(c)).decode(std::span<uint8_t>(run.data() + start, n), erasures);
             if (fixedCount < 0)
                 good = false;
             else
@@ -216,8 +192,7 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const int start = layout.codewordStart(c);
             for (int s = 0; s < layout.codewordData(c); ++s) {
                 const size_t at = from + dataPos + s;
-                if (at < result.stream.size())
-                    result.stream[at] = run[start + s];
+                if (at < result.stream.size()) result.stream[at] = run[start + s];
             }
             dataPos += layout.codewordData(c);
         }
@@ -225,4 +200,4 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
     return result;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

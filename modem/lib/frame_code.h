@@ -95,11 +95,11 @@ struct BlockReport {
 };
 
 struct StreamDecode {
-    std::vector<uint8_t> stream;        // streamLength bytes; unknown bytes are zero
+    std::vector<uint8_t> stream;  // streamLength bytes; unknown bytes are zero
     std::vector<BlockReport> blocks;
 };
 
 // frames: payloads by frame number, all from one transmission.
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -15,13 +15,11 @@ namespace {
 using cf = std::complex<double>;
 
 // Analytic signal through a windowed FIR Hilbert transformer.
-std::vector<cf> analytic(const std::vector<float>& x)
-{
+std::vector<cf> analytic(const std::vector<float>& x) {
     constexpr int half = 127;
     std::vector<double> h(2 * half + 1, 0);
     for (int n = -half; n <= half; ++n) {
-        if (n % 2 == 0)
-            continue;
+        if (n % 2 == 0) continue;
         const double w = 0.42 + 0.5 * std::cos(std::numbers::pi * n / (half + 1)) +
                          0.08 * std::cos(2 * std::numbers::pi * n / (half + 1));
         h[n + half] = 2.0 / (std::numbers::pi * n) * w;
@@ -32,8 +30,7 @@ std::vector<cf> analytic(const std::vector<float>& x)
         double q = 0;
         const int lo = std::max(-half, i - size + 1);
         const int hi = std::min(half, i);
-        for (int n = lo; n <= hi; ++n)
-            q += h[n + half] * x[i - n];
+        for (int n = lo; n <= hi; ++n) q += h[n + half] * x[i - n];
         out[i] = cf(x[i], q);
     }
     return out;
@@ -41,8 +38,7 @@ std::vector<cf> analytic(const std::vector<float>& x)
 
 // Complex Gaussian tap gains with a Gaussian Doppler spectrum, unit mean power,
 // made at a low rate and interpolated up.
-std::vector<cf> fadingTap(size_t n, int rate, double dopplerHz, std::mt19937_64& rng)
-{
+std::vector<cf> fadingTap(size_t n, int rate, double dopplerHz, std::mt19937_64& rng) {
     constexpr double lowRate = 100.0;
     const double sigmaF = dopplerHz / 2.0;
     const double sigmaT = 1.0 / (2 * std::numbers::pi * sigmaF);
@@ -54,18 +50,15 @@ std::vector<cf> fadingTap(size_t n, int rate, double dopplerHz, std::mt19937_64&
         h[k + half] = std::exp(-t * t / (2 * sigmaT * sigmaT));
         energy += h[k + half] * h[k + half];
     }
-    for (double& v : h)
-        v /= std::sqrt(energy);
+    for (double& v : h) v /= std::sqrt(energy);
     std::normal_distribution<double> g(0.0, std::sqrt(0.5));
     const size_t lowCount = static_cast<size_t>(n / double(rate) * lowRate) + 3;
     std::vector<cf> white(lowCount + h.size());
-    for (auto& w : white)
-        w = cf(g(rng), g(rng));
+    for (auto& w : white) w = cf(g(rng), g(rng));
     std::vector<cf> low(lowCount);
     for (size_t i = 0; i < lowCount; ++i) {
         cf acc = 0;
-        for (size_t k = 0; k < h.size(); ++k)
-            acc += h[k] * white[i + k];
+        for (size_t k = 0; k < h.size(); ++k) acc += h[k] * white[i + k];
         low[i] = acc;
     }
     std::vector<cf> out(n);
@@ -78,15 +71,13 @@ std::vector<cf> fadingTap(size_t n, int rate, double dopplerHz, std::mt19937_64&
     return out;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<float> applyChannel(const std::vector<float>& in, int rate, const ChannelSettings& s)
-{
+std::vector<float> applyChannel(const std::vector<float>& in, int rate, const ChannelSettings& s) {
     std::mt19937_64 rng(s.seed);
     // A receiver clock fast by p ppm takes (1 + p 1e-6) samples where the sender made one.
     std::vector<float> x = s.clockPpm != 0 ? resample(in, 1.0 + s.clockPpm * 1e-6) : in;
-    if (x.empty())
-        return x;
+    if (x.empty()) return x;
 
     std::vector<double> y(x.size());
     if (s.fading || s.frequencyHz != 0) {
@@ -99,15 +90,13 @@ std::vector<float> applyChannel(const std::vector<float>& in, int rate, const Ch
             const double each = std::sqrt(0.5);
             for (size_t i = 0; i < a.size(); ++i) {
                 sum[i] = each * tap1[i] * a[i];
-                if (i >= delay)
-                    sum[i] += each * tap2[i] * a[i - delay];
+                if (i >= delay) sum[i] += each * tap2[i] * a[i - delay];
             }
         } else {
             sum = a;
         }
         const double w = 2 * std::numbers::pi * s.frequencyHz / rate;
-        for (size_t i = 0; i < sum.size(); ++i)
-            y[i] = (sum[i] * std::polar(1.0, w * static_cast<double>(i))).real();
+        for (size_t i = 0; i < sum.size(); ++i) y[i] = (sum[i] * std::polar(1.0, w * static_cast<double>(i))).real();
     } else {
         y.assign(x.begin(), x.end());
     }
@@ -117,18 +106,15 @@ std::vector<float> applyChannel(const std::vector<float>& in, int rate, const Ch
         // Signal power over the whole input (the transmission is nearly all
         // signal); noise spread evenly over 0 .. rate/2.
         double power = 0;
-        for (float v : x)
-            power += double(v) * v;
+        for (float v : x) power += double(v) * v;
         power /= x.size();
         const double noisePower = power / std::pow(10.0, s.snrDb / 10.0) * (rate / 2.0) / 3000.0;
         std::normal_distribution<double> g(0.0, std::sqrt(noisePower));
-        for (double& v : y)
-            v += g(rng);
+        for (double& v : y) v += g(rng);
     }
     std::vector<float> out(y.size());
-    for (size_t i = 0; i < y.size(); ++i)
-        out[i] = static_cast<float>(std::clamp(y[i] * gain, -1.0, 1.0));
+    for (size_t i = 0; i < y.size(); ++i) out[i] = static_cast<float>(std::clamp(y[i] * gain, -1.0, 1.0));
     return out;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

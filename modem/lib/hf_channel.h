@@ -10,22 +10,34 @@
 namespace tavolk::modem {
 
 struct ChannelSettings {
-    double snrDb = 100;          // signal power over noise power in 3 kHz
-    bool noise = false;          // add noise at snrDb
-    double frequencyHz = 0;      // shift of the whole passband
-    double clockPpm = 0;         // receiver clock fast by this many ppm
+    double snrDb = 100;      // signal power over noise power in 3 kHz
+    bool noise = false;      // add noise at snrDb
+    double frequencyHz = 0;  // shift of the whole passband
+    double clockPpm = 0;     // receiver clock fast by this many ppm
     bool fading = false;
-    double delayMs = 0;          // second path's delay
-    double dopplerHz = 0;        // two-sided Doppler spread (2 sigma)
-    double gainDb = 0;           // level change before the 16-bit limit
+    double delayMs = 0;    // second path's delay
+    double dopplerHz = 0;  // two-sided Doppler spread (2 sigma)
+    double gainDb = 0;     // level change before the 16-bit limit
     uint64_t seed = 1;
 
-    static ChannelSettings moderate() { ChannelSettings s; s.fading = true; s.delayMs = 1; s.dopplerHz = 0.5; return s; }
-    static ChannelSettings poor() { ChannelSettings s; s.fading = true; s.delayMs = 2; s.dopplerHz = 1; return s; }
+    static ChannelSettings moderate() {
+        ChannelSettings s;
+        s.fading = true;
+        s.delayMs = 1;
+        s.dopplerHz = 0.5;
+        return s;
+    }
+    static ChannelSettings poor() {
+        ChannelSettings s;
+        s.fading = true;
+        s.delayMs = 2;
+        s.dopplerHz = 1;
+        return s;
+    }
 };
 
 // in: audio at rate; returns the channel's output at the same nominal rate,
 // limited to +-1.0 (full scale).
 std::vector<float> applyChannel(const std::vector<float>& in, int rate, const ChannelSettings& s);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

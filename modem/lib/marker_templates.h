@@ -21,4 +21,4 @@ std::array<float, kTemplateBins> measureTemplate(Marker marker);
 // "ccrefa4f.flt") into folder, little-endian floats.
 bool writeTemplates(const std::string& folder);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -13,27 +13,24 @@
 
 namespace tavolk::modem {
 
-int Reception::badBlocks() const
-{
-    return static_cast<int>(std::count_if(blocks.begin(), blocks.end(),
-                                          [](const BlockReport& b) { return b.state != BlockState::Good; }));
+int Reception::badBlocks() const {
+    return static_cast<int>(
+        std::count_if(blocks.begin(), blocks.end(), [](const BlockReport& b) { return b.state != BlockState::Good; }));
 }
 
 namespace {
 
 struct Candidate {
-    std::map<int, std::vector<uint8_t>> frames; // by frame number
+    std::map<int, std::vector<uint8_t>> frames;  // by frame number
     FrameHeader info;
 };
 
 // Frames grouped by transmission (file identity and shape); the group with
 // the most frames wins.
-void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candidate>& groups)
-{
+void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candidate>& groups) {
     for (const auto& f : frames) {
         const auto h = FrameHeader::read(f.payload);
-        if (!h)
-            continue;
+        if (!h) continue;
         const uint64_t key = uint64_t(h->fileId) << 40 | uint64_t(h->count) << 24 | h->streamLength;
         auto& g = groups[key];
         g.info = *h;
@@ -41,15 +38,13 @@ void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candid
     }
 }
 
-} // namespace
+}  // namespace
 
-std::string safeOutputName(const std::string& transmittedName)
-{
+std::string safeOutputName(const std::string& transmittedName) {
     return names::safeReceivedName(bareFileName(transmittedName));
 }
 
-std::string unusedOutputName(const std::string& name, const std::filesystem::path& folder)
-{
+std::string unusedOutputName(const std::string& name, const std::filesystem::path& folder) {
     // Only a missing name or a plain file (an earlier copy of the same file)
     // may be written; a folder, link or device of that name never is.
     auto usable = [&](const std::string& n) {
@@ -57,33 +52,27 @@ std::string unusedOutputName(const std::string& name, const std::filesystem::pat
         const auto st = std::filesystem::symlink_status(folder / n, ec);
         return !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
     };
-    if (name.empty() || usable(name))
-        return name;
+    if (name.empty() || usable(name)) return name;
     for (int k = 1; k < 1000; ++k) {
         const std::string prefix = k == 1 ? std::string(names::kSafePrefix) : "rx" + std::to_string(k) + "_";
         const std::string candidate = names::safeReceivedName(prefix + name);
-        if (!names::isStationFolderName(candidate) && usable(candidate))
-            return candidate;
+        if (!names::isStationFolderName(candidate) && usable(candidate)) return candidate;
     }
     return {};
 }
 
-std::string printableName(const std::string& name)
-{
+std::string printableName(const std::string& name) {
     std::string out = name;
     for (auto& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return out;
 }
 
-Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options)
-{
+Reception receive(const std::vector<float>& samples, int rate, const ReceiveOptions& options) {
     Reception r;
     r.haveAudio = samples.size() > static_cast<size_t>(rate) / 10;
     r.audioSeconds = samples.size() / double(rate);
-    if (!r.haveAudio)
-        return r;
+    if (!r.haveAudio) return r;
 
     const auto audio = rate == kAudioRate ? samples : resample(samples, double(kAudioRate) / rate);
     double offset = 0;
@@ -106,8 +95,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
         size_t bestCount = 0;
         double bestShift = 0;
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
-            if (r.offsetFromMarker && shift == offset)
-                continue;
+            if (r.offsetFromMarker && shift == offset) continue;
             ++r.tuningsTried;
             const auto frames = demodulateFrames(probe, shift);
             if (frames.size() > bestCount) {
@@ -123,8 +111,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
         ++r.tuningsTried;
         collect(demodulateFrames(modemAudio, 0), groups);
     }
-    if (groups.empty())
-        return r;
+    if (groups.empty()) return r;
 
     const auto best = std::max_element(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
         return a.second.frames.size() < b.second.frames.size();
@@ -136,13 +123,10 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     r.framesExpected = chosen.info.count;
     // Every frame names its mode; the score is the share of frames that agree.
     for (const auto& [key, g] : groups)
-        if (g.info.fileId == chosen.info.fileId)
-            r.modeScores[static_cast<int>(g.info.mode)] += double(g.frames.size());
+        if (g.info.fileId == chosen.info.fileId) r.modeScores[static_cast<int>(g.info.mode)] += double(g.frames.size());
     double total = 0;
-    for (double s : r.modeScores)
-        total += s;
-    for (double& s : r.modeScores)
-        s = total > 0 ? s / total : 0;
+    for (double s : r.modeScores) total += s;
+    for (double& s : r.modeScores) s = total > 0 ? s / total : 0;
 
     const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count);
     r.codewordsPerBlock = layout.codewordsPerBlock();
@@ -162,13 +146,11 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     } else {
         r.fileBytes = std::move(decoded.stream);
     }
-    if (!r.nameRecovered)
-        r.outputName = kDefaultOutputName;
+    if (!r.nameRecovered) r.outputName = kDefaultOutputName;
     return r;
 }
 
-std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast)
-{
+std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast) {
     std::vector<std::string> lines;
     char buf[256];
     auto add = [&](const std::string& s) { lines.push_back(s); };
@@ -189,8 +171,7 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     add(buf);
     std::snprintf(buf, sizeof buf, "Stream length: %u bytes", r.haveTransmission ? r.info.streamLength : 0u);
     add(buf);
-    std::snprintf(buf, sizeof buf, "Block size: %d bytes",
-                  r.haveTransmission ? blockSize(r.info.mode) : 0);
+    std::snprintf(buf, sizeof buf, "Block size: %d bytes", r.haveTransmission ? blockSize(r.info.mode) : 0);
     add(buf);
     std::snprintf(buf, sizeof buf, "Symbols per block: %d in %d codewords", r.symbolsPerBlock, r.codewordsPerBlock);
     add(buf);
@@ -213,8 +194,7 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     add("Block lines: number, first stream byte, length, erasures, corrections, state");
     add("State: good when the block checks, bad when it does not, never when nothing came");
     add("");
-    while (lines.size() < 21)
-        add("");
+    while (lines.size() < 21) add("");
 
     auto blockLine = [&](int k, long long at, int len, const BlockReport& b) {
         const char* state = b.state == BlockState::Good ? "good " : (b.state == BlockState::Bad ? "bad  " : "never");
@@ -250,4 +230,4 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     return lines;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

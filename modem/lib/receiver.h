@@ -16,7 +16,7 @@ namespace tavolk::modem {
 inline constexpr const char* kDefaultOutputName = "Fenzo1x-decode-default.out";
 
 struct ReceiveOptions {
-    bool deepSearch = true; // try several tunings when no leader or trailer is heard
+    bool deepSearch = true;  // try several tunings when no leader or trailer is heard
 };
 
 struct Reception {
@@ -25,7 +25,7 @@ struct Reception {
     bool offsetFromMarker = false;
     double offsetHz = 0;
     int tuningsTried = 0;
-    int framesDecoded = 0;      // of the chosen transmission
+    int framesDecoded = 0;  // of the chosen transmission
     int framesExpected = 0;
     std::array<double, kModeCount> modeScores{};
     bool haveTransmission = false;
@@ -56,4 +56,4 @@ std::string printableName(const std::string& name);
 // The decoder log, line by line (no line ends).
 std::vector<std::string> decoderLog(const Reception& r, const std::string& inputName, bool fast);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

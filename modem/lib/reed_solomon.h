@@ -26,15 +26,15 @@ public:
 
 private:
     int m_parity;
-    std::vector<uint8_t> m_generator; // descending powers, leading 1
+    std::vector<uint8_t> m_generator;  // descending powers, leading 1
 };
 
 // Field arithmetic, exposed for the tests.
 namespace gf {
 uint8_t mul(uint8_t a, uint8_t b);
 uint8_t div(uint8_t a, uint8_t b);
-uint8_t pow(int exponent); // alpha^exponent, any integer
+uint8_t pow(int exponent);  // alpha^exponent, any integer
 uint8_t inverse(uint8_t a);
-} // namespace gf
+}  // namespace gf
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -7,26 +7,21 @@
 
 namespace tavolk::modem {
 
-const std::array<int, 6>& markerBins(Marker marker)
-{
+const std::array<int, 6>& markerBins(Marker marker) {
     static constexpr std::array<int, 6> leader{60, 77, 86, 152, 172, 190};
     static constexpr std::array<int, 6> trailer{92, 114, 129, 154, 170, 192};
     static constexpr std::array<int, 6> abort{62, 82, 126, 133, 179, 187};
     switch (marker) {
-    case Marker::Leader:
-        return leader;
-    case Marker::Trailer:
-        return trailer;
-    case Marker::Abort:
-        break;
+    case Marker::Leader: return leader;
+    case Marker::Trailer: return trailer;
+    case Marker::Abort: break;
     }
     return abort;
 }
 
-std::vector<float> toneSignal(const std::vector<double>& hz, double seconds, double peak)
-{
+std::vector<float> toneSignal(const std::vector<double>& hz, double seconds, double peak) {
     const int n = static_cast<int>(std::lround(seconds * 11025));
-    const int ramp = std::min(n / 2, 110); // 10 ms edges keep the spectrum clean
+    const int ramp = std::min(n / 2, 110);  // 10 ms edges keep the spectrum clean
     std::vector<float> out(n);
     const double each = peak / hz.size();
     for (int i = 0; i < n; ++i) {
@@ -44,11 +39,9 @@ std::vector<float> toneSignal(const std::vector<double>& hz, double seconds, dou
     return out;
 }
 
-std::vector<float> markerSignal(Marker marker, double seconds)
-{
+std::vector<float> markerSignal(Marker marker, double seconds) {
     std::vector<double> hz;
-    for (int b : markerBins(marker))
-        hz.push_back(b * kBinHz);
+    for (int b : markerBins(marker)) hz.push_back(b * kBinHz);
     // Six tones of 0.1 each: about 0.17 rms, close to the data signal.
     return toneSignal(hz, seconds, 0.6);
 }
@@ -57,13 +50,10 @@ namespace {
 
 // Energy share of a slice that sits in the six tones of a marker shifted by
 // each candidate offset (1 Hz steps); fills best offset and share.
-void scanSlice(const float* x, int n, Marker marker, double& bestShare, double& bestOffset)
-{
+void scanSlice(const float* x, int n, Marker marker, double& bestShare, double& bestOffset) {
     double total = 0;
-    for (int i = 0; i < n; ++i)
-        total += double(x[i]) * x[i];
-    if (total <= 0)
-        return;
+    for (int i = 0; i < n; ++i) total += double(x[i]) * x[i];
+    if (total <= 0) return;
     for (int o = -200; o <= 200; ++o) {
         double sum = 0;
         for (int b : markerBins(marker)) {
@@ -86,10 +76,9 @@ void scanSlice(const float* x, int n, Marker marker, double& bestShare, double& 
     }
 }
 
-} // namespace
+}  // namespace
 
-bool estimateMarkerOffset(const std::vector<float>& audio, double& offsetHz)
-{
+bool estimateMarkerOffset(const std::vector<float>& audio, double& offsetHz) {
     // Half-second slices every quarter second over the first 3 s (leader) and
     // the last 2 s (trailer): a recording started late in the leader still
     // leaves a slice or two that is mostly leader, and the trailer backs it up.
@@ -102,10 +91,9 @@ bool estimateMarkerOffset(const std::vector<float>& audio, double& offsetHz)
         scanSlice(audio.data() + at, slice, Marker::Leader, bestShare, bestOffset);
     for (int at = std::max(0, total - 2 * 11025); at + slice <= total; at += hop)
         scanSlice(audio.data() + at, slice, Marker::Trailer, bestShare, bestOffset);
-    if (bestShare < 0.25)
-        return false;
+    if (bestShare < 0.25) return false;
     offsetHz = bestOffset;
     return true;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -31,4 +31,4 @@ std::vector<float> toneSignal(const std::vector<double>& hz, double seconds, dou
 // Returns false when neither is found.
 bool estimateMarkerOffset(const std::vector<float>& audio11025, double& offsetHz);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

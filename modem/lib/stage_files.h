@@ -27,4 +27,4 @@ void appendCoderLog(const std::string& line);
 bool writeLinesAtomically(const std::string& scratch, const std::string& finalName,
                           const std::vector<std::string>& lines);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

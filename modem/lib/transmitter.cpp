@@ -9,14 +9,12 @@
 
 namespace tavolk::modem {
 
-double transmissionSeconds(int frames)
-{
+double transmissionSeconds(int frames) {
     static const double perFrame = datac1Timing().secondsPerFrame();
     return kLeaderSeconds + frames * perFrame + kTrailerSeconds;
 }
 
-CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize)
-{
+CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize) {
     CodingPlan plan;
     plan.estimateSeconds = estimatedAirSeconds(fileSize, mode);
     const double perFrame = transmissionSeconds(1) - transmissionSeconds(0);
@@ -31,8 +29,7 @@ CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize)
     return plan;
 }
 
-std::vector<float> assembleTransmission(const std::vector<float>& modem8000)
-{
+std::vector<float> assembleTransmission(const std::vector<float>& modem8000) {
     const auto data = resample(modem8000, double(kAudioRate) / kModemRate);
     const auto leader = markerSignal(Marker::Leader, kLeaderSeconds);
     const auto trailer = markerSignal(Marker::Trailer, kTrailerSeconds);
@@ -40,10 +37,9 @@ std::vector<float> assembleTransmission(const std::vector<float>& modem8000)
     out.reserve(leader.size() + data.size() + trailer.size());
     out.insert(out.end(), leader.begin(), leader.end());
     // codec2 peaks near half scale; bring the data up to sit with the leader.
-    for (float s : data)
-        out.push_back(std::clamp(s * 1.2f, -1.0f, 1.0f));
+    for (float s : data) out.push_back(std::clamp(s * 1.2f, -1.0f, 1.0f));
     out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

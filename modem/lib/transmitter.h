@@ -17,8 +17,8 @@ struct CodingPlan {
     int blocks = 0;
     int symbolsPerBlock = 0;
     int codewordsPerBlock = 0;
-    double airSeconds = 0;   // what the finished WAV will last
-    int estimateSeconds = 0; // the station's S x k div 1000 + 4
+    double airSeconds = 0;    // what the finished WAV will last
+    int estimateSeconds = 0;  // the station's S x k div 1000 + 4
 };
 
 CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize);
@@ -29,4 +29,4 @@ double transmissionSeconds(int frames);
 // Turns the 8000 Hz modem output into the 11025 Hz transmission.
 std::vector<float> assembleTransmission(const std::vector<float>& modem8000);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

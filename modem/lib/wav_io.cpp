@@ -11,23 +11,19 @@ namespace tavolk::modem {
 
 namespace {
 
-void put16(std::vector<char>& v, uint16_t x)
-{
+void put16(std::vector<char>& v, uint16_t x) {
     v.push_back(static_cast<char>(x & 0xff));
     v.push_back(static_cast<char>(x >> 8));
 }
-void put32(std::vector<char>& v, uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<char>((x >> (8 * i)) & 0xff));
+void put32(std::vector<char>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<char>((x >> (8 * i)) & 0xff));
 }
 uint32_t get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-} // namespace
+}  // namespace
 
-bool writeWav(const std::string& path, const std::vector<float>& samples, int rate)
-{
+bool writeWav(const std::string& path, const std::vector<float>& samples, int rate) {
     std::vector<char> bytes;
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     bytes.reserve(44 + dataBytes);
@@ -35,8 +31,8 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ra
     put32(bytes, 36 + dataBytes);
     bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put32(bytes, 16);
-    put16(bytes, 1); // PCM
-    put16(bytes, 1); // mono
+    put16(bytes, 1);  // PCM
+    put16(bytes, 1);  // mono
     put32(bytes, static_cast<uint32_t>(rate));
     put32(bytes, static_cast<uint32_t>(rate * 2));
     put16(bytes, 2);
@@ -52,18 +48,17 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ra
     return static_cast<bool>(out);
 }
 
-std::optional<Audio> readAudio(const std::string& path, int defaultRate)
-{
+std::optional<Audio> readAudio(const std::string& path, int defaultRate) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Audio audio;
     audio.rate = defaultRate;
     size_t start = 0;
     size_t end = bytes.size();
     int channels = 1;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
         // Walk the chunks; a recording whose header was never finished still
         // has its samples right after the first 44 bytes.
         start = std::min<size_t>(44, bytes.size());
@@ -73,16 +68,13 @@ std::optional<Audio> readAudio(const std::string& path, int defaultRate)
             if (std::memcmp(&bytes[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= bytes.size()) {
                 channels = std::max<int>(1, get16(&bytes[pos + 10]));
                 const uint32_t rate = get32(&bytes[pos + 12]);
-                if (rate >= 4000 && rate <= 192000)
-                    audio.rate = static_cast<int>(rate);
+                if (rate >= 4000 && rate <= 192000) audio.rate = static_cast<int>(rate);
             } else if (std::memcmp(&bytes[pos], "data", 4) == 0) {
                 start = pos + 8;
-                if (size > 0 && start + size <= bytes.size())
-                    end = start + size;
+                if (size > 0 && start + size <= bytes.size()) end = start + size;
                 break;
             }
-            if (size > bytes.size())
-                break;
+            if (size > bytes.size()) break;
             pos += 8 + size + (size & 1);
         }
     }
@@ -94,4 +86,4 @@ std::optional<Audio> readAudio(const std::string& path, int defaultRate)
     return audio;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -11,7 +11,7 @@ namespace tavolk::modem {
 
 struct Audio {
     int rate = 11025;
-    std::vector<float> samples; // full scale = 1.0
+    std::vector<float> samples;  // full scale = 1.0
 };
 
 // Writes with a canonical 44-byte header; samples are clipped to 16 bits.
@@ -22,4 +22,4 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ra
 // as raw 16-bit little-endian mono at defaultRate. nullopt when unreadable.
 std::optional<Audio> readAudio(const std::string& path, int defaultRate = 11025);
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -12,8 +12,7 @@
 
 namespace tavolk::modem {
 
-std::array<float, kTemplateBins> measureTemplate(Marker marker)
-{
+std::array<float, kTemplateBins> measureTemplate(Marker marker) {
     // Long enough for the fast average to settle; the shape is then averaged
     // over the blocks that follow, as a receiver sees them while the marker lasts.
     const auto audio = markerSignal(marker, 4.0);
@@ -25,23 +24,21 @@ std::array<float, kTemplateBins> measureTemplate(Marker marker)
     const size_t blocks = audio.size() / dsp::kBlockSamples;
     for (size_t b = 0; b < blocks; ++b) {
         for (size_t i = 0; i < dsp::kBlockSamples; ++i)
-            block[i] = static_cast<int16_t>(std::lround(std::clamp(audio[b * dsp::kBlockSamples + i], -1.0f, 1.0f) * 32767.0f));
+            block[i] = static_cast<int16_t>(
+                std::lround(std::clamp(audio[b * dsp::kBlockSamples + i], -1.0f, 1.0f) * 32767.0f));
         analyser.process(block);
         averages.process(analyser.spectrum());
         if (b >= 8 && b + 1 < blocks) {
-            for (int j = 0; j < kTemplateBins; ++j)
-                sum[j] += averages.fastAverage(kTemplateFirstBin + j);
+            for (int j = 0; j < kTemplateBins; ++j) sum[j] += averages.fastAverage(kTemplateFirstBin + j);
             ++counted;
         }
     }
     std::array<float, kTemplateBins> out{};
-    for (int j = 0; j < kTemplateBins; ++j)
-        out[j] = static_cast<float>(sum[j] / std::max(1, counted));
+    for (int j = 0; j < kTemplateBins; ++j) out[j] = static_cast<float>(sum[j] / std::max(1, counted));
     return out;
 }
 
-bool writeTemplates(const std::string& folder)
-{
+bool writeTemplates(const std::string& folder) {
     const std::pair<Marker, const char*> files[] = {
         {Marker::Leader, "ccrefl3c.flt"}, {Marker::Trailer, "ccreft3c.flt"}, {Marker::Abort, "ccrefa4f.flt"}};
     for (const auto& [marker, name] : files) {
@@ -54,10 +51,9 @@ bool writeTemplates(const std::string& folder)
                                 static_cast<char>(bits >> 24)};
             out.write(le, 4);
         }
-        if (!out)
-            return false;
+        if (!out) return false;
     }
     return true;
 }
 
-} // namespace tavolk::modem
+}  // namespace tavolk::modem

@@ -13,12 +13,10 @@
 
 using namespace tavolk::modem;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The station may hand over "name 20" as one string; split it either way.
     std::string joined;
-    for (int i = 1; i < argc; ++i)
-        joined += std::string(argv[i]) + " ";
+    for (int i = 1; i < argc; ++i) joined += std::string(argv[i]) + " ";
     std::istringstream words(joined);
     std::string name, redundancy, extra;
     words >> name >> redundancy >> extra;
@@ -29,8 +27,7 @@ int main(int argc, char** argv)
     int percent = 0;
     try {
         percent = std::stoi(redundancy);
-    } catch (...) {
-    }
+    } catch (...) {}
     const auto mode = modeFromPercent(percent);
     if (!mode || std::to_string(percent) != redundancy) {
         appendCoderLog("bin2sym: unknown redundancy '" + redundancy + "' (10, 20, 40 or 70)");
@@ -54,8 +51,7 @@ int main(int argc, char** argv)
     const auto frames = encodeFrames(stream, *mode, plan.frames);
     std::vector<uint8_t> out;
     out.reserve(frames.size() * kFramePayload);
-    for (const auto& f : frames)
-        out.insert(out.end(), f.begin(), f.end());
+    for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
     if (!writeFileBytes(kSymbolFile, out)) {
         appendCoderLog(std::string("bin2sym: cannot write ") + kSymbolFile);
         return 1;
@@ -63,7 +59,8 @@ int main(int argc, char** argv)
     char line[256];
     std::snprintf(line, sizeof line, "bin2sym: %s, %zu bytes, redundancy %d %%", name.c_str(), file->size(), percent);
     appendCoderLog(line);
-    std::snprintf(line, sizeof line, "bin2sym: header %zu bytes, %d blocks of %d bytes, %d symbols per block in %d codewords",
+    std::snprintf(line, sizeof line,
+                  "bin2sym: header %zu bytes, %d blocks of %d bytes, %d symbols per block in %d codewords",
                   name.size() + 5, plan.blocks, blockSize(*mode), plan.symbolsPerBlock, plan.codewordsPerBlock);
     appendCoderLog(line);
     std::snprintf(line, sizeof line, "bin2sym: %d frames, air time %.1f s (estimate %d s)", plan.frames,

@@ -10,8 +10,7 @@
 
 using namespace tavolk::modem;
 
-int main()
-{
+int main() {
     const auto bytes = readFileBytes(kModemFile);
     if (!bytes || bytes->empty() || bytes->size() % sizeof(float) != 0) {
         appendCoderLog(std::string("flt2wav: missing or damaged ") + kModemFile);

@@ -11,12 +11,10 @@
 
 using namespace tavolk::modem;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: hfchannel in.wav out.wav [--snr dB] [--freq Hz] [--ppm p] "
-                     "[--moderate|--poor|--fading ms hz] [--gain dB] [--seed n]\n");
+        std::fprintf(stderr, "usage: hfchannel in.wav out.wav [--snr dB] [--freq Hz] [--ppm p] "
+                             "[--moderate|--poor|--fading ms hz] [--gain dB] [--seed n]\n");
         return 2;
     }
     ChannelSettings s;

@@ -9,8 +9,7 @@
 
 using namespace tavolk::modem;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_station_sounds <folder>\n");
         return 2;
@@ -21,7 +20,6 @@ int main(int argc, char** argv)
     ok &= writeWav(dir + "t1750d6.wav", toneSignal({1750.0}, 6.0, 0.7), 11025);
     ok &= writeWav(dir + "zerodccp.wav", std::vector<float>(11025 / 2, 0.0f), 11025);
     ok &= writeWav(dir + "aborttx.wav", markerSignal(Marker::Abort, kAbortSeconds), 11025);
-    if (!ok)
-        std::fprintf(stderr, "make_station_sounds: cannot write into %s\n", argv[1]);
+    if (!ok) std::fprintf(stderr, "make_station_sounds: cannot write into %s\n", argv[1]);
     return ok ? 0 : 1;
 }

@@ -9,8 +9,7 @@
 
 using namespace tavolk::modem;
 
-int main()
-{
+int main() {
     const auto bytes = readFileBytes(kSymbolFile);
     if (!bytes || bytes->empty() || bytes->size() % kFramePayload != 0) {
         appendCoderLog(std::string("modpm: missing or damaged ") + kSymbolFile);

@@ -26,19 +26,16 @@ constexpr double kMaxSeconds = 15 * 60;
 // (48 kHz stereo 16-bit): refused before it is read into memory.
 constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(kMaxSeconds * 48000 * 2 * 2) + 4096;
 
-int writeLog(const Reception& r, const std::string& input, bool fast, const std::string& refusal)
-{
+int writeLog(const Reception& r, const std::string& input, bool fast, const std::string& refusal) {
     auto lines = decoderLog(r, input, fast);
-    if (!refusal.empty())
-        lines.insert(lines.begin() + 3, refusal);
+    if (!refusal.empty()) lines.insert(lines.begin() + 3, refusal);
     const bool ok = writeLinesAtomically(kDecoderScratchLog, kDecoderLog, lines);
     return ok ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool fast = false;
     std::string input = kRecording;
     for (int i = 1; i < argc; ++i) {
@@ -72,8 +69,7 @@ int main(int argc, char** argv)
             r = Reception{};
         }
     }
-    if (r.outputName.empty())
-        r.outputName = kDefaultOutputName;
+    if (r.outputName.empty()) r.outputName = kDefaultOutputName;
     // Never written through a folder, link or device of the same name.
     const std::string name = unusedOutputName(r.outputName, ".");
     if (name.empty() || !writeFileBytes(name, r.fileBytes)) {

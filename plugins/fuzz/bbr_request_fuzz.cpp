@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(r.blockFileSize() >= 1 && r.blockFileSize() <= kBlockBufferSize, "block file fits its buffer");
     const BlockGeometry g = r.geometry();
     for (std::uint16_t b : r.blocks)
-        fuzz::require(g.fileOffset(b) >= 0 && g.fileOffset(b) + g.blockLength(b) <= r.fileSize, "block inside the file");
+        fuzz::require(g.fileOffset(b) >= 0 && g.fileOffset(b) + g.blockLength(b) <= r.fileSize,
+                      "block inside the file");
 
     const std::string name = blockFileName(r);
     const BlockFileName back = parseBlockFileName(name);

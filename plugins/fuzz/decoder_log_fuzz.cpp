@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "rx/decoder_log.h"
 #include "names/station_names.h"
+#include "rx/decoder_log.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 
@@ -22,10 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(log.rxFile.size() <= 255, "received name of at most 255 characters");
         if (log.outcome != DecodeOutcome::Failed) {
             fuzz::require(!log.rxFile.empty(), "a decoded file has a name");
-            fuzz::require(!equalsNoCase(log.rxFile, rdft::kDefaultOutputName), "a decoded file is not the default output");
+            fuzz::require(!equalsNoCase(log.rxFile, rdft::kDefaultOutputName),
+                          "a decoded file is not the default output");
         }
         if (log.outcome == DecodeOutcome::Clean) fuzz::require(log.clean(), "clean outcome on a clean status");
-        if (log.outcome == DecodeOutcome::Accepted) fuzz::require(acceptBadBlocks, "bad blocks accepted only when asked");
+        if (log.outcome == DecodeOutcome::Accepted)
+            fuzz::require(acceptBadBlocks, "bad blocks accepted only when asked");
     }
     return 0;
 }

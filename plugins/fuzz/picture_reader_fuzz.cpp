@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Bitmap rgb = Bitmap::rgb(13, 7), idx = Bitmap::indexed(13, 7);
     for (std::size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = std::uint8_t(i * 7 / 3);
     for (std::size_t i = 0; i < idx.pixels.size(); ++i) idx.pixels[i] = std::uint8_t(i / 3);
-    const codec::Bytes files[] = {codec::writeBmp(rgb),  codec::writeBmp(idx),     codec::writePcx(rgb),
-                                  codec::writePcx(idx),  codec::writeIco(rgb),     codec::writeIco(idx),
-                                  codec::writeHips(rgb), codec::writeHips(idx),    codec::writeJpeg(rgb, 70),
+    const codec::Bytes files[] = {codec::writeBmp(rgb),  codec::writeBmp(idx),  codec::writePcx(rgb),
+                                  codec::writePcx(idx),  codec::writeIco(rgb),  codec::writeIco(idx),
+                                  codec::writeHips(rgb), codec::writeHips(idx), codec::writeJpeg(rgb, 70),
                                   codec::writePng(idx),  codec::writeGif(idx)};
     const std::uint8_t kinds[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 5, 6};
     for (int i = 0; i < 11; ++i) {
@@ -52,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // What a reader returns must be whole.
         if (b.pixels.size() != b.rowBytes() * std::size_t(b.height)) std::abort();
-    } catch (const PictureError&) {
-    }
+    } catch (const PictureError&) {}
     return 0;
 }

@@ -6,8 +6,8 @@
 // 12 and written as "12", is read as 6000 next time.)
 #include <cstdint>
 
-#include "model/settings_file.h"
 #include "fuzz_input.h"
+#include "model/settings_file.h"
 
 using namespace tavolk;
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "rx/receive_chain.h"
 #include "names/station_names.h"
+#include "rx/receive_chain.h"
 #include "tools/file_ops.h"
 
 using namespace tavolk;

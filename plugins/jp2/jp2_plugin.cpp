@@ -123,8 +123,10 @@ unsigned char sampleAt(const opj_image_t* im, unsigned c, unsigned x, unsigned y
     const unsigned prec = std::clamp(comp.prec, 1u, 31u);
     std::int64_t v = comp.data[std::size_t(cy) * comp.w + cx];
     if (comp.sgnd) v += std::int64_t(1) << (prec - 1);
-    if (prec > 8) v >>= (prec - 8);
-    else if (prec < 8) v *= std::int64_t(1) << (8 - prec);
+    if (prec > 8)
+        v >>= (prec - 8);
+    else if (prec < 8)
+        v *= std::int64_t(1) << (8 - prec);
     return static_cast<unsigned char>(std::clamp<std::int64_t>(v, 0, 255));
 }
 
@@ -256,8 +258,7 @@ int toContainer(opj_image_t* im, TImageContainer* c) {
     if (!data) return TAVOLK_PLUGIN_BAD_DATA;
     for (unsigned y = 0; y < h; ++y)
         for (unsigned x = 0; x < w; ++x)
-            for (unsigned s = 0; s < planes; ++s)
-                data[(std::size_t(y) * w + x) * planes + s] = sampleAt(im, s, x, y);
+            for (unsigned s = 0; s < planes; ++s) data[(std::size_t(y) * w + x) * planes + s] = sampleAt(im, s, x, y);
     c->Width = int32_t(w);
     c->Height = int32_t(h);
     c->BytesPerLine = int32_t(w * planes);
@@ -325,7 +326,8 @@ TAVOLK_EXPORT int LibSaveImage(const char* fileName, const char* fileType, TImag
                 if (grey)
                     image.comps[0][i] = int(index);
                 else
-                    for (unsigned k = 0; k < 3; ++k) image.comps[k][i] = c->Palette ? c->Palette[3 * index + k] : int(index);
+                    for (unsigned k = 0; k < 3; ++k)
+                        image.comps[k][i] = c->Palette ? c->Palette[3 * index + k] : int(index);
             }
         }
     std::string type = fileType ? fileType : "";

@@ -106,10 +106,13 @@ int main(int argc, char** argv) {
     bool clipCopy = false, silent = false;
     QString file;
     for (const QString& a : args) {
-        if (isOption(a, "/clipcopy")) clipCopy = true;
-        else if (isOption(a, "/silent")) silent = true;
-        else if (isOption(a, "/killmesoftly")) {}
-        else if (file.isEmpty()) file = a;
+        if (isOption(a, "/clipcopy"))
+            clipCopy = true;
+        else if (isOption(a, "/silent"))
+            silent = true;
+        else if (isOption(a, "/killmesoftly")) {
+        } else if (file.isEmpty())
+            file = a;
     }
     if (file.isEmpty()) return 2;
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "model/settings_file.h"
 #include "app/working_folders.h"
 #include "display/frequency_readout.h"
+#include "model/settings_file.h"
 #include "names/station_names.h"
 
 namespace tavolk {
@@ -74,15 +74,14 @@ Station::Station(Platform platform, fs::path installFolder)
       m_received({m_controls, m_settings, m_flags, m_rx.state(), m_platform.op, m_platform.launcher,
                   m_platform.clipboard, m_clock, m_pictures, m_viewer, m_textViewer},
                  m_install),
-      m_idWindow(m_controls, m_settings, m_text, m_install),
-      m_msgWindow(m_platform.op, m_text, m_install),
+      m_idWindow(m_controls, m_settings, m_text, m_install), m_msgWindow(m_platform.op, m_text, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_clock},
            m_install),
       m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
-      m_bbr({m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(),
-             m_platform.op},
-            m_install),
+      m_bbr(
+          {m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(), m_platform.op},
+          m_install),
       m_launchers({m_controls, m_settings, m_platform.op, m_platform.launcher}, {}),
       m_cpuInfo(m_flags, m_settings, [this] { return m_platform.machine ? m_platform.machine->totalMemory() : 0; }) {
     wire();
@@ -228,8 +227,7 @@ void Station::applySettings() {
     m_controls.button(Button::Bbr).enabled = s.OpenMapMakerOrBbr;
     m_controls.menu(Menu::CodifyBbr).enabled = s.OpenMapMakerOrBbr;
     m_controls.selectRadio(kLimitItems, limitItem(s.RecordTimeLimit));
-    m_controls.label(Label::RecTimeLimit).text =
-        " Rec.time limit: " + std::to_string(s.RecordTimeLimit / 646) + " mn";
+    m_controls.label(Label::RecTimeLimit).text = " Rec.time limit: " + std::to_string(s.RecordTimeLimit / 646) + " mn";
     m_controls.progress(ProgressBar::Recording).maximum = s.RecordTimeLimit;
     squelchClick(s.SquelchLevel == "-20dB"   ? Menu::Squelch20
                  : s.SquelchLevel == "-30dB" ? Menu::Squelch30
@@ -320,7 +318,6 @@ void Station::setSmoothing(bool on) {
     m_frontEnd.waterfall.setSmoothing(on);
     m_controls.menu(Menu::Smoothing).checked = on;
 }
-
 
 bool Station::startCapture() {
     if (m_capture.start(m_settings.SoundDevice)) return true;
@@ -462,10 +459,11 @@ void Station::squelchClick(Menu item) {
 }
 
 void Station::fftWindowClick(Menu item) {
-    static const std::pair<Menu, dsp::FftWindow> windows[] = {
-        {Menu::FftRectangle, dsp::FftWindow::Rectangle}, {Menu::FftTriangle, dsp::FftWindow::Triangle},
-        {Menu::FftRaisedCosine, dsp::FftWindow::RaisedCosine}, {Menu::FftHamming, dsp::FftWindow::Hamming},
-        {Menu::FftBlackman, dsp::FftWindow::Blackman}};
+    static const std::pair<Menu, dsp::FftWindow> windows[] = {{Menu::FftRectangle, dsp::FftWindow::Rectangle},
+                                                              {Menu::FftTriangle, dsp::FftWindow::Triangle},
+                                                              {Menu::FftRaisedCosine, dsp::FftWindow::RaisedCosine},
+                                                              {Menu::FftHamming, dsp::FftWindow::Hamming},
+                                                              {Menu::FftBlackman, dsp::FftWindow::Blackman}};
     for (const auto& [m, w] : windows) {
         m_controls.menu(m).checked = m == item;
         if (m == item) m_frontEnd.analyser.setWindowIndex(w);
@@ -553,9 +551,18 @@ void Station::recordingTimeLimitClick(Menu item) {
     int blocks = 6460;
     int minutes = 10;
     switch (item) {
-    case Menu::Limit5: blocks = 3230; minutes = 5; break;
-    case Menu::Limit3: blocks = 1938; minutes = 3; break;
-    case Menu::Limit1: blocks = 646; minutes = 1; break;
+    case Menu::Limit5:
+        blocks = 3230;
+        minutes = 5;
+        break;
+    case Menu::Limit3:
+        blocks = 1938;
+        minutes = 3;
+        break;
+    case Menu::Limit1:
+        blocks = 646;
+        minutes = 1;
+        break;
     default: break;
     }
     m_settings.RecordTimeLimit = blocks;
@@ -577,8 +584,7 @@ void Station::deleteAllFilesClick(Menu item) {
                        : item == Menu::DeleteCorrupt2 ? "corrupt-#2"
                                                       : "fixed";
     const fs::path folder = m_install / name;
-    const std::string text =
-        "DELETE ALL the files in the folder:\r\r" + folder.string() + "\r\rAre you sure ?";
+    const std::string text = "DELETE ALL the files in the folder:\r\r" + folder.string() + "\r\rAre you sure ?";
     if (m_platform.op.confirm(text)) {
         emptyFolder(folder);
     } else {

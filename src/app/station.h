@@ -8,35 +8,35 @@
 #include <memory>
 #include <string>
 
-#include "model/controls.h"
-#include "model/settings.h"
-#include "model/station_state.h"
 #include "capture/block_processor.h"
 #include "capture/capture_engine.h"
 #include "capture/front_end.h"
+#include "capture/recording_file.h"
+#include "imaging/image_plugins.h"
+#include "imaging/picture_files.h"
+#include "imaging/picture_viewer.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
+#include "model/window_model.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/launcher.h"
+#include "platform/machine_info.h"
 #include "platform/operator.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
-#include "platform/clock.h"
-#include "platform/machine_info.h"
-#include "rx/help_viewer.h"
-#include "rx/receive_chain.h"
+#include "platform/text_renderer.h"
 #include "repair/bad_block_report.h"
 #include "repair/map_maker.h"
+#include "rx/help_viewer.h"
+#include "rx/receive_chain.h"
 #include "rx/received_files.h"
-#include "imaging/image_plugins.h"
-#include "imaging/picture_files.h"
-#include "imaging/picture_viewer.h"
-#include "model/window_model.h"
-#include "text/text_viewer.h"
-#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 #include "setup/cpu_speed_info.h"
 #include "setup/program_launchers.h"
-#include "platform/text_renderer.h"
+#include "text/text_viewer.h"
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
 #include "waterfall/waterfall_message_window.h"
@@ -50,8 +50,8 @@ struct Platform {
     SerialLines& serial;
     Launcher& launcher;
     Clipboard& clipboard;
-    Clock* clock = nullptr;  // the system clock when none is given
-    TextRenderer* text = nullptr;  // the shell's font engine; no text drawn without it
+    Clock* clock = nullptr;          // the system clock when none is given
+    TextRenderer* text = nullptr;    // the shell's font engine; no text drawn without it
     MachineInfo* machine = nullptr;  // processor clock and memory; unknown without it
 };
 
@@ -78,11 +78,11 @@ public:
     void recordingTimeLimitClick(Menu item);
     void soundDeviceClick(Menu item);
     void deleteAllFilesClick(Menu item);
-    void toggleAutoRx();  // autrxClick
-    void toggleRecordOnly();  // ReconlyClick
-    void toggleDecodeOnly();  // DeconlyClick
+    void toggleAutoRx();                // autrxClick
+    void toggleRecordOnly();            // ReconlyClick
+    void toggleDecodeOnly();            // DeconlyClick
     void captureRangeClick(Menu item);  // "Auto Rx capture range"
-    void toggleOption(Menu item);  // a plain ticked option kept in the settings
+    void toggleOption(Menu item);       // a plain ticked option kept in the settings
     void setWaterfallPalette(bool colour);
     void setSmoothing(bool on);
 
@@ -92,13 +92,13 @@ public:
     void verticalScaleClick(Menu item);
     void averageClick();
     void sweepClick(Menu item);
-    void scopeColourClick(Menu item);   // "Trace color" / "Background color"
-    void pictureModeClick(Menu item);   // "Tessaro" / "ChirpPix"
+    void scopeColourClick(Menu item);  // "Trace color" / "Background color"
+    void pictureModeClick(Menu item);  // "Tessaro" / "ChirpPix"
     void waterfallAgcClick();
-    void waterfallOnClick();            // also a left click on the waterfall
+    void waterfallOnClick();  // also a left click on the waterfall
     void waterfallCopyClick();
-    void mixerClick(Menu item);         // also a left click on the oscilloscope or level bar
-    void cursorOverDisplay(int x);      // mouse over the spectrum or waterfall
+    void mixerClick(Menu item);     // also a left click on the oscilloscope or level bar
+    void cursorOverDisplay(int x);  // mouse over the spectrum or waterfall
     void cursorElsewhere();
 
     // Drains the captured blocks into the per-block processing.
@@ -194,6 +194,5 @@ private:
     bool m_closed = false;
     bool m_destroyed = false;
 };
-
 
 }  // namespace tavolk

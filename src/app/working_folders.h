@@ -6,8 +6,8 @@
 
 namespace tavolk {
 
-inline constexpr std::array<const char*, 6> kWorkingFolders = {
-    "autosave", "precoded", "jp2temp", "last-tx", "tx-split", "rx-split"};
+inline constexpr std::array<const char*, 6> kWorkingFolders = {"autosave", "precoded", "jp2temp",
+                                                               "last-tx",  "tx-split", "rx-split"};
 
 // Creates each folder that is missing; failures are ignored.
 void createWorkingFolders(const std::filesystem::path& install);

@@ -5,13 +5,13 @@
 // labels, the recording, the serial lines of the port setup and the detector's state.
 #include <array>
 
+#include "capture/recorder_hooks.h"
+#include "capture/recording_file.h"
+#include "dsp/detection.h"
 #include "model/colour.h"
 #include "model/controls.h"
-#include "capture/recorder_hooks.h"
 #include "model/settings.h"
 #include "model/station_state.h"
-#include "dsp/detection.h"
-#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 
 namespace tavolk {
@@ -22,8 +22,8 @@ struct AutoModeInfo {
     Menu item;
     const char* statusText;  // Label19, the AUTO status on the "Scope / Status" tab
     ColourValue background;
-    bool autoStart;          // a leader starts a recording
-    bool autoDecode;         // a trailer starts the decoder
+    bool autoStart;   // a leader starts a recording
+    bool autoDecode;  // a trailer starts the decoder
 };
 inline constexpr std::array<AutoModeInfo, 3> kAutoModes{{
     {AutoMode::AutoRx, Menu::AutoRx, "Auto RX is ON", Colour::MoneyGreen, true, true},

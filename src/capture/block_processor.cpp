@@ -9,12 +9,10 @@ namespace {
 constexpr double kBlocksPerSecond = 10.7666;
 }
 
-BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags,
-                               RecordingFile& recording, FrontEnd& frontEnd, Operator& op,
-                               ComPortSetup& comPort)
+BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
+                               FrontEnd& frontEnd, Operator& op, ComPortSetup& comPort)
     : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_frontEnd(frontEnd),
-      m_op(op),
-      m_autoRecord(controls, settings, flags, recording, recorder, comPort, frontEnd.detection.state()) {}
+      m_op(op), m_autoRecord(controls, settings, flags, recording, recorder, comPort, frontEnd.detection.state()) {}
 
 void BlockProcessor::process(std::span<const std::int16_t> block) {
     appendToRecording(block);
@@ -57,8 +55,7 @@ void BlockProcessor::appendToRecording(std::span<const std::int16_t> block) {
         record.down = false;
         record.caption = "Record";
         record.hint = "Records the received signal. ( F2 )";
-        m_controls.label(Label::RxFile).text =
-            "  Recording time limit reached ! Recording aborted. File too large !";
+        m_controls.label(Label::RxFile).text = "  Recording time limit reached ! Recording aborted. File too large !";
         m_flags.recording = false;
         recorder.call(recorder.releaseAfterRecording);
     }
@@ -80,9 +77,9 @@ void BlockProcessor::updateLevelMeter() {
 
 void BlockProcessor::squelchAndAbortStops() {
     ButtonState& record = m_controls.button(Button::Record);
-    const bool stop = display::squelchStopsRecording({m_frontEnd.levelMeter.aboveSquelch(),
-                                                      m_settings.AbortRecordOnSquelch, record.down,
-                                                      m_flags.recording, m_flags.decoding});
+    const bool stop =
+        display::squelchStopsRecording({m_frontEnd.levelMeter.aboveSquelch(), m_settings.AbortRecordOnSquelch,
+                                        record.down, m_flags.recording, m_flags.decoding});
     if (stop) {
         // The Record button's click with the button up stops the recording.
         record.down = false;

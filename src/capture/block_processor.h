@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "model/controls.h"
-#include "capture/recorder_hooks.h"
-#include "model/settings.h"
-#include "model/station_state.h"
 #include "capture/auto_record.h"
 #include "capture/front_end.h"
-#include "platform/operator.h"
+#include "capture/recorder_hooks.h"
 #include "capture/recording_file.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
+#include "platform/operator.h"
 #include "setup/com_port_setup.h"
 
 namespace tavolk {
@@ -34,19 +34,19 @@ public:
     void captureStopped() {}
 
 private:
-    void appendToRecording(std::span<const std::int16_t> block);  // 2
+    void appendToRecording(std::span<const std::int16_t> block);   // 2
     void sampleOscilloscope(std::span<const std::int16_t> block);  // 3
-    void drawOscilloscope();                                        // 4
-    void updateLevelMeter();                                        // 5
-    void squelchAndAbortStops();                                    // 6
+    void drawOscilloscope();                                       // 4
+    void updateLevelMeter();                                       // 5
+    void squelchAndAbortStops();                                   // 6
     void computeSpectrum(std::span<const std::int16_t> block);     // 7
-    void spectrumAveragesAndTuning();                               // 8
-    void waterfallAgcAndTrace();                                    // 9
-    void correlatePatterns();                                       // 10
-    void autoRecordAndDecode();                                     // 11
+    void spectrumAveragesAndTuning();                              // 8
+    void waterfallAgcAndTrace();                                   // 9
+    void correlatePatterns();                                      // 10
+    void autoRecordAndDecode();                                    // 11
     void showDetectorReadout(const dsp::DetectorReadout& readout);
-    void waterfallLine();                                           // 12
-    void statusLabels();                                           // 13
+    void waterfallLine();  // 12
+    void statusLabels();   // 13
 
     Controls& m_controls;
     Settings& m_settings;

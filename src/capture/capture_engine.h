@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/station_state.h"
 #include "capture/block_processor.h"
+#include "model/station_state.h"
 #include "platform/block_ring.h"
 #include "platform/operator.h"
 #include "platform/sound_input.h"

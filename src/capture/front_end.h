@@ -27,10 +27,10 @@ struct FrontEnd {
     dsp::SignalDetector detection;
     // What the detector saw; the trace's pen colour follows it.
     display::DetectorFlags detector;
-    int squelchThreshold = 326;  // `SquelchThreshold`
-    float displayScale = 0.0f;   // `DisplayScale` of the current block
-    bool scopeEnabled = true;    // the "Scope / Status" tab is shown
-    bool waterfallMoved = false; // this block added a waterfall line
+    int squelchThreshold = 326;   // `SquelchThreshold`
+    float displayScale = 0.0f;    // `DisplayScale` of the current block
+    bool scopeEnabled = true;     // the "Scope / Status" tab is shown
+    bool waterfallMoved = false;  // this block added a waterfall line
 };
 
 }  // namespace tavolk

@@ -8,10 +8,10 @@
 namespace tavolk {
 
 struct RecorderHooks {
-    std::function<void()> clickRecord;     // the Record button, its down state already set (`SpeedButton1Click`)
-    std::function<void()> startRecording;  // `gravar`
+    std::function<void()> clickRecord;            // the Record button, its down state already set (`SpeedButton1Click`)
+    std::function<void()> startRecording;         // `gravar`
     std::function<void()> releaseAfterRecording;  // the end-of-recording release (`desligamute`)
-    std::function<void()> startDecoder;    // `decodifica`
+    std::function<void()> startDecoder;           // `decodifica`
 
     void call(const std::function<void()>& hook) const {
         if (hook) hook();

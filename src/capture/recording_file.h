@@ -22,9 +22,9 @@ public:
     // Puts what was appended on disk, for a reader of the same file.
     void flush();
 
-    bool isOpen() const { return m_file != nullptr; }   // recording-file-open flag
-    bool stopRequested = false;                         // stop-recording request
-    unsigned recordedBlocks = 0;                        // recorded block count
+    bool isOpen() const { return m_file != nullptr; }  // recording-file-open flag
+    bool stopRequested = false;                        // stop-recording request
+    unsigned recordedBlocks = 0;                       // recorded block count
     std::string lastError;
 
 private:

@@ -5,11 +5,10 @@
 
 namespace tavolk::display {
 
-std::string cursorFrequencyText(int x)
-{
+std::string cursorFrequencyText(int x) {
     x = std::clamp(x, 0, 232);
     const double hz = std::nearbyint((x + 31) * 10.7666);
     return std::to_string(static_cast<long>(hz)) + " Hz";
 }
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

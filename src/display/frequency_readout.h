@@ -12,10 +12,10 @@
 namespace tavolk::display {
 
 struct FrequencyMarker {
-    int column;                // x in the spectrum and waterfall
-    int bin;                   // column + 31
-    std::uint32_t colourValue; // red for the tuning tones, green for the detector slice
-    std::string_view hint;     // empty: no hint
+    int column;                 // x in the spectrum and waterfall
+    int bin;                    // column + 31
+    std::uint32_t colourValue;  // red for the tuning tones, green for the detector slice
+    std::string_view hint;      // empty: no hint
 };
 
 // Red: the tuning tones (bins 110 and 142). Green: bins 43, 64, 193, 214; bins 43 and 214 bound
@@ -35,4 +35,4 @@ inline constexpr std::string_view kCursorFrequencyIdleText = "---     ";
 // " Hz". x is clamped to the 233 columns (0 .. 232): "334 Hz" at 0, "2832 Hz" at 232.
 std::string cursorFrequencyText(int x);
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

@@ -52,4 +52,4 @@ private:
     PixelBuffer m_bar;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

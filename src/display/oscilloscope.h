@@ -70,4 +70,4 @@ private:
     PixelBuffer m_picture;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

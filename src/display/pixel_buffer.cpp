@@ -7,23 +7,16 @@
 
 namespace tavolk::display {
 
-PixelBuffer::PixelBuffer(int width, int height, Pixel fill)
-    : m_width(width)
-    , m_height(height)
-{
+PixelBuffer::PixelBuffer(int width, int height, Pixel fill) : m_width(width), m_height(height) {
     if (width <= 0 || height <= 0) {
         throw std::invalid_argument("PixelBuffer: empty size");
     }
     m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
-void PixelBuffer::fill(Pixel p)
-{
-    std::fill(m_pixels.begin(), m_pixels.end(), p);
-}
+void PixelBuffer::fill(Pixel p) { std::fill(m_pixels.begin(), m_pixels.end(), p); }
 
-void PixelBuffer::fillRect(int left, int top, int right, int bottom, Pixel p)
-{
+void PixelBuffer::fillRect(int left, int top, int right, int bottom, Pixel p) {
     left = std::clamp(left, 0, m_width);
     right = std::clamp(right, left, m_width);
     top = std::clamp(top, 0, m_height);
@@ -34,14 +27,13 @@ void PixelBuffer::fillRect(int left, int top, int right, int bottom, Pixel p)
     }
 }
 
-void PixelBuffer::drawLine(int x0, int y0, int x1, int y1, Pixel p)
-{
+void PixelBuffer::drawLine(int x0, int y0, int x1, int y1, Pixel p) {
     const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
     const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const std::int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
     if (steps == 0) {
-        return; // the only point is the end point
+        return;  // the only point is the end point
     }
     const std::int64_t major0 = xMajor ? x0 : y0;
     const std::int64_t minor0 = xMajor ? y0 : x0;
@@ -75,20 +67,18 @@ void PixelBuffer::drawLine(int x0, int y0, int x1, int y1, Pixel p)
     }
 }
 
-void PixelBuffer::drawPolyline(std::span<const Point> points, Pixel p)
-{
+void PixelBuffer::drawPolyline(std::span<const Point> points, Pixel p) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         drawLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, p);
     }
 }
 
-void PixelBuffer::scrollDown()
-{
+void PixelBuffer::scrollDown() {
     if (m_height < 2) {
         return;
     }
     std::memmove(m_pixels.data() + m_width, m_pixels.data(),
-        static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height - 1) * sizeof(Pixel));
+                 static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height - 1) * sizeof(Pixel));
 }
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

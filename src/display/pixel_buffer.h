@@ -10,28 +10,25 @@
 
 namespace tavolk::display {
 
-using Pixel = std::uint32_t; // 0x00RRGGBB
+using Pixel = std::uint32_t;  // 0x00RRGGBB
 
 // The station keeps colours as colour values (0x00BBGGRR: red is 255, lime 65280, cyan 16776960),
 // the form the settings file and colour dialogs use. These convert to and from pixels.
-constexpr Pixel pixelFromColourValue(std::uint32_t colourValue)
-{
+constexpr Pixel pixelFromColourValue(std::uint32_t colourValue) {
     const std::uint32_t red = colourValue & 0xFFU;
     const std::uint32_t green = (colourValue >> 8) & 0xFFU;
     const std::uint32_t blue = (colourValue >> 16) & 0xFFU;
     return (red << 16) | (green << 8) | blue;
 }
 
-constexpr std::uint32_t colourValueFromPixel(Pixel pixel)
-{
+constexpr std::uint32_t colourValueFromPixel(Pixel pixel) {
     const std::uint32_t red = (pixel >> 16) & 0xFFU;
     const std::uint32_t green = (pixel >> 8) & 0xFFU;
     const std::uint32_t blue = pixel & 0xFFU;
     return red | (green << 8) | (blue << 16);
 }
 
-constexpr Pixel pixelRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
-{
+constexpr Pixel pixelRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return (Pixel{red} << 16) | (Pixel{green} << 8) | Pixel{blue};
 }
 
@@ -46,7 +43,7 @@ inline constexpr std::uint32_t kGrey = 8421504;
 inline constexpr std::uint32_t kFuchsia = 16711935;
 inline constexpr std::uint32_t kCyan = 16776960;
 inline constexpr std::uint32_t kDarkGreen = 17408;
-} // namespace colour_value
+}  // namespace colour_value
 
 struct Point {
     int x = 0;
@@ -66,16 +63,14 @@ public:
     Pixel pixel(int x, int y) const { return m_pixels[index(x, y)]; }
     void setPixel(int x, int y, Pixel p) { m_pixels[index(x, y)] = p; }
     // Pixels outside the buffer are ignored.
-    void plot(int x, int y, Pixel p)
-    {
+    void plot(int x, int y, Pixel p) {
         if (x >= 0 && y >= 0 && x < m_width && y < m_height) {
             m_pixels[index(x, y)] = p;
         }
     }
 
     std::span<Pixel> row(int y) { return {m_pixels.data() + index(0, y), static_cast<std::size_t>(m_width)}; }
-    std::span<const Pixel> row(int y) const
-    {
+    std::span<const Pixel> row(int y) const {
         return {m_pixels.data() + index(0, y), static_cast<std::size_t>(m_width)};
     }
     std::span<const Pixel> pixels() const { return m_pixels; }
@@ -95,8 +90,7 @@ public:
     void scrollDown();
 
 private:
-    std::size_t index(int x, int y) const
-    {
+    std::size_t index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
     }
 
@@ -105,4 +99,4 @@ private:
     std::vector<Pixel> m_pixels;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

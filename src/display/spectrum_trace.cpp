@@ -12,10 +12,9 @@ constexpr int kLastBin = 263;
 
 // Keeps absurd gains or magnitudes from overflowing the integer conversion; such points lie far
 // outside the picture either way and the line clipping treats them alike.
-int wholePart(double y)
-{
+int wholePart(double y) {
     if (!(y > -1.0e6)) {
-        return -1000000; // also NaN
+        return -1000000;  // also NaN
     }
     if (y > 1.0e6) {
         return 1000000;
@@ -23,10 +22,9 @@ int wholePart(double y)
     return static_cast<int>(y);
 }
 
-} // namespace
+}  // namespace
 
-std::uint32_t tracePenColour(const DetectorFlags& flags)
-{
+std::uint32_t tracePenColour(const DetectorFlags& flags) {
     std::uint32_t colour = colour_value::kCyan;
     if (flags.leaderDetected) {
         colour = colour_value::kLime;
@@ -43,16 +41,13 @@ std::uint32_t tracePenColour(const DetectorFlags& flags)
     return colour;
 }
 
-SpectrumTrace::SpectrumTrace()
-    : m_picture(kWidth, kHeight, 0)
-{
+SpectrumTrace::SpectrumTrace() : m_picture(kWidth, kHeight, 0) {
     for (int k = 0; k < kPointCount; ++k) {
         m_tracePoints[k] = Point{-1, kHeight};
     }
 }
 
-void SpectrumTrace::setVerticalScale(VerticalScale scale)
-{
+void SpectrumTrace::setVerticalScale(VerticalScale scale) {
     m_verticalScale = scale;
     if (scale == VerticalScale::Log60dB) {
         m_logOffset = 249;
@@ -63,21 +58,20 @@ void SpectrumTrace::setVerticalScale(VerticalScale scale)
     }
 }
 
-int SpectrumTrace::yFor(float magnitude, float displayScale) const
-{
+int SpectrumTrace::yFor(float magnitude, float displayScale) const {
     if (m_verticalScale == VerticalScale::Linear) {
         return wholePart(kHeight - static_cast<double>(displayScale) * magnitude);
     }
     if (!(magnitude > 0.0F)) {
-        return kHeight; // no logarithm: drawn on the bottom edge
+        return kHeight;  // no logarithm: drawn on the bottom edge
     }
     return wholePart(m_logOffset - m_logFactor * std::log(static_cast<double>(magnitude)));
 }
 
-void SpectrumTrace::process(std::span<const float> spectrum, std::span<const float> slowAverages,
-    float displayScale, const DetectorFlags& flags)
-{
-    if (spectrum.size() <= static_cast<std::size_t>(kLastBin) || slowAverages.size() <= static_cast<std::size_t>(kLastBin)) {
+void SpectrumTrace::process(std::span<const float> spectrum, std::span<const float> slowAverages, float displayScale,
+                            const DetectorFlags& flags) {
+    if (spectrum.size() <= static_cast<std::size_t>(kLastBin) ||
+        slowAverages.size() <= static_cast<std::size_t>(kLastBin)) {
         throw std::invalid_argument("SpectrumTrace::process: fewer than 264 bins");
     }
     m_picture.fill(0);
@@ -90,4 +84,4 @@ void SpectrumTrace::process(std::span<const float> spectrum, std::span<const flo
     m_picture.drawPolyline(m_tracePoints, pixelFromColourValue(m_penColour));
 }
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

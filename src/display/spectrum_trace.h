@@ -16,8 +16,8 @@ namespace tavolk::display {
 
 enum class VerticalScale {
     Linear,
-    Log60dB,  // `LogOffset` 249, `LogFactor` 15
-    Log100dB, // `LogOffset` 150, `LogFactor` 9
+    Log60dB,   // `LogOffset` 249, `LogFactor` 15
+    Log100dB,  // `LogOffset` 150, `LogFactor` 9
 };
 
 struct VerticalScaleMenuItem {
@@ -37,10 +37,10 @@ inline constexpr std::array<VerticalScaleMenuItem, 3> kVerticalScaleMenu{{
 // What the detector reports to the trace. The first three describe the previous block, the last
 // this block, exactly as the detector leaves them when the trace is drawn.
 struct DetectorFlags {
-    bool leaderDetected = false;      // a leader was detected in the previous block
-    bool trailerSeen = false;         // the trailer pattern was seen in the previous block
-    float abortCorrelation = 0.0F;    // the abort correlation of the previous block
-    bool tuningTonesDetected = false; // the tuning tones are present in this block
+    bool leaderDetected = false;       // a leader was detected in the previous block
+    bool trailerSeen = false;          // the trailer pattern was seen in the previous block
+    float abortCorrelation = 0.0F;     // the abort correlation of the previous block
+    bool tuningTonesDetected = false;  // the tuning tones are present in this block
 };
 
 // Pen colour as a colour value; the last matching rule wins: cyan, lime (leader), fuchsia
@@ -58,7 +58,7 @@ public:
     // One block, right after the AGC. spectrum: the block's `Spectrum` (at least 264 bins);
     // slowAverages: SlowAverage indexed by bin (at least 264 entries). Draws the picture.
     void process(std::span<const float> spectrum, std::span<const float> slowAverages, float displayScale,
-        const DetectorFlags& flags);
+                 const DetectorFlags& flags);
 
     // y of one magnitude under the current scale (whole part, truncated toward zero).
     int yFor(float magnitude, float displayScale) const;
@@ -87,4 +87,4 @@ private:
     PixelBuffer m_picture;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

@@ -9,9 +9,9 @@
 namespace tavolk::display {
 
 struct SquelchLevel {
-    std::string_view caption;      // menu item
-    std::string_view settingsText; // as stored in the settings file
-    int threshold;                 // `SquelchThreshold`, sample units
+    std::string_view caption;       // menu item
+    std::string_view settingsText;  // as stored in the settings file
+    int threshold;                  // `SquelchThreshold`, sample units
 };
 
 inline constexpr std::string_view kSquelchMenuTitle = "               RX and WF squelch level :";
@@ -37,11 +37,11 @@ bool aboveSquelch(float rxLevel, int squelchThreshold);
 // the station runs the Record button's click (stop), raises the button and runs `desligamute`.
 struct SquelchStopState {
     bool aboveSquelch = false;
-    bool abortRecordOnSquelch = false; // "Abort Record on RX squelch" ticked
+    bool abortRecordOnSquelch = false;  // "Abort Record on RX squelch" ticked
     bool recordButtonDown = false;
     bool recording = false;
     bool decoding = false;
 };
 bool squelchStopsRecording(const SquelchStopState& state);
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

@@ -8,10 +8,9 @@ namespace tavolk::display {
 namespace {
 constexpr int kFirstBin = 31;
 constexpr int kLastBin = 263;
-} // namespace
+}  // namespace
 
-WaterfallPalette colourPalette()
-{
+WaterfallPalette colourPalette() {
     WaterfallPalette palette{};
     for (int i = 0; i < 256; ++i) {
         int blue = 130;
@@ -25,13 +24,13 @@ WaterfallPalette colourPalette()
                 red = (i - 190) * 255 / 65;
             }
         }
-        palette[i] = pixelRgb(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue));
+        palette[i] =
+            pixelRgb(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue));
     }
     return palette;
 }
 
-WaterfallPalette blackAndWhitePalette()
-{
+WaterfallPalette blackAndWhitePalette() {
     WaterfallPalette palette{};
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
@@ -40,25 +39,20 @@ WaterfallPalette blackAndWhitePalette()
     return palette;
 }
 
-Waterfall::Waterfall()
-    : m_palette(colourPalette())
-    , m_picture(kWidth, kHeight, 0)
-{
-}
+Waterfall::Waterfall() : m_palette(colourPalette()), m_picture(kWidth, kHeight, 0) {}
 
-void Waterfall::setColour(bool colour)
-{
+void Waterfall::setColour(bool colour) {
     m_colour = colour;
     m_palette = colour ? colourPalette() : blackAndWhitePalette();
 }
 
 bool Waterfall::process(std::span<const float> spectrum, std::span<const float> fastAverages, float displayScale,
-    bool aboveSquelch)
-{
+                        bool aboveSquelch) {
     if (!aboveSquelch || !m_on) {
         return false;
     }
-    if (spectrum.size() <= static_cast<std::size_t>(kLastBin) || fastAverages.size() <= static_cast<std::size_t>(kLastBin)) {
+    if (spectrum.size() <= static_cast<std::size_t>(kLastBin) ||
+        fastAverages.size() <= static_cast<std::size_t>(kLastBin)) {
         throw std::invalid_argument("Waterfall::process: fewer than 264 bins");
     }
     // The waterfall is six times brighter than the linear trace at the same gain.
@@ -77,11 +71,11 @@ bool Waterfall::process(std::span<const float> spectrum, std::span<const float> 
             v = 255.0;
         }
         if (!(v > 0.0)) {
-            v = 0.0; // a magnitude is never negative; keeps NaN out of the index too
+            v = 0.0;  // a magnitude is never negative; keeps NaN out of the index too
         }
         top[x] = m_palette[static_cast<std::size_t>(v)];
     }
     return true;
 }
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

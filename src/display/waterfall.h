@@ -21,8 +21,8 @@ WaterfallPalette blackAndWhitePalette();
 
 // The waterfall picture mode of the picture sender; it also decides what "Smoothing" smooths.
 enum class WaterfallPictureMode {
-    Tessaro,  // smoothing draws FastAverage
-    ChirpPix, // smoothing draws the larger of a bin and the bin below it (at start)
+    Tessaro,   // smoothing draws FastAverage
+    ChirpPix,  // smoothing draws the larger of a bin and the bin below it (at start)
 };
 
 inline constexpr std::string_view kWaterfallMenuTitle = "Waterfall :";
@@ -47,7 +47,7 @@ public:
     // drawn as 255. spectrum: the block's `Spectrum`; fastAverages: FastAverage by bin (both at least
     // 264 entries). Returns whether the picture moved.
     bool process(std::span<const float> spectrum, std::span<const float> fastAverages, float displayScale,
-        bool aboveSquelch);
+                 bool aboveSquelch);
 
     const PixelBuffer& picture() const { return m_picture; }
     // Black picture, as at creation.
@@ -77,4 +77,4 @@ private:
     PixelBuffer m_picture;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

@@ -5,10 +5,9 @@ namespace tavolk::display {
 namespace {
 constexpr double kUpperTarget = 5000000.0;
 constexpr double kLowerTarget = 4250000.0;
-} // namespace
+}  // namespace
 
-float WaterfallAgc::process(float peakLow, float peakHigh)
-{
+float WaterfallAgc::process(float peakLow, float peakHigh) {
     const double peak = peakHigh > peakLow ? peakHigh : peakLow;
     if (m_enabled) {
         // Each test sees the gain as the previous one left it.
@@ -31,4 +30,4 @@ float WaterfallAgc::process(float peakLow, float peakHigh)
     return m_displayScale;
 }
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

@@ -34,4 +34,4 @@ private:
     bool m_enabled = true;
 };
 
-} // namespace tavolk::display
+}  // namespace tavolk::display

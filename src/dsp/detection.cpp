@@ -23,18 +23,16 @@ constexpr int kQuietBesideHigh[] = {-8, 9, 20, 51};
 
 constexpr double kHzPerBinText = 10.7666;
 
-float binValue(std::span<const float> values, int bin)
-{
+float binValue(std::span<const float> values, int bin) {
     if (bin < kFirstBin || bin > kLastBin || static_cast<std::size_t>(bin) >= values.size()) {
         return 0.0F;
     }
     return values[static_cast<std::size_t>(bin)];
 }
 
-} // namespace
+}  // namespace
 
-DetectionTemplate DetectionTemplate::fromValues(std::span<const float> values)
-{
+DetectionTemplate DetectionTemplate::fromValues(std::span<const float> values) {
     DetectionTemplate t;
     double sum = 0.0;
     double squares = 0.0;
@@ -51,8 +49,7 @@ DetectionTemplate DetectionTemplate::fromValues(std::span<const float> values)
     return t;
 }
 
-std::optional<DetectionTemplate> DetectionTemplate::load(const std::filesystem::path& file)
-{
+std::optional<DetectionTemplate> DetectionTemplate::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -64,24 +61,22 @@ std::optional<DetectionTemplate> DetectionTemplate::load(const std::filesystem::
     }
     std::array<float, kTemplateBins> values{};
     for (std::size_t j = 0; j < values.size(); ++j) {
-        const std::uint32_t bits = std::uint32_t(bytes[4 * j]) | (std::uint32_t(bytes[4 * j + 1]) << 8)
-            | (std::uint32_t(bytes[4 * j + 2]) << 16) | (std::uint32_t(bytes[4 * j + 3]) << 24);
+        const std::uint32_t bits = std::uint32_t(bytes[4 * j]) | (std::uint32_t(bytes[4 * j + 1]) << 8) |
+                                   (std::uint32_t(bytes[4 * j + 2]) << 16) | (std::uint32_t(bytes[4 * j + 3]) << 24);
         std::memcpy(&values[j], &bits, sizeof bits);
     }
     return fromValues(values);
 }
 
-SpectrumStats SpectrumStats::of(const SpectrumAverages& averages)
-{
-    return {averages.fastAverages(), averages.slowAverages(), averages.peakLow(), averages.binLow(),
-        averages.peakHigh(), averages.binHigh(), averages.spectrumMean()};
+SpectrumStats SpectrumStats::of(const SpectrumAverages& averages) {
+    return {averages.fastAverages(), averages.slowAverages(), averages.peakLow(),     averages.binLow(),
+            averages.peakHigh(),     averages.binHigh(),      averages.spectrumMean()};
 }
 
 float SpectrumStats::fastAt(int bin) const { return binValue(fast, bin); }
 float SpectrumStats::slowAt(int bin) const { return binValue(slow, bin); }
 
-ToneTest testTuningTones(const SpectrumStats& s)
-{
+ToneTest testTuningTones(const SpectrumStats& s) {
     ToneTest result;
     const int d = s.binHigh - s.binLow;
     if (d < kMinToneSpacing || d > kMaxToneSpacing) {
@@ -105,20 +100,19 @@ ToneTest testTuningTones(const SpectrumStats& s)
         }
     }
     result.present = true;
-    result.tuningOffset = (s.binLow + s.binHigh - kToneCentreTwice) / 2; // C++ truncates toward zero
+    result.tuningOffset = (s.binLow + s.binHigh - kToneCentreTwice) / 2;  // C++ truncates toward zero
     const double products =
         static_cast<double>(s.slowAt(s.binHigh - kImdProductDistance)) + s.slowAt(s.binLow + kImdProductDistance);
     // A product level of exactly zero (only ever from synthetic input) has no ratio to show.
     if (products > 0.0) {
         result.imdRatio = static_cast<float>((static_cast<double>(s.peakHigh) + s.peakLow) / products);
     }
-    result.steady = static_cast<double>(s.fastAt(s.binLow)) + s.fastAt(s.binHigh)
-        > 0.8 * (static_cast<double>(s.slowAt(s.binLow)) + s.slowAt(s.binHigh));
+    result.steady = static_cast<double>(s.fastAt(s.binLow)) + s.fastAt(s.binHigh) >
+                    0.8 * (static_cast<double>(s.slowAt(s.binLow)) + s.slowAt(s.binHigh));
     return result;
 }
 
-void DetectionTemplates::load(const std::filesystem::path& folder)
-{
+void DetectionTemplates::load(const std::filesystem::path& folder) {
     for (std::size_t i = 0; i < kTemplateFiles.size(); ++i) {
         if (auto t = DetectionTemplate::load(folder / std::string(kTemplateFiles[i]))) {
             m_templates[i] = *t;
@@ -128,8 +122,7 @@ void DetectionTemplates::load(const std::filesystem::path& folder)
     }
 }
 
-CorrelationResult DetectionTemplates::correlate(std::span<const float> fast, int captureRange) const
-{
+CorrelationResult DetectionTemplates::correlate(std::span<const float> fast, int captureRange) const {
     CorrelationResult result;
     const DetectionTemplate& leader = m_templates[index(Pattern::Leader)];
     const DetectionTemplate& trailer = m_templates[index(Pattern::Trailer)];
@@ -158,8 +151,8 @@ CorrelationResult DetectionTemplates::correlate(std::span<const float> fast, int
             if (!tpl.loaded || !(denominator > 0.0)) {
                 continue;
             }
-            const float r = static_cast<float>(
-                (kTemplateBins * sumTY[t] - static_cast<double>(tpl.sum) * sumY) / std::sqrt(denominator));
+            const float r = static_cast<float>((kTemplateBins * sumTY[t] - static_cast<double>(tpl.sum) * sumY) /
+                                               std::sqrt(denominator));
             if (r > best[t]) {
                 best[t] = r;
                 if (t == 0) {
@@ -176,16 +169,14 @@ CorrelationResult DetectionTemplates::correlate(std::span<const float> fast, int
     return result;
 }
 
-void SignalDetector::clearFlags()
-{
+void SignalDetector::clearFlags() {
     m_state.tonesDetected = false;
     m_state.leaderDetected = false;
     m_state.trailerLastBlock = false;
     m_state.trailerSeen = false;
 }
 
-DetectorReadout SignalDetector::measureTones(const SpectrumStats& stats)
-{
+DetectorReadout SignalDetector::measureTones(const SpectrumStats& stats) {
     DetectorReadout out;
     m_state.tonesDetected = false;
     const ToneTest tones = testTuningTones(stats);
@@ -206,8 +197,7 @@ DetectorReadout SignalDetector::measureTones(const SpectrumStats& stats)
     return out;
 }
 
-DetectorReadout SignalDetector::correlate(std::span<const float> fast)
-{
+DetectorReadout SignalDetector::correlate(std::span<const float> fast) {
     DetectorReadout out;
     m_last = m_templates.correlate(fast, m_state.captureRange);
     m_state.abortCorrelation = m_last.abort;
@@ -231,15 +221,11 @@ DetectorReadout SignalDetector::correlate(std::span<const float> fast)
     return out;
 }
 
-std::string hzText(int bins)
-{
-    return std::to_string(static_cast<long>(std::trunc(bins * kHzPerBinText))) + " Hz";
-}
+std::string hzText(int bins) { return std::to_string(static_cast<long>(std::trunc(bins * kHzPerBinText))) + " Hz"; }
 
-std::string imdText(float ratio)
-{
+std::string imdText(float ratio) {
     const double db = -8.686 * std::log(static_cast<double>(ratio));
     return std::to_string(static_cast<long>(std::nearbyint(db))) + " dB";
 }
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

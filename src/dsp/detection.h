@@ -80,7 +80,9 @@ class DetectionTemplates {
 public:
     // Loads each of the three files that exists in `folder`; the others stay unloaded.
     void load(const std::filesystem::path& folder);
-    void set(Pattern p, std::span<const float> values) { m_templates[index(p)] = DetectionTemplate::fromValues(values); }
+    void set(Pattern p, std::span<const float> values) {
+        m_templates[index(p)] = DetectionTemplate::fromValues(values);
+    }
     void clear(Pattern p) { m_templates[index(p)] = {}; }
     const DetectionTemplate& get(Pattern p) const { return m_templates[index(p)]; }
 
@@ -145,4 +147,4 @@ std::string hzText(int bins);
 // -8.686 x ln(ratio) rounded to the nearest integer, then " dB".
 std::string imdText(float ratio);
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

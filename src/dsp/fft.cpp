@@ -17,14 +17,10 @@ constexpr double kGaussianWidth = 3.0;
 constexpr double kHammingA0 = 0.54;
 constexpr double kKaiserAlpha = 3.0;
 
-bool isSupportedLength(std::uint16_t n)
-{
-    return n >= 2 && n <= kMaxFftPoints && (n & (n - 1)) == 0;
-}
+bool isSupportedLength(std::uint16_t n) { return n >= 2 && n <= kMaxFftPoints && (n & (n - 1)) == 0; }
 
 // The b with n == 2^b, or 1 when there is none.
-int log2Exact(std::uint32_t n)
-{
+int log2Exact(std::uint32_t n) {
     for (int b = 0; b <= 15; ++b) {
         if ((std::uint32_t{1} << b) == n) {
             return b;
@@ -33,10 +29,9 @@ int log2Exact(std::uint32_t n)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-long double besselI0(float x)
-{
+long double besselI0(float x) {
     const long double half = static_cast<long double>(x) / 2.0L;
     const long double halfSquared = half * half;
     long double sum = 1.0L;
@@ -49,8 +44,7 @@ long double besselI0(float x)
     return sum;
 }
 
-std::uint32_t bitReverse(std::uint32_t value, int bits)
-{
+std::uint32_t bitReverse(std::uint32_t value, int bits) {
     std::uint32_t reversed = 0;
     for (int i = 0; i < bits; ++i) {
         reversed = (reversed << 1) | (value & 1U);
@@ -59,13 +53,9 @@ std::uint32_t bitReverse(std::uint32_t value, int bits)
     return reversed;
 }
 
-Fft::Fft(std::uint16_t n)
-{
-    prepareFft(n);
-}
+Fft::Fft(std::uint16_t n) { prepareFft(n); }
 
-void Fft::prepareFft(std::uint16_t n)
-{
+void Fft::prepareFft(std::uint16_t n) {
     // Odd lengths are ignored outright. Even lengths that are not powers of two are refused too:
     // the butterfly stages would run past the end of the arrays for them.
     if (!isSupportedLength(n)) {
@@ -83,34 +73,26 @@ void Fft::prepareFft(std::uint16_t n)
         double sum = 0.0;
         for (int j = -halfN; j < halfN; ++j) {
             const double theta = 2.0 * pi * j / n;
-            const double r = static_cast<double>(j) / halfN; // -1 .. just below 1
+            const double r = static_cast<double>(j) / halfN;  // -1 .. just below 1
             double c = 1.0;
             switch (static_cast<FftWindow>(w)) {
-            case FftWindow::Rectangle:
-                c = 1.0;
-                break;
+            case FftWindow::Rectangle: c = 1.0; break;
             case FftWindow::Blackman:
                 c = kBlackmanA0 + kBlackmanA1 * std::cos(theta) + kBlackmanA2 * std::cos(2.0 * theta);
                 break;
-            case FftWindow::RaisedCosine:
-                c = (1.0 + std::cos(theta)) / 2.0;
-                break;
+            case FftWindow::RaisedCosine: c = (1.0 + std::cos(theta)) / 2.0; break;
             case FftWindow::Gaussian: {
                 const double g = kGaussianWidth * r;
                 c = std::exp(-0.5 * g * g);
                 break;
             }
-            case FftWindow::Hamming:
-                c = kHammingA0 + (1.0 - kHammingA0) * std::cos(theta);
-                break;
+            case FftWindow::Hamming: c = kHammingA0 + (1.0 - kHammingA0) * std::cos(theta); break;
             case FftWindow::Kaiser: {
                 const double arg = kKaiserAlpha * pi * std::sqrt(1.0 - r * r);
                 c = static_cast<double>(besselI0(static_cast<float>(arg)) / kaiserNorm);
                 break;
             }
-            case FftWindow::Triangle:
-                c = 1.0 - std::abs(r);
-                break;
+            case FftWindow::Triangle: c = 1.0 - std::abs(r); break;
             }
             row[j + halfN] = static_cast<float>(c);
             sum += c;
@@ -140,24 +122,21 @@ void Fft::prepareFft(std::uint16_t n)
     m_n = n;
 }
 
-std::span<const float> Fft::windowTable(int window) const
-{
+std::span<const float> Fft::windowTable(int window) const {
     if (window < 0 || window >= kWindowCount) {
         throw std::out_of_range("Fft::windowTable: window index");
     }
     return m_windowTable[window];
 }
 
-float Fft::windowGain(int window) const
-{
+float Fft::windowGain(int window) const {
     if (window < 0 || window >= kWindowCount) {
         throw std::out_of_range("Fft::windowGain: window index");
     }
     return m_windowGain[window];
 }
 
-void Fft::computeSpectrum(std::uint8_t window, std::span<const std::int16_t> samples, std::span<float> out)
-{
+void Fft::computeSpectrum(std::uint8_t window, std::span<const std::int16_t> samples, std::span<float> out) {
     if (m_n == 0) {
         throw std::invalid_argument("Fft::computeSpectrum: prepareFft has not run");
     }
@@ -211,4 +190,4 @@ void Fft::computeSpectrum(std::uint8_t window, std::span<const std::int16_t> sam
     }
 }
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

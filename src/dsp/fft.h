@@ -53,8 +53,7 @@ public:
     // given window (0 to 6). Throws std::invalid_argument on a size or window mismatch or when
     // prepareFft has not run. Single-precision storage, double-precision intermediates.
     void computeSpectrum(std::uint8_t window, std::span<const std::int16_t> samples, std::span<float> out);
-    void computeSpectrum(FftWindow window, std::span<const std::int16_t> samples, std::span<float> out)
-    {
+    void computeSpectrum(FftWindow window, std::span<const std::int16_t> samples, std::span<float> out) {
         computeSpectrum(static_cast<std::uint8_t>(window), samples, out);
     }
 
@@ -78,7 +77,7 @@ private:
     std::vector<std::uint16_t> m_bitReverseTable;
     std::vector<float> m_twiddleCosTerm;
     std::vector<float> m_twiddleSinTerm;
-    std::vector<float> m_imaginary; // scratch, N floats, zeroed per transform
+    std::vector<float> m_imaginary;  // scratch, N floats, zeroed per transform
 };
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

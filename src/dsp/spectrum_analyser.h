@@ -64,4 +64,4 @@ private:
     std::vector<float> m_spectrum;
 };
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

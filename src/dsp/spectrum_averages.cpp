@@ -4,8 +4,7 @@
 
 namespace tavolk::dsp {
 
-void SpectrumAverages::process(std::span<const float> spectrum)
-{
+void SpectrumAverages::process(std::span<const float> spectrum) {
     if (spectrum.size() <= static_cast<std::size_t>(kLastBin)) {
         throw std::invalid_argument("SpectrumAverages::process: spectrum shorter than 264 bins");
     }
@@ -34,4 +33,4 @@ void SpectrumAverages::process(std::span<const float> spectrum)
     m_spectrumMean = static_cast<float>(1.2 * sum / 233.0);
 }
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

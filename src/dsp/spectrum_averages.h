@@ -45,4 +45,4 @@ private:
     float m_spectrumMean = 0.0F;
 };
 
-} // namespace tavolk::dsp
+}  // namespace tavolk::dsp

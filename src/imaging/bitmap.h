@@ -21,9 +21,9 @@ public:
 struct Bitmap {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 24;                      // 8 (indexed) or 24 (R, G, B)
-    std::vector<std::uint8_t> pixels;           // height rows of width * bytesPerPixel()
-    std::array<std::uint8_t, 768> palette{};    // RGB triples, used when indexed
+    int bitsPerPixel = 24;                    // 8 (indexed) or 24 (R, G, B)
+    std::vector<std::uint8_t> pixels;         // height rows of width * bytesPerPixel()
+    std::array<std::uint8_t, 768> palette{};  // RGB triples, used when indexed
 
     static Bitmap rgb(int width, int height);
     static Bitmap indexed(int width, int height);  // grey ramp palette

@@ -87,7 +87,9 @@ void decodeRle(ByteReader& in, Bitmap& b, bool bottomUp, bool rle4) {
         } else {
             const int bytes = rle4 ? (value + 1) / 2 : value;
             ByteView run = in.take(std::size_t(bytes));
-            for (int i = 0; i < value; ++i) put(rle4 ? ((i & 1) ? run[std::size_t(i / 2)] & 0x0F : run[std::size_t(i / 2)] >> 4) : run[std::size_t(i)]);
+            for (int i = 0; i < value; ++i)
+                put(rle4 ? ((i & 1) ? run[std::size_t(i / 2)] & 0x0F : run[std::size_t(i / 2)] >> 4)
+                         : run[std::size_t(i)]);
             if (bytes & 1) in.u8();
         }
     }
@@ -180,9 +182,9 @@ Bitmap readBmp(ByteView file) {
             case 16:
             case 32: {
                 const std::uint8_t* p = src + std::size_t(x) * std::size_t(bpp / 8);
-                const std::uint32_t v = bpp == 16 ? std::uint32_t(p[0] | (p[1] << 8))
-                                                  : std::uint32_t(p[0] | (p[1] << 8) | (p[2] << 16)) |
-                                                        (std::uint32_t(p[3]) << 24);
+                const std::uint32_t v =
+                    bpp == 16 ? std::uint32_t(p[0] | (p[1] << 8))
+                              : std::uint32_t(p[0] | (p[1] << 8) | (p[2] << 16)) | (std::uint32_t(p[3]) << 24);
                 dst[3 * x] = fieldValue(v, masks[0]);
                 dst[3 * x + 1] = fieldValue(v, masks[1]);
                 dst[3 * x + 2] = fieldValue(v, masks[2]);

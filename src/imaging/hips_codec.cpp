@@ -73,7 +73,7 @@ Bitmap readHips(ByteView file) {
     h.number();
     h.number();  // region of interest origin
     const std::int64_t format = h.number();
-    h.number();  // colours
+    h.number();          // colours
     h.skip(h.number());  // history
     h.skip(h.number());  // description
     const std::int64_t params = h.number();
@@ -120,11 +120,11 @@ Bitmap readHips(ByteView file) {
 Bytes writeHips(const Bitmap& b) {
     const bool indexed = b.bitsPerPixel == 8;
     Bytes out;
-    for (const std::string& s : {std::string("HIPS"), std::string("tavolk"), std::string(), std::string("1"),
-                                 std::string(), std::to_string(b.height), std::to_string(b.width),
-                                 std::to_string(b.height), std::to_string(b.width), std::string("0"),
-                                 std::string("0"), std::to_string(indexed ? kPfByte : kPfRgb), std::string("1"),
-                                 std::string("0"), std::string("0")})
+    for (const std::string& s :
+         {std::string("HIPS"), std::string("tavolk"), std::string(), std::string("1"), std::string(),
+          std::to_string(b.height), std::to_string(b.width), std::to_string(b.height), std::to_string(b.width),
+          std::string("0"), std::string("0"), std::to_string(indexed ? kPfByte : kPfRgb), std::string("1"),
+          std::string("0"), std::string("0")})
         addLine(out, s);
     if (indexed) {
         addLine(out, "1");

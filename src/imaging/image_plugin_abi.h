@@ -54,10 +54,10 @@ typedef struct TImageContainer {
 #define TAVOLK_FORMAT_16BIT 0x20
 
 #define TAVOLK_PLUGIN_OK 0
-#define TAVOLK_PLUGIN_OPEN_FAILED 2     /* "Unable to open file" */
-#define TAVOLK_PLUGIN_BAD_DATA 3        /* "Error in bitmap data" */
-#define TAVOLK_PLUGIN_BAD_PIXELS 4      /* "Unsupported pixel format" */
-#define TAVOLK_PLUGIN_CLOSE_FAILED 5    /* "Unable to close file" */
+#define TAVOLK_PLUGIN_OPEN_FAILED 2  /* "Unable to open file" */
+#define TAVOLK_PLUGIN_BAD_DATA 3     /* "Error in bitmap data" */
+#define TAVOLK_PLUGIN_BAD_PIXELS 4   /* "Unsupported pixel format" */
+#define TAVOLK_PLUGIN_CLOSE_FAILED 5 /* "Unable to close file" */
 
 /* fileType: the extension without its dot, upper case, at most 260 characters. */
 typedef int (*TavolkLibLoadImage)(const char* fileName, const char* fileType, TImageContainer* image);

@@ -175,7 +175,8 @@ Bitmap copyContainer(const TImageContainer& c, std::string& warning) {
     const auto* data = static_cast<const std::uint8_t*>(c.Data);
     // The value of sample `s` of pixel (x, y), cut to 8 bits.
     auto at = [&](std::size_t x, std::size_t y, std::size_t s) -> std::uint8_t {
-        const std::size_t off = planar ? s * h * line + y * line + x * sample : y * line + (x * std::size_t(planes) + s) * sample;
+        const std::size_t off =
+            planar ? s * h * line + y * line + x * sample : y * line + (x * std::size_t(planes) + s) * sample;
         return sample == 2 ? data[off + 1] : data[off];
     };
     Bitmap b = planes == 1 ? Bitmap::indexed(c.Width, c.Height) : Bitmap::rgb(c.Width, c.Height);
@@ -188,8 +189,7 @@ Bitmap copyContainer(const TImageContainer& c, std::string& warning) {
             else
                 for (std::size_t s = 0; s < 3; ++s) dst[3 * x + s] = at(x, y, s);
     }
-    if (planes > 3)
-        warning = "The image contains " + std::to_string(planes) + " color planes, only 3 were loaded";
+    if (planes > 3) warning = "The image contains " + std::to_string(planes) + " color planes, only 3 were loaded";
     return b;
 }
 

@@ -69,7 +69,8 @@ bool runRead(JpegRead& r, ByteView file) {
             // Adobe writes CMYK inverted.
             for (std::size_t x = 0; x < r.cinfo.output_width; ++x) {
                 const unsigned k = line[4 * x + 3];
-                for (int c = 0; c < 3; ++c) dst[3 * x + std::size_t(c)] = std::uint8_t(line[4 * x + std::size_t(c)] * k / 255);
+                for (int c = 0; c < 3; ++c)
+                    dst[3 * x + std::size_t(c)] = std::uint8_t(line[4 * x + std::size_t(c)] * k / 255);
             }
         } else {
             std::copy(line.begin(), line.end(), dst);

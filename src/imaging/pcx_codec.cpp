@@ -41,7 +41,8 @@ Bitmap readPcx(ByteView file) {
         throw PictureError("Unsupported PCX format");
     if (bytesPerLine * 8 < std::size_t(width) * std::size_t(bits)) throw PictureError(kBad);
 
-    Bitmap b = bits == 8 && planes >= 3 ? Bitmap::rgb(int(width), int(height)) : Bitmap::indexed(int(width), int(height));
+    Bitmap b =
+        bits == 8 && planes >= 3 ? Bitmap::rgb(int(width), int(height)) : Bitmap::indexed(int(width), int(height));
     if (b.bitsPerPixel == 8 && bits == 1) {
         b.palette.fill(0);
         if (planes == 1) {

@@ -73,15 +73,24 @@ void PictureFiles::save(const Bitmap& picture, const fs::path& file, int jpegQua
     if (picture.empty()) throw PictureError("Empty picture");
     const std::string ext = pictureExtension(file);
     codec::Bytes bytes;
-    if (ext == "BMP") bytes = codec::writeBmp(picture);
-    else if (ext == "JPG" || ext == "JPEG") bytes = codec::writeJpeg(picture, jpegQuality);
-    else if (ext == "PNG") bytes = codec::writePng(picture);
-    else if (ext == "GIF") bytes = codec::writeGif(picture);
-    else if (ext == "PCX") bytes = codec::writePcx(picture);
-    else if (ext == "ICO") bytes = codec::writeIco(picture);
-    else if (ext == "HIPS") bytes = codec::writeHips(picture);
-    else if (m_plugins && m_plugins->canSave(ext)) return m_plugins->save(picture, file, ext, options);
-    else throw PictureError("Unsupported file format: " + ext);
+    if (ext == "BMP")
+        bytes = codec::writeBmp(picture);
+    else if (ext == "JPG" || ext == "JPEG")
+        bytes = codec::writeJpeg(picture, jpegQuality);
+    else if (ext == "PNG")
+        bytes = codec::writePng(picture);
+    else if (ext == "GIF")
+        bytes = codec::writeGif(picture);
+    else if (ext == "PCX")
+        bytes = codec::writePcx(picture);
+    else if (ext == "ICO")
+        bytes = codec::writeIco(picture);
+    else if (ext == "HIPS")
+        bytes = codec::writeHips(picture);
+    else if (m_plugins && m_plugins->canSave(ext))
+        return m_plugins->save(picture, file, ext, options);
+    else
+        throw PictureError("Unsupported file format: " + ext);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw PictureError("Cannot create file \"" + file.string() + "\". " + std::strerror(errno));
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -21,7 +21,7 @@ struct PictureText {
 struct PictureView {
     std::shared_ptr<const Bitmap> picture;  // null: the canvas with `texts`
     std::vector<PictureText> texts;
-    bool stretch = true;                    // scaled into the control, aspect kept
+    bool stretch = true;  // scaled into the control, aspect kept
     unsigned revision = 0;
 
     bool hasPicture() const { return picture != nullptr; }

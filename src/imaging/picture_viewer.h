@@ -29,8 +29,8 @@ public:
     void showWindow();
 
     // The right-click menu and a click on the picture.
-    void showTrueSize() { changeMode(Mode::TrueSize); }  // TrueSize1Click
-    void showSizeable() { changeMode(Mode::Sizeable); }  // Sizeable1Click
+    void showTrueSize() { changeMode(Mode::TrueSize); }                                              // TrueSize1Click
+    void showSizeable() { changeMode(Mode::Sizeable); }                                              // Sizeable1Click
     void toggleTrueSize() { changeMode(mode == Mode::TrueSize ? Mode::Sizeable : Mode::TrueSize); }  // ImageClick
     void resized(int clientWidth, int clientHeight);
     void copyToClipboard(Clipboard& clipboard) const;  // Copy1Click
@@ -38,9 +38,9 @@ public:
     std::string hint() const;
     bool handCursor() const { return mode == Mode::TrueSize; }  // otherwise the move cursor
 
-    std::string title = " ";          // set by every caller before showing
+    std::string title = " ";  // set by every caller before showing
     Mode mode = Mode::TrueSize;
-    int clientWidth = 320;            // the sizeable window's picture area
+    int clientWidth = 320;  // the sizeable window's picture area
     int clientHeight = 240;
     PictureView view;
 

@@ -12,13 +12,13 @@ constexpr ColourValue rgb(unsigned r, unsigned g, unsigned b) {
 }
 
 namespace Colour {
-constexpr ColourValue MoneyGreen = rgb(0xC0, 0xDC, 0xC0);   // 12639424, idle status lines
-constexpr ColourValue Yellow = rgb(0xFF, 0xFF, 0x00);       // 65535
+constexpr ColourValue MoneyGreen = rgb(0xC0, 0xDC, 0xC0);  // 12639424, idle status lines
+constexpr ColourValue Yellow = rgb(0xFF, 0xFF, 0x00);      // 65535
 constexpr ColourValue Lime = rgb(0x00, 0xFF, 0x00);
 constexpr ColourValue LightRed = rgb(0xFF, 0x77, 0x77);
 constexpr ColourValue Aqua = rgb(0x00, 0xFF, 0xFF);
 constexpr ColourValue SkyBlue = rgb(0xA6, 0xCA, 0xF0);
-constexpr ColourValue Grey = rgb(0x80, 0x80, 0x80);         // 8421504
+constexpr ColourValue Grey = rgb(0x80, 0x80, 0x80);  // 8421504
 constexpr ColourValue Black = rgb(0, 0, 0);
 constexpr ColourValue White = rgb(0xFF, 0xFF, 0xFF);
 constexpr ColourValue ButtonFace = rgb(0xF0, 0xF0, 0xF0);

@@ -13,57 +13,71 @@
 namespace tavolk {
 
 enum class Button : std::uint8_t {
-    Record,     // SpeedButton1 "Record" / "Stop rec." / "Wait..."
-    Decode,     // SpeedButton8
-    Suspend,    // SpeedButton2 "Suspend" / "Restore"
-    TxMode,     // SpeedButton11, "Z11".."Z14"
-    Mmk,        // SpeedButton9, MapMaker
-    Bbr,        // SpeedButton10, Bad Block Report
-    Transmit,   // SpeedButton4
-    Tuning,     // SpeedButton5
-    Tone1750,   // SpeedButton3 "1750 Hz"
-    Call,       // SpeedButton6 call-sign button
-    LevelOk,    // "OK" of the level preset in Panel10
+    Record,    // SpeedButton1 "Record" / "Stop rec." / "Wait..."
+    Decode,    // SpeedButton8
+    Suspend,   // SpeedButton2 "Suspend" / "Restore"
+    TxMode,    // SpeedButton11, "Z11".."Z14"
+    Mmk,       // SpeedButton9, MapMaker
+    Bbr,       // SpeedButton10, Bad Block Report
+    Transmit,  // SpeedButton4
+    Tuning,    // SpeedButton5
+    Tone1750,  // SpeedButton3 "1750 Hz"
+    Call,      // SpeedButton6 call-sign button
+    LevelOk,   // "OK" of the level preset in Panel10
     Count
 };
 
 enum class Label : std::uint8_t {
-    RxStatus,        // Label13
-    RxFile,          // Label12
-    TxStatus,        // Label14
-    TxFile,          // Label6
-    TxInfo,          // Label7
-    RecordCaption,   // texto1 " Recorded:"
-    RecordedSeconds, // Label5, before "sec."
-    RecordedKbytes,  // HzLabel, before "Kbytes."
-    RecTimeLimit,    // Label25 " Rec.time limit: 10 mn"
-    AutoMode,        // Label19
-    TxLevel,         // Label3 " TX wave out level "
-    TuningError,     // Label9
-    FreqShift,       // Label11
-    Imd,             // under "I M D :"
-    SignalStatus,    // "RX signal OK" / "Low RX signal" / ...
-    CursorFreq,      // under "Cursor Freq.:"
-    RxLevelDb,       // readout after "RX: "
+    RxStatus,         // Label13
+    RxFile,           // Label12
+    TxStatus,         // Label14
+    TxFile,           // Label6
+    TxInfo,           // Label7
+    RecordCaption,    // texto1 " Recorded:"
+    RecordedSeconds,  // Label5, before "sec."
+    RecordedKbytes,   // HzLabel, before "Kbytes."
+    RecTimeLimit,     // Label25 " Rec.time limit: 10 mn"
+    AutoMode,         // Label19
+    TxLevel,          // Label3 " TX wave out level "
+    TuningError,      // Label9
+    FreqShift,        // Label11
+    Imd,              // under "I M D :"
+    SignalStatus,     // "RX signal OK" / "Low RX signal" / ...
+    CursorFreq,       // under "Cursor Freq.:"
+    RxLevelDb,        // readout after "RX: "
     Count
 };
 
 enum class Menu : std::uint8_t {
     // top-level menus
-    File, Replay, ComPort, Tools, Thumbnails, Jp2,
+    File,
+    Replay,
+    ComPort,
+    Tools,
+    Thumbnails,
+    Jp2,
     // "Replay"
-    ReplayLastRecorded,       // repau
+    ReplayLastRecorded,  // repau
     SaveLastRecorded,
     // "Recording time limit"
-    Limit10, Limit5, Limit3, Limit1,
+    Limit10,
+    Limit5,
+    Limit3,
+    Limit1,
     // "Sound card device"
-    DeviceDefault, DeviceFirst, DeviceSecond,
+    DeviceDefault,
+    DeviceFirst,
+    DeviceSecond,
     // "DELETE ALL files in folder..."
-    DeleteRxSplit, DeleteTxSplit, DeleteCorrupt1, DeleteCorrupt2, DeleteFixed,
+    DeleteRxSplit,
+    DeleteTxSplit,
+    DeleteCorrupt1,
+    DeleteCorrupt2,
+    DeleteFixed,
     // "AUTO ..."
-    AutoRx,          // autrx
-    RecordOnly,      // Reconly
-    DecodeOnly,      // Deconly
+    AutoRx,      // autrx
+    RecordOnly,  // Reconly
+    DecodeOnly,  // Deconly
     RxOnWhileDecoding,
     ShowDosWindows,
     AcceptBadBlocks,
@@ -74,38 +88,73 @@ enum class Menu : std::uint8_t {
     SaveRxFile,
     SaveWithTimeStamp,
     SaveWithBadBlocks,
-    UseWaterfallId,   // UseID1
-    CodifyBbr,        // codrpt1
+    UseWaterfallId,  // UseID1
+    CodifyBbr,       // codrpt1
     // squelch
-    Squelch20, Squelch30, Squelch40,
+    Squelch20,
+    Squelch30,
+    Squelch40,
     // waterfall popup
-    WaterfallAgc, WaterfallOn, Smoothing, BlackAndWhite, Colour, Tessaro, ChirpPix, WaterfallCopy,
+    WaterfallAgc,
+    WaterfallOn,
+    Smoothing,
+    BlackAndWhite,
+    Colour,
+    Tessaro,
+    ChirpPix,
+    WaterfallCopy,
     // spectrum popup
-    SpectrumAverage, ScaleLinear, ScaleLog60, ScaleLog100,
+    SpectrumAverage,
+    ScaleLinear,
+    ScaleLog60,
+    ScaleLog100,
     // "FFT  Window :"
-    FftRectangle, FftTriangle, FftRaisedCosine, FftHamming, FftBlackman,
+    FftRectangle,
+    FftTriangle,
+    FftRaisedCosine,
+    FftHamming,
+    FftBlackman,
     // oscilloscope popup
-    ScopeTraceColour, ScopeBackgroundColour, SweepX1, SweepX2, SweepX4,
+    ScopeTraceColour,
+    ScopeBackgroundColour,
+    SweepX1,
+    SweepX2,
+    SweepX4,
     // mixer
-    MixerRx, MixerTx,
+    MixerRx,
+    MixerTx,
     // launchers "Program 1".."Program 4"
-    Program1, Program2, Program3, Program4,
-    ProgramSetup1, ProgramSetup2, ProgramSetup3, ProgramSetup4,  // "Setup": "Program 1".."Program 4"
+    Program1,
+    Program2,
+    Program3,
+    Program4,
+    ProgramSetup1,
+    ProgramSetup2,
+    ProgramSetup3,
+    ProgramSetup4,  // "Setup": "Program 1".."Program 4"
     // "Com Port for PTT / Mute"
-    ComPortItem,   // "Com Port = ..."
-    PttRts, PttDtr, PttRtsDtr, PttNone,
-    RtsWhileAutoRecord, DtrWhileAutoRecord, BreakWhileAutoRecord,
+    ComPortItem,  // "Com Port = ..."
+    PttRts,
+    PttDtr,
+    PttRtsDtr,
+    PttNone,
+    RtsWhileAutoRecord,
+    DtrWhileAutoRecord,
+    BreakWhileAutoRecord,
     // "Auto Rx capture range"
-    CaptureRange10Hz, CaptureRange50Hz, CaptureRange100Hz, CaptureRange150Hz,
+    CaptureRange10Hz,
+    CaptureRange50Hz,
+    CaptureRange100Hz,
+    CaptureRange150Hz,
     // receive chain
-    OpenWebcam,        // "Open WebCam" of the main menu
-    ReplayReceived,    // replay "Replay (and recodify) last received file"
-    SaveReceived,      // salvarec "Save received file"
-    DecodingLog,       // decodinglog1 "Decoding log"
-    MapMakerItem,      // "Map_Maker"
-    DecodeSelfTest,    // testd "Decode last coded  self-test"
-    DecodeAnyWav,      // DecodeRDFTwavfile1 "Decode any RDFT coded wav file"
-    FastDecode,        // Fastdec1 "Fast decode  (use CygWin)"
+    OpenWebcam,      // "Open WebCam" of the main menu
+    ReplayReceived,  // replay "Replay (and recodify) last received file"
+    SaveReceived,    // salvarec "Save received file"
+    DecodingLog,     // decodinglog1 "Decoding log"
+    MapMakerItem,    // "Map_Maker"
+    DecodeSelfTest,  // testd "Decode last coded  self-test"
+    DecodeAnyWav,    // DecodeRDFTwavfile1 "Decode any RDFT coded wav file"
+    FastDecode,      // Fastdec1 "Fast decode  (use CygWin)"
     // transmit chain
     LoadAnyFile,           // Escolherarquivoparatransmitir1 "Load  ANY  file"
     LoadImageWithPreview,  // Loadjpgorgiffilewithpreview1
@@ -125,11 +174,11 @@ enum class Menu : std::uint8_t {
     CreateNewId,           // CreatenewID1 "Enter CALL and Create Waterfall ID"
     WaveOutLevelPreset,    // Waveoutlevelpreset1 "Wave out level preset"
     // repair ("AUTO ...")
-    OpenMapMaker,          // ommk "Open MapMaker"
-    OpenMapMakerOrBbr,     // ommb "Open MapMaker / Bad Block Report"
-    CodifyBlocksForRepair, // acbbr "Codify blocks for repair"
-    MapMakerLogFiles,      // "MapMaker log files"
-    CpuSpeedInfo,          // "CPU cod/decod speed info"
+    OpenMapMaker,           // ommk "Open MapMaker"
+    OpenMapMakerOrBbr,      // ommb "Open MapMaker / Bad Block Report"
+    CodifyBlocksForRepair,  // acbbr "Codify blocks for repair"
+    MapMakerLogFiles,       // "MapMaker log files"
+    CpuSpeedInfo,           // "CPU cod/decod speed info"
     Count
 };
 
@@ -167,7 +216,10 @@ struct LabelState {
     bool visible = true;
     bool enabled = true;
     std::string hint;
-    void show(std::string t, ColourValue bg) { text = std::move(t); background = bg; }
+    void show(std::string t, ColourValue bg) {
+        text = std::move(t);
+        background = bg;
+    }
 };
 
 struct MenuState {
@@ -206,7 +258,7 @@ public:
     // Ticks one item of a radio group and unticks the others.
     void selectRadio(std::initializer_list<Menu> group, Menu chosen);
 
-    std::string caption;        // window caption
+    std::string caption;         // window caption
     Tab tab = Tab::ScopeStatus;  // TabControl1
     bool busyCursor = false;     // hourglass
 

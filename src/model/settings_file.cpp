@@ -46,9 +46,7 @@ std::optional<std::int64_t> toInt(const std::string& text) {
     return v;
 }
 
-std::int64_t intOr(const std::string& text, std::int64_t fallback) {
-    return toInt(text).value_or(fallback);
-}
+std::int64_t intOr(const std::string& text, std::int64_t fallback) { return toInt(text).value_or(fallback); }
 
 bool isOne(const std::string& t) { return t == "1"; }
 bool notZero(const std::string& t) { return t != "0"; }
@@ -72,9 +70,7 @@ int txLevelFrom(const std::string& t) {
 }
 
 std::string validatedAutoRename(const std::string& t) { return (t == "0" || t == "1") ? t : "1"; }
-std::string validatedResize(const std::string& t) {
-    return (t.size() == 1 && t[0] >= '0' && t[0] <= '3') ? t : "1";
-}
+std::string validatedResize(const std::string& t) { return (t.size() == 1 && t[0] >= '0' && t[0] <= '3') ? t : "1"; }
 std::string validatedOverlayMode(const std::string& t) {
     return (t.size() == 1 && t[0] >= '1' && t[0] <= '5') ? t : "3";
 }
@@ -110,7 +106,8 @@ LineRule flagLine(int n, Member member, bool (*readFlag)(const std::string&) = i
 
 template <class Member>
 LineRule textLine(int n, Member member) {
-    return {n, [member](Settings& s, Text t, Lines) { s.*member = t; }, [member](const Settings& s) { return s.*member; }};
+    return {n, [member](Settings& s, Text t, Lines) { s.*member = t; },
+            [member](const Settings& s) { return s.*member; }};
 }
 
 std::vector<LineRule> makeTable() {
@@ -137,8 +134,10 @@ std::vector<LineRule> makeTable() {
         flagLine(9, &Settings::UseWaterfallId),
         {10,
          [](Settings& s, Text t, Lines) {
-             s.pttLine = t == "DTR" ? PttLine::Dtr : t == "RTS+DTR" ? PttLine::RtsDtr
-                       : t == "NONE" ? PttLine::None : PttLine::Rts;
+             s.pttLine = t == "DTR"       ? PttLine::Dtr
+                         : t == "RTS+DTR" ? PttLine::RtsDtr
+                         : t == "NONE"    ? PttLine::None
+                                          : PttLine::Rts;
          },
          [](const Settings& s) { return std::string(pttLineText(s.pttLine)); }},
         {11,
@@ -180,11 +179,20 @@ std::vector<LineRule> makeTable() {
         {29, [](Settings& s, Text t, Lines) { s.ScopeTrace = prefixed(t, "tr=", 65280); },
          [](const Settings& s) { return "tr=" + std::to_string(s.ScopeTrace); }},
         // AUTO modes: "Record only" and "Decod only" take effect as read, "RX" last.
-        {30, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::RecordOnly; },
+        {30,
+         [](Settings& s, Text t, Lines) {
+             if (isOne(t)) s.autoMode = AutoMode::RecordOnly;
+         },
          [](const Settings& s) { return flag(s.autoMode == AutoMode::RecordOnly); }},
-        {31, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::DecodeOnly; },
+        {31,
+         [](Settings& s, Text t, Lines) {
+             if (isOne(t)) s.autoMode = AutoMode::DecodeOnly;
+         },
          [](const Settings& s) { return flag(s.autoMode == AutoMode::DecodeOnly); }},
-        {6, [](Settings& s, Text t, Lines) { if (isOne(t)) s.autoMode = AutoMode::AutoRx; },
+        {6,
+         [](Settings& s, Text t, Lines) {
+             if (isOne(t)) s.autoMode = AutoMode::AutoRx;
+         },
          [](const Settings& s) { return flag(s.autoMode == AutoMode::AutoRx); }},
         {32,
          [](Settings& s, Text t, Lines) { s.TxMode = (t == "10" || t == "20" || t == "40" || t == "70") ? t : "20"; },
@@ -258,7 +266,9 @@ const std::vector<LineRule>& settingsTable() {
 }  // namespace
 
 Settings parseSettings(const std::vector<std::string>& in) {
-    const auto line = [&](int n) -> std::string { return n <= int(in.size()) ? in[std::size_t(n - 1)] : std::string(); };
+    const auto line = [&](int n) -> std::string {
+        return n <= int(in.size()) ? in[std::size_t(n - 1)] : std::string();
+    };
     Settings s;
     for (const LineRule& rule : settingsTable()) rule.read(s, line(rule.line), line);
     // Applied after the whole file: a port named "0" is a disabled port, and

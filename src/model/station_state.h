@@ -12,7 +12,7 @@ struct StationFlags {
     bool captureStopped = false;    // arriving blocks are dropped
     bool processingPaused = false;  // arriving blocks are not processed
     bool FirstActivationDone = false;
-    bool recording = false;         // a recording is running (detector's view)
+    bool recording = false;  // a recording is running (detector's view)
     bool decoding = false;
     bool decodePending = false;
     bool decodeFinished = false;

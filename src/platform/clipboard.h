@@ -1,8 +1,8 @@
 #pragma once
 // The desktop clipboard, as far as the station puts pictures and text on it.
 #include <cstdint>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 

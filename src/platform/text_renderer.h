@@ -16,11 +16,11 @@ struct TextCell {
 };
 
 struct TextStyle {
-    std::string font = "Arial";   // a metric-compatible face stands in when absent
-    int pixelHeight = 24;         // character height in pixels
-    std::uint32_t ink = 0xFFFF00;       // 0x00RRGGBB
+    std::string font = "Arial";    // a metric-compatible face stands in when absent
+    int pixelHeight = 24;          // character height in pixels
+    std::uint32_t ink = 0xFFFF00;  // 0x00RRGGBB
     std::uint32_t background = 0x000000;
-    bool centred = true;          // horizontally; the text is aligned to the top
+    bool centred = true;  // horizontally; the text is aligned to the top
 };
 
 class TextRenderer {

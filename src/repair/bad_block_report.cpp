@@ -5,8 +5,8 @@
 #include <optional>
 #include <system_error>
 
-#include "tools/file_ops.h"
 #include "names/station_names.h"
+#include "tools/file_ops.h"
 
 namespace tavolk {
 
@@ -193,13 +193,15 @@ void BadBlockReport::serveReportRequest() {
             return;
         }
         const BbrRequest& r = m_request;
-        const std::string text = "Received request to send blocks from  " + r.caller + "\r\r" + "File is " + r.fileName +
-                                 "  (" + std::to_string(r.fileSize) + " bytes)." + "\r\r" + "Found: " + m_found +
-                                 "\r\r" + "Send only " + std::to_string(r.count) + " blocks out of " +
-                                 std::to_string(r.totalBlocks) + " total blocks." + "\r\r" + "Blocks # : " +
-                                 m_neededList + "\r\r" + "Do you want to codify a file with these blocks ?";
-        if (m_p.op.confirm(text)) joinRequestedBlocks();
-        else if (hooks.closePictureViewer) hooks.closePictureViewer();
+        const std::string text =
+            "Received request to send blocks from  " + r.caller + "\r\r" + "File is " + r.fileName + "  (" +
+            std::to_string(r.fileSize) + " bytes)." + "\r\r" + "Found: " + m_found + "\r\r" + "Send only " +
+            std::to_string(r.count) + " blocks out of " + std::to_string(r.totalBlocks) + " total blocks." + "\r\r" +
+            "Blocks # : " + m_neededList + "\r\r" + "Do you want to codify a file with these blocks ?";
+        if (m_p.op.confirm(text))
+            joinRequestedBlocks();
+        else if (hooks.closePictureViewer)
+            hooks.closePictureViewer();
         return;
     }
     pic.write(10, 75, "This is a request to send blocks from  " + m_request.caller);
@@ -217,8 +219,9 @@ void BadBlockReport::joinRequestedBlocks() {
     pic.texts.push_back({10, 160, "BBR for repairing the file : "});
     pic.texts.push_back({10, 180, fs::path(m_found).filename().string()});
     pic.texts.push_back({10, 200, "No preview !"});
-    pic.texts.push_back({10, 220, "Contains only  " + std::to_string(r.count) + "  out of  " +
-                                      std::to_string(r.totalBlocks) + "  total blocks."});
+    pic.texts.push_back({10, 220,
+                         "Contains only  " + std::to_string(r.count) + "  out of  " + std::to_string(r.totalBlocks) +
+                             "  total blocks."});
     if (m_p.settings.SendBbr) {
         pic.texts.push_back({130, 50, kAutoSentText, false, true});
         if (hooks.closePictureViewer) hooks.closePictureViewer();
@@ -357,8 +360,8 @@ bool BadBlockReport::applyBlockFile() {
             // 5.5-5.6
             m_p.controls.label(Label::RxStatus).text = kRepairedText;
             const std::string name = r.fileName;
-            for (const std::string& f : {names::withSuffix(name, ".map"), name, names::withSuffix(name, ".log"), std::string(kRequestFileName),
-                                     names::withSuffix(name, ".bbr")})
+            for (const std::string& f : {names::withSuffix(name, ".map"), name, names::withSuffix(name, ".log"),
+                                         std::string(kRequestFileName), names::withSuffix(name, ".bbr")})
                 deleteIfExists(folder / f);
             return true;
         }

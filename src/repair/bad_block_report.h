@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "imaging/picture_view.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
-#include "imaging/picture_view.h"
 #include "model/window_model.h"
 #include "platform/operator.h"
 #include "repair/report_file.h"
@@ -37,7 +37,7 @@ public:
 
     static constexpr const char* kCaption = "BBR  Bad Block Report";
     static constexpr const char* kAutoSendText = "Auto Send BBR is ON";
-    static constexpr const char* kCancel = "Cancel";        // Button1
+    static constexpr const char* kCancel = "Cancel";           // Button1
     static constexpr const char* kDeleteAll = "Delete ALL !";  // Button2
 
 private:
@@ -49,14 +49,14 @@ private:
 
 // The other windows and chains this one drives; each is skipped while unset.
 struct BadBlockReportHooks {
-    std::function<void(Tab)> selectTab;         // the main window's tab change
-    std::function<void()> prepareTxFile;        // TX preparation, TX file already set (`testarqtx`)
-    std::function<void()> showTxPreview;        // TX preview of the TX preview path (`showfiletx`)
+    std::function<void(Tab)> selectTab;   // the main window's tab change
+    std::function<void()> prepareTxFile;  // TX preparation, TX file already set (`testarqtx`)
+    std::function<void()> showTxPreview;  // TX preview of the TX preview path (`showfiletx`)
     std::function<void()> closePictureViewer;
-    std::function<void()> closeSplitWindow;     // the split window
-    std::function<void()> deleteAllCorrupt1;    // "DELETE ALL files in folder..." "corrupt-#1"
-    std::function<void()> autosave;             // autosave of the RX file (`autosalva`)
-    std::function<void()> showReceivedFile;     // the RX file shown (`mostraetum`)
+    std::function<void()> closeSplitWindow;   // the split window
+    std::function<void()> deleteAllCorrupt1;  // "DELETE ALL files in folder..." "corrupt-#1"
+    std::function<void()> autosave;           // autosave of the RX file (`autosalva`)
+    std::function<void()> showReceivedFile;   // the RX file shown (`mostraetum`)
 };
 
 struct BadBlockReportParts {
@@ -81,11 +81,11 @@ public:
     void FormActivate();
     void chooseReport(const std::string& file);  // FileListBox1Click
     void FormClose();
-    void cancelClick();  // Button1Click: Cancel
+    void cancelClick();     // Button1Click: Cancel
     void deleteAllClick();  // Button2Click: Delete ALL !
 
     // Sender
-    void serveReportRequest();  // servebbr
+    void serveReportRequest();   // servebbr
     void joinRequestedBlocks();  // juntabb
 
     // Requester: a received block file. False when it stopped on a file too
@@ -93,7 +93,7 @@ public:
     bool applyBlockFile();  // repairbbr
 
     // "Open MapMaker" and "Open MapMaker / Bad Block Report" (one excludes the other)
-    void toggleOpenMapMaker();  // ommkClick
+    void toggleOpenMapMaker();           // ommkClick
     void toggleOpenMapMakerAndReport();  // ommbClick
 
     const BbrRequest& request() const { return m_request; }
@@ -116,7 +116,8 @@ public:
     static constexpr const char* kInvalidRequestText = "Cannot serve this request: ";
     static constexpr const char* kOtherFileText =
         "Cannot codify these blocks: the file found is not the size the request gives.";
-    static constexpr const char* kNameTooLongText = "Cannot codify these blocks: the block file name would be too long.";
+    static constexpr const char* kNameTooLongText =
+        "Cannot codify these blocks: the block file name would be too long.";
 
 private:
     std::filesystem::path reportFolder() const { return m_install / kReportFolder; }
@@ -131,7 +132,7 @@ private:
     BadBlockReportParts m_p;
     std::filesystem::path m_install;
     BbrRequest m_request;
-    std::string m_problem;      // why the request in memory cannot be used; empty when it can
+    std::string m_problem;  // why the request in memory cannot be used; empty when it can
     std::string m_neededList;
     std::vector<std::uint16_t> m_received;
     std::string m_receivedList;

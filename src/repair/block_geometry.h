@@ -9,10 +9,10 @@
 namespace tavolk {
 
 struct BlockGeometry {
-    int nameLength = 0;     // L: the name as it was transmitted
+    int nameLength = 0;         // L: the name as it was transmitted
     std::int64_t fileSize = 0;  // S
-    int blockSize = 0;      // B
-    int blocks = 0;         // T
+    int blockSize = 0;          // B
+    int blocks = 0;             // T
 
     // B for a redundancy of 10, 20, 40 or 70 %; nullopt for anything else.
     static std::optional<int> blockSizeFor(int redundancyPercent);

@@ -7,12 +7,12 @@
 #include <optional>
 #include <system_error>
 
+#include "names/station_names.h"
 #include "repair/block_geometry.h"
 #include "repair/map_maker_log.h"
 #include "rx/decoder_log.h"
 #include "rx/received_files.h"
 #include "tools/file_ops.h"
-#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -72,8 +72,9 @@ std::vector<std::pair<std::int64_t, std::int64_t>> blockRanges(const BlockGeomet
     std::int64_t at = 0;
     for (int k = 0; k < g.blocks; ++k) {
         const std::int64_t end =
-            k == g.blocks - 1 ? size
-                              : std::clamp<std::int64_t>(std::int64_t(k + 1) * g.blockSize - g.headerLength(), at, size);
+            k == g.blocks - 1
+                ? size
+                : std::clamp<std::int64_t>(std::int64_t(k + 1) * g.blockSize - g.headerLength(), at, size);
         ranges.emplace_back(at, end);
         at = end;
     }
@@ -289,7 +290,8 @@ bool MapMaker::load() {
 
     std::int64_t S = fs::is_regular_file(data, ec) ? sizeOfFile(data) : -1;
     if (S < 0) {
-        SMS(cat(data, " could not be found.", "\r\n\r\n", "The corrupt file and the text file Must be in the same folder"));
+        SMS(cat(data, " could not be found.", "\r\n\r\n",
+                "The corrupt file and the text file Must be in the same folder"));
         return false;
     }
     page(0, cat("The # of bytes in the file = ", S, " bytes"));
@@ -315,7 +317,8 @@ bool MapMaker::load() {
     }
     if (secondCopy) {
         std::vector<unsigned char> firstMap;
-        if (readBytes(m_install / kCorrupt1 / (names::withSuffix(name, kMapExt)), kBufferSize, firstMap, error) == Read::Ok)
+        if (readBytes(m_install / kCorrupt1 / (names::withSuffix(name, kMapExt)), kBufferSize, firstMap, error) ==
+            Read::Ok)
             listed = badBlocksOf(firstMap, g);
         error.clear();
     }
@@ -389,8 +392,8 @@ bool MapMaker::load() {
 bool MapMaker::writeReport(const std::string& name, std::int64_t size, const std::vector<int>& blocks) {
     const fs::path report = m_install / kCorrupt1 / (names::withSuffix(name, kReportExt));
     deleteIfExists(report);
-    std::vector<std::string> lines{m_p.settings.CallSign,    name, str(size), str(m_geometry.blockSize),
-                                   str(m_geometry.blocks), str(blocks.size())};
+    std::vector<std::string> lines{
+        m_p.settings.CallSign, name, str(size), str(m_geometry.blockSize), str(m_geometry.blocks), str(blocks.size())};
     for (int b : blocks) lines.push_back(str(b));
     std::string error;
     if (!writeTextLines(report, lines, error)) {
@@ -427,8 +430,7 @@ void MapMaker::repair() {
         return false;
     };
 
-    if (!load(firstMap, mapA, cat("The Map file for ", first, ", cannot be found.  Exiting procedure....")))
-        return;
+    if (!load(firstMap, mapA, cat("The Map file for ", first, ", cannot be found.  Exiting procedure...."))) return;
     page(0, cat("1st Map file ", firstMap, ", in memory.  File Size is: ", mapA.size()));
     if (!load(first, fileA, cat(first, " could not be found."))) return;
     page(0, cat(first, " Success loading.  File Size is: ", fileA.size()));
@@ -521,7 +523,8 @@ void MapMaker::repair() {
         return;
     }
     for (const char* folder : {kCorrupt1, kCorrupt2})
-        for (const std::string& file : {names::withSuffix(name, kMapExt), name, names::withSuffix(name, kLogExt)}) deleteIfExists(m_install / folder / file);
+        for (const std::string& file : {names::withSuffix(name, kMapExt), name, names::withSuffix(name, kLogExt)})
+            deleteIfExists(m_install / folder / file);
     setMapMaker(false);
     if (saveRx) {
         // It sits in "autosave" and the install folder now.

@@ -15,10 +15,10 @@
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/window_model.h"
+#include "names/station_names.h"
 #include "platform/operator.h"
 #include "repair/block_geometry.h"
 #include "rx/receive_chain.h"
-#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -34,7 +34,7 @@ struct MapMakerHooks {
     std::function<void(const std::string&)> viewFile;  // file viewer, a name in the install folder (`showfilerx`)
     std::function<void()> showReceivedFile;            // the RX file into the RX picture (`mostraetum`)
     std::function<void()> clearRxPicture;
-    std::function<void()> terminate;                   // end the whole program
+    std::function<void()> terminate;                                                    // end the whole program
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
 };
 
@@ -66,8 +66,8 @@ public:
         std::string folderLabel;   // Label2
         bool repairShown = false;  // "TRY TO REPAIR !" (SpeedButton3) showing; "OK !" (SpeedButton2) otherwise
         std::array<std::vector<std::string>, 4> pages;  // Page1 .. Page4
-        int page = 0;              // the page on top, 0 for Page1
-        unsigned cleared = 0;      // counts the clearings of the pages (each load)
+        int page = 0;                                   // the page on top, 0 for Page1
+        unsigned cleared = 0;                           // counts the clearings of the pages (each load)
     };
     const View& view() const { return m_view; }
     // The file of the last load that reached its copies ("" before).

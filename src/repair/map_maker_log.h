@@ -13,10 +13,10 @@ namespace tavolk::mapmaker {
 
 constexpr const char* kLogFile = "wkqv.txt";
 constexpr std::size_t kMaxLogLines = 1000;
-constexpr int kNameColumn = 16;    // where "is file:" must stand
-constexpr int kNameStart = 25;     // the name follows from here
+constexpr int kNameColumn = 16;              // where "is file:" must stand
+constexpr int kNameStart = 25;               // the name follows from here
 constexpr std::size_t kMaxNameLength = 255;  // a transmission carries no longer name
-constexpr int kMarkColumn = 72;    // a block's state mark
+constexpr int kMarkColumn = 72;              // a block's state mark
 constexpr int kScoreFrom = 16, kScoreTo = 23;
 constexpr int kTotalFrom = 33, kTotalTo = 35;
 
@@ -31,9 +31,9 @@ std::optional<int> decimal(std::string_view text);
 // checks the column). A name line is read for nothing else, so that a name
 // sent over the air cannot pose as a block line or a count.
 bool isNameLine(const std::string& line);
-bool isBlockLine(const std::string& line);         // holds "||"
-bool isCountLine(const std::string& line);         // holds "detected"
-bool isModeIndexLine(const std::string& line);     // holds "Mode Index"
+bool isBlockLine(const std::string& line);      // holds "||"
+bool isCountLine(const std::string& line);      // holds "detected"
+bool isModeIndexLine(const std::string& line);  // holds "Mode Index"
 // Only a "+" at the mark column makes a block good; a "-", a "*" or no mark
 // there leaves its state unknown, which counts as bad.
 bool blockGood(const std::string& line);

@@ -70,7 +70,8 @@ BbrRequest readReport(const std::filesystem::path& file, std::string& problem) {
     for (int i = 0; i < r.count; ++i) {
         const auto b = blockNumber(line(std::size_t(7 + i)));
         if (!b) {
-            problem = std::size_t(7 + i) > lines.size() ? "the report cannot be read" : "a block number is out of range";
+            problem =
+                std::size_t(7 + i) > lines.size() ? "the report cannot be read" : "a block number is out of range";
             return r;
         }
         r.blocks.push_back(*b);
@@ -100,7 +101,8 @@ std::string checkRequest(const BbrRequest& r) {
 }
 
 std::string blockFileName(const BbrRequest& r) {
-    std::string name = "BBR-" + r.fileName + "-#-" + std::to_string(r.totalBlocks) + "-" + std::to_string(r.count) + "-";
+    std::string name =
+        "BBR-" + r.fileName + "-#-" + std::to_string(r.totalBlocks) + "-" + std::to_string(r.count) + "-";
     for (std::uint16_t b : r.blocks) name += std::to_string(b) + "-";
     return name + ".rpt";
 }

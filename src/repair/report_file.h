@@ -22,17 +22,15 @@ constexpr const char* kReportFolder = "corrupt-#1";
 
 // The request held in memory: what one report file says.
 struct BbrRequest {
-    std::string caller;            // line 1
-    std::string fileName;          // line 2, reduced to a bare file name
-    std::int32_t fileSize = 0;     // line 3: S
-    std::int32_t blockSize = 0;    // line 4: B
-    std::int32_t totalBlocks = 0;  // line 5: T
-    std::int32_t count = 0;        // line 6: N
+    std::string caller;                 // line 1
+    std::string fileName;               // line 2, reduced to a bare file name
+    std::int32_t fileSize = 0;          // line 3: S
+    std::int32_t blockSize = 0;         // line 4: B
+    std::int32_t totalBlocks = 0;       // line 5: T
+    std::int32_t count = 0;             // line 6: N
     std::vector<std::uint16_t> blocks;  // lines 7 .. 6 + N, at most 50
 
-    BlockGeometry geometry() const {
-        return {int(fileName.size()), fileSize, blockSize, totalBlocks};
-    }
+    BlockGeometry geometry() const { return {int(fileName.size()), fileSize, blockSize, totalBlocks}; }
     // The bytes a block file for this request holds.
     std::int64_t blockFileSize() const;
 };
@@ -52,9 +50,9 @@ std::string blockFileName(const BbrRequest& r);
 // What a received block file's name says. `complete` is false when the name
 // does not follow the format (the numbers are then what could be read).
 struct BlockFileName {
-    std::string fileName;           // as written in the name, not yet reduced
-    std::int64_t totalBlocks = 0;   // T'
-    std::int64_t count = 0;         // N'
+    std::string fileName;          // as written in the name, not yet reduced
+    std::int64_t totalBlocks = 0;  // T'
+    std::int64_t count = 0;        // N'
     std::vector<std::uint16_t> blocks;
     bool complete = false;
 };

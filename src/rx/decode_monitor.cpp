@@ -3,10 +3,10 @@
 #include <cmath>
 #include <system_error>
 
+#include "names/station_names.h"
 #include "rx/receive_chain.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
-#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -42,8 +42,7 @@ void ReceiveChain::logFound() {
     m_state.logSeen = true;
     m_state.timer2Enabled = false;
     // 2-5
-    DecoderLog log =
-        interpretDecoderLog(readTextLines(m_install / rdft::kDecoderLog), m_p.settings.AcceptBadBlocks);
+    DecoderLog log = interpretDecoderLog(readTextLines(m_install / rdft::kDecoderLog), m_p.settings.AcceptBadBlocks);
     storeUnderSafeName(log);
     m_state.receptionStatus = log.status;
     m_state.lastLogLine = log.lastLine;
@@ -91,8 +90,7 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
     m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;
-    c.label(Label::RxFile).text =
-        " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
+    c.label(Label::RxFile).text = " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
     if (!isSplitPiece()) handOver.call(handOver.autosave);
     // Twice the bytes per second, weighted two to one against the old figure.
     const std::int64_t size = std::max<std::int64_t>(m_state.rxFileSize, 0);
@@ -160,7 +158,8 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
     // 7: a clean copy makes the stored corrupt copies useless.
     if (rx != "bbreport.rpt") {
         for (const char* folder : {"corrupt-#1", "corrupt-#2"})
-            for (const std::string& name : {names::withSuffix(rx, ".map"), rx, names::withSuffix(rx, ".log")}) deleteIfExists(m_install / folder / name);
+            for (const std::string& name : {names::withSuffix(rx, ".map"), rx, names::withSuffix(rx, ".log")})
+                deleteIfExists(m_install / folder / name);
     }
     // 8-9: Bad Block Report traffic; a request goes by its exact name.
     if (rx == "bbreport.rpt") handOver.call(handOver.serveReportRequest);

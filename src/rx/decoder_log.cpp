@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "names/station_names.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
-#include "names/station_names.h"
 
 namespace tavolk {
 

@@ -12,10 +12,10 @@ enum class DecodeOutcome { Clean, Accepted, Failed };
 
 struct DecoderLog {
     std::vector<std::string> lines;
-    std::string lastLine;        // the reception summary, shown whole
-    std::string status;          // its first 7 characters ("  0 bad" when clean)
-    std::string rxFile;          // bare received name; empty when none is usable
-    std::string sentName;        // the name as sent, when the file was stored under a safe one
+    std::string lastLine;  // the reception summary, shown whole
+    std::string status;    // its first 7 characters ("  0 bad" when clean)
+    std::string rxFile;    // bare received name; empty when none is usable
+    std::string sentName;  // the name as sent, when the file was stored under a safe one
     bool blockZeroBad = false;
     DecodeOutcome outcome = DecodeOutcome::Failed;
 

@@ -11,16 +11,16 @@
 #include <functional>
 #include <string>
 
+#include "capture/capture_engine.h"
+#include "capture/recording_file.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
-#include "capture/capture_engine.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
 #include "rx/decoder_log.h"
 #include "rx/help_viewer.h"
-#include "capture/recording_file.h"
 #include "setup/com_port_setup.h"
 #include "tools/tool_runner.h"
 
@@ -36,29 +36,29 @@ struct RxState {
     std::int64_t rxFileSize = 0;  // `tamarq` of the RX file
     DecodeOutcome outcome = DecodeOutcome::Failed;
     bool blockZeroBad = false;
-    bool fatalPicture = false;    // a GIF with bad blocks is never loaded
-    bool autosaved = false;       // set by the autosave
-    bool selfTest = false;        // the next run decodes the station's own file
-    bool logSeen = false;         // the monitor found the log in this run
-    bool timer2Enabled = false;   // `Timer2`
+    bool fatalPicture = false;   // a GIF with bad blocks is never loaded
+    bool autosaved = false;      // set by the autosave
+    bool selfTest = false;       // the next run decodes the station's own file
+    bool logSeen = false;        // the monitor found the log in this run
+    bool timer2Enabled = false;  // `Timer2`
     std::uint64_t decodeStartTick = 0;
-    std::string saveReceivedName;           // the "Save received file" dialog's file name
-    std::string audioFolder = "\\";         // where the last recording was saved; memory only
+    std::string saveReceivedName;    // the "Save received file" dialog's file name
+    std::string audioFolder = "\\";  // where the last recording was saved; memory only
 };
 
 // What the chain hands on to the received-file handling, repair and
 // splitting, and tells the picture converter. The station wires them; an
 // operation left unwired does nothing.
 struct ReceptionHooks {
-    std::function<void()> autosave;          // `autosalva`
-    std::function<void()> showReceivedFile;  // the RX picture (`mostraetum`)
-    std::function<void()> loadReception;     // MapMaker's load step (`Butt_OpenFileClick`)
+    std::function<void()> autosave;            // `autosalva`
+    std::function<void()> showReceivedFile;    // the RX picture (`mostraetum`)
+    std::function<void()> loadReception;       // MapMaker's load step (`Butt_OpenFileClick`)
     std::function<void()> serveReportRequest;  // a received "bbreport.rpt" (`servebbr`)
-    std::function<bool()> applyBlockFile;    // a received block file (`repairbbr`); false: stopped, too large
+    std::function<bool()> applyBlockFile;      // a received block file (`repairbbr`); false: stopped, too large
     std::function<void(const std::string&)> showSplitPiece;  // the split-status window's piece label, shown
     std::function<void()> refreshSplitFileList;
-    std::function<void()> updateSplitStatus;  // `acertaf18`
-    std::function<void()> closeSplitWindow;   // the window of received split files
+    std::function<void()> updateSplitStatus;          // `acertaf18`
+    std::function<void()> closeSplitWindow;           // the window of received split files
     std::function<void(bool)> enableConverterWebcam;  // "Open WebCam" of the JPEG 2000 converter
 
     void call(const std::function<void()>& hook) const {
@@ -75,7 +75,7 @@ struct ReceiveChainParts {
     RecordingFile& recording;
     CaptureEngine& capture;
     ComPortSetup& comPort;
-    bool& trailerSeen;      // `TrailerSeen` of the signal detection
+    bool& trailerSeen;  // `TrailerSeen` of the signal detection
     Operator& op;
     Launcher& launcher;
     Clock& clock;
@@ -89,19 +89,19 @@ public:
     ReceptionHooks handOver;
 
     // Recording
-    void clickRecord();  // SpeedButton1Click: Record button (its down state already set)
-    void startRecording();  // gravar
-    void writeWavHeader();  // wavhead
+    void clickRecord();            // SpeedButton1Click: Record button (its down state already set)
+    void startRecording();         // gravar
+    void writeWavHeader();         // wavhead
     void releaseAfterRecording();  // desligamute
-    void saveRecordedAudio();  // savauClick: "Save last recorded audio file"
+    void saveRecordedAudio();      // savauClick: "Save last recorded audio file"
 
     // Decoder run
-    void startDecoder();  // decodifica
-    void clickDecode();  // SpeedButton8Click: Decode button
-    void decodeSelfTest();  // testdClick: "Decode last coded  self-test"
-    void decodeWavFile();  // DecodeRDFTwavfile1Click
+    void startDecoder();     // decodifica
+    void clickDecode();      // SpeedButton8Click: Decode button
+    void decodeSelfTest();   // testdClick: "Decode last coded  self-test"
+    void decodeWavFile();    // DecodeRDFTwavfile1Click
     void showDecodingLog();  // decodinglog1Click: "Decoding log"
-    void rxStatusClick();  // Label13Click: a click on the RX status line
+    void rxStatusClick();    // Label13Click: a click on the RX status line
 
     // Decode monitor, every second
     void decodeMonitorTick();  // Timer2Timer

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "names/station_names.h"
 #include "rx/decoder_log.h"
 #include "tools/file_ops.h"
-#include "names/station_names.h"
 
 namespace tavolk {
 
@@ -260,8 +260,8 @@ void ReceivedFiles::toggleIrfanView() {
         s.UseIrfanView = false;
         return;
     }
-    const auto typed = m_p.op.prompt("Enter the path for Irfanview:", "Example:  c:\\program files\\irfanview\\",
-                                     s.IrfanViewFolder);
+    const auto typed =
+        m_p.op.prompt("Enter the path for Irfanview:", "Example:  c:\\program files\\irfanview\\", s.IrfanViewFolder);
     if (!typed) return;
     s.IrfanViewFolder = *typed;
     if (!isRegularFile(rendererProgram())) {

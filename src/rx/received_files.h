@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "model/controls.h"
-#include "model/settings.h"
-#include "model/station_state.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_view.h"
 #include "imaging/picture_viewer.h"
+#include "model/controls.h"
+#include "model/settings.h"
+#include "model/station_state.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
@@ -42,19 +42,19 @@ class ReceivedFiles {
 public:
     ReceivedFiles(ReceivedFileParts parts, std::filesystem::path installFolder);
 
-    void autosave();  // autosalva
-    void showReceivedFile();  // mostraetum
+    void autosave();                         // autosalva
+    void showReceivedFile();                 // mostraetum
     void viewFile(const std::string& file);  // showfilerx: a name in the install folder, or "autosave/" + name
-    void clipboardWatchTick();  // Timer4Timer: every 50 ms while watchingClipboard()
-    void rxPictureClick();  // Image2Click: also a click on `Label12`
-    void saveReceivedFile();  // salvarecClick: "Save received file", and "Save" of the popup
+    void clipboardWatchTick();               // Timer4Timer: every 50 ms while watchingClipboard()
+    void rxPictureClick();                   // Image2Click: also a click on `Label12`
+    void saveReceivedFile();                 // salvarecClick: "Save received file", and "Save" of the popup
     void saveFolderChanged(const std::string& folder);  // SaveDialog1FolderChange
-    void toggleIrfanView();  // uirv1Click: "Use IrfanView"
-    void copyPicture();  // Copy1Click: popup "Copy"
-    void viewerCopyClick();                    // the picture viewer's "Copy"
-    void toggleStretchSmall();  // strsmallClick: popup "Stretch small pictures"
-    void viewPictures();  // Pictures1Click: "View": pictures
-    void viewTextFiles();  // extfilestxt1Click: "View": text and html files
+    void toggleIrfanView();                             // uirv1Click: "Use IrfanView"
+    void copyPicture();                                 // Copy1Click: popup "Copy"
+    void viewerCopyClick();                             // the picture viewer's "Copy"
+    void toggleStretchSmall();                          // strsmallClick: popup "Stretch small pictures"
+    void viewPictures();                                // Pictures1Click: "View": pictures
+    void viewTextFiles();                               // extfilestxt1Click: "View": text and html files
 
     PictureView& picture() { return m_picture; }  // Image2
     const PictureView& picture() const { return m_picture; }
@@ -79,8 +79,8 @@ public:
     static constexpr const char* kNotSavedText = "This file was not saved !";
     static constexpr const char* kIncorrectPathText = "Incorrect path !\r\rPlease verify and enter again.";
     static constexpr const char* kClipboardFiller = "nada";
-    static constexpr int kTimer4Interval = 50;   // ms
-    static constexpr int kTimer4Ticks = 80;      // about 4 s
+    static constexpr int kTimer4Interval = 50;  // ms
+    static constexpr int kTimer4Ticks = 80;     // about 4 s
     static constexpr int kSmallWidth = 384, kSmallHeight = 288;
 
 private:

@@ -32,8 +32,8 @@ std::array<unsigned char, 44> recordingHeader(std::uint32_t fileLength) {
     putLe32(&h[4], fileLength - 8);
     std::copy_n("WAVEfmt ", 8, h.begin() + 8);
     putLe32(&h[16], 16);
-    putLe16(&h[20], 1);      // PCM
-    putLe16(&h[22], 1);      // mono
+    putLe16(&h[20], 1);  // PCM
+    putLe16(&h[22], 1);  // mono
     putLe32(&h[24], 11025);
     putLe32(&h[28], 22050);
     putLe16(&h[32], 2);

@@ -146,12 +146,16 @@ void ComPortSetup::dialogCancel() {
         m_settings.ComPortName = m_rememberedName;
     }
     m_dialog.m_selected = m_rememberedName;
-    if (m_rememberedOpen) openPort();
-    else closePort();
+    if (m_rememberedOpen)
+        openPort();
+    else
+        closePort();
     m_dialog.m_disabled = !m_rememberedOpen;
     m_settings.ComPortEnabled = m_rememberedOpen;
-    if (m_rememberedOpen) enablePttItems();
-    else disablePttItems();
+    if (m_rememberedOpen)
+        enablePttItems();
+    else
+        disablePttItems();
     menuOpened();
     m_dialog.setVisible(false);
     m_dialog.changed();

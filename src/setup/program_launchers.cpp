@@ -1,8 +1,8 @@
 #include "setup/program_launchers.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "tools/file_ops.h"
 

@@ -47,11 +47,11 @@ public:
     // the dialog from dialog().
     void nameEdited(const std::string& text);  // Edit1Change: program name in the menu
     void pathEdited(const std::string& text);  // Edit2Change: full path
-    void suspendTicked(bool ticked);  // cbsusClick
-    void searchClick();  // SearchClick
-    void clearClick();  // ClearClick
-    void assignClick();  // AssignClick
-    void cancelClick();  // CancelClick
+    void suspendTicked(bool ticked);           // cbsusClick
+    void searchClick();                        // SearchClick
+    void clearClick();                         // ClearClick
+    void assignClick();                        // AssignClick
+    void cancelClick();                        // CancelClick
 
     struct Dialog {
         int slot = 1;
@@ -74,8 +74,7 @@ public:
     static constexpr const char* kNameExample = "(example: MMSSTV)";
     static constexpr const char* kPathLabel =
         "Enter the complete path  (Example:  C:\\program files\\mmsstv\\mmsstv.exe)";
-    static constexpr const char* kSuspendText =
-        "Suspend TAVOLK   (The program uses the same ComPort and Sound card)";
+    static constexpr const char* kSuspendText = "Suspend TAVOLK   (The program uses the same ComPort and Sound card)";
     static constexpr const char* kNotFoundText = "Program not found ! Try again.";
     static constexpr const char* kSearchText = "Search";
     static constexpr const char* kClearText = "Clear";

@@ -74,8 +74,8 @@ void TransmitChain::takeQuickLoadFile(const std::string& chosen, bool abortTone)
 
 void TransmitChain::quickLoadReady(std::int64_t w, const char* what, const std::string& fileLine) {
     Controls& c = m_p.controls;
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.     " + what + " = " +
-                                  std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxInfo).text =
+        " Time for TX = " + std::to_string(w / 22050) + " sec.     " + what + " = " + std::to_string(w / 1024) + " Kb";
     c.label(Label::TxFile).text = fileLine;
     c.button(Button::Transmit).enabled = true;
     m_p.flags.codedFileReady = true;
@@ -116,8 +116,8 @@ void TransmitChain::quickLoadPrecoded() {
     Controls& c = m_p.controls;
     c.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     c.menu(Menu::SaveAsPrecoded).enabled = false;
-    FileDialog d{"TAVOLK  Select the precoded wav (pcw) file to transmit...",
-                 "Precoded wav files for TX (*.pcw)|*.PCW", (m_install / "precoded").string(), " "};
+    FileDialog d{"TAVOLK  Select the precoded wav (pcw) file to transmit...", "Precoded wav files for TX (*.pcw)|*.PCW",
+                 (m_install / "precoded").string(), " "};
     m_s.split.sending = false;
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;

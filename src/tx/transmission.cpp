@@ -33,7 +33,8 @@ void TransmitChain::clickTransmit() {
             m_s.trackBar.position = m_p.settings.AudioTxLevel;
             m_s.trackBar.enabled = true;
             setVolumePercent(m_p.settings.AudioTxLevel);
-            for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend}) c.button(b).enabled = false;
+            for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend})
+                c.button(b).enabled = false;
             m_s.timer1 = true;
             pttOn();
             playAsync(m_s.audioTxPath);
@@ -190,8 +191,10 @@ void TransmitChain::delayedTransmitTick() {
 void TransmitChain::levelChanged(int position) {
     if (!m_s.trackBar.enabled) return;
     m_s.trackBar.position = position;
-    if (m_p.flags.audioFileTx && !m_p.controls.button(Button::Tuning).down) m_p.settings.AudioTxLevel = position;
-    else m_p.settings.TxLevel = position;
+    if (m_p.flags.audioFileTx && !m_p.controls.button(Button::Tuning).down)
+        m_p.settings.AudioTxLevel = position;
+    else
+        m_p.settings.TxLevel = position;
     setVolumePercent(position);
 }
 
@@ -234,8 +237,10 @@ void TransmitChain::toggleTone(Button self, Button other, const char* file, int 
         for (Button b : {Button::Record, Button::Call, Button::Transmit, Button::Suspend, other})
             c.button(b).enabled = false;
         setTxMenus(false);
-        if (m_p.settings.LoopbackTest) restartCapture();
-        else stopCapture();
+        if (m_p.settings.LoopbackTest)
+            restartCapture();
+        else
+            stopCapture();
         pttOn();
         setVolumePercent(m_p.settings.TxLevel);
         m_s.trackBar.enabled = true;
@@ -288,8 +293,10 @@ void TransmitChain::clickCall() {
         c.button(b).enabled = false;
     setVolumePercent(m_p.settings.TxLevel);
     pttOn();
-    if (m_p.settings.LoopbackTest) restartCapture();
-    else stopCapture();
+    if (m_p.settings.LoopbackTest)
+        restartCapture();
+    else
+        stopCapture();
     goHome();
     c.label(Label::TxStatus).visible = true;
     m_s.split.sending = false;
@@ -323,8 +330,8 @@ void TransmitChain::loadTxAudio() {
     copyIntoCodedWav(*chosen, size);
     m_s.txSeconds = roundHalfEven(double(size + 1000) / 22050.0);
     c.progress(ProgressBar::Transmit).position = 0;
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(size / 22050) + " sec.       File size = " +
-                                  std::to_string(size / 1024) + " Kb";
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(size / 22050) +
+                                  " sec.       File size = " + std::to_string(size / 1024) + " Kb";
     c.label(Label::TxFile).text = " Audio file for TX : " + fs::path(*chosen).filename().string();
     c.button(Button::Transmit).enabled = true;
     m_p.flags.codedFileReady = true;

@@ -112,8 +112,10 @@ void TransmitChain::goHome() {
 }
 
 void TransmitChain::selectTab(Tab t) {
-    if (neighbours.selectTab) neighbours.selectTab(t);
-    else m_p.controls.tab = t;
+    if (neighbours.selectTab)
+        neighbours.selectTab(t);
+    else
+        m_p.controls.tab = t;
 }
 
 bool TransmitChain::playSync(const std::string& file) {
@@ -157,8 +159,7 @@ void TransmitChain::loadTxPicture(const fs::path& file) {
         if (auto size = neighbours.pictureSize(file)) {
             // Small pictures are shown at their own size unless the operator
             // asked for them stretched.
-            if (size->first < 384 && size->second < 288 && !m_p.settings.StretchTxPicture)
-                m_s.picture.stretch = false;
+            if (size->first < 384 && size->second < 288 && !m_p.settings.StretchTxPicture) m_s.picture.stretch = false;
         }
     }
 }

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "capture/capture_engine.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
-#include "capture/capture_engine.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
@@ -55,16 +55,16 @@ struct SplitTx {
     bool sending = false;  // split-send flag
     bool sendAll = false;  // send-all flag
     std::string baseName;
-    int count = 0;         // M
-    int piece = 0;         // n, counting down while coding
+    int count = 0;  // M
+    int piece = 0;  // n, counting down while coding
 };
 
 struct TxState {
-    std::string txFile;          // full path of the file to send
+    std::string txFile;  // full path of the file to send
     std::string txFolder;
     std::string previousTxFile;
     std::string codedName;
-    std::string txType;          // extension upper-cased, no dot
+    std::string txType;  // extension upper-cased, no dot
     int modeNumber = 12;
     std::int64_t fileSize = 0;
     int codingSeconds = 0;
@@ -73,16 +73,16 @@ struct TxState {
     std::uint64_t txEndTick = 0;
     std::string audioTxPath;
     std::string audioFolder = "\\";
-    std::string savedTxStatus;   // Label14 kept by the tones and the call
-    std::string previewPath;     // TX preview path
+    std::string savedTxStatus;  // Label14 kept by the tones and the call
+    std::string previewPath;    // TX preview path
     bool timer1 = false, timer3 = false, timer5 = false;
     struct TrackBar {
         int position = 50;
         bool enabled = false;
-    } trackBar;                  // TrackBar1
+    } trackBar;  // TrackBar1
     TxPicture picture;
     SplitTx split;
-    bool keyed = false;          // PTT is on
+    bool keyed = false;  // PTT is on
     bool codingBlink = false;
 };
 
@@ -91,19 +91,19 @@ struct TxState {
 struct TxNeighbours {
     std::function<void(Tab)> selectTab;
     std::function<std::optional<std::pair<int, int>>(const std::filesystem::path&)> pictureSize;
-    std::function<std::string()> pictureFilter;                 // open-picture dialog filter
-    std::function<void()> openConverter;                        // "Load image with Jp2 converter"
-    std::function<void()> showConverter;                        // "Jp2 picture format converter"
+    std::function<std::string()> pictureFilter;  // open-picture dialog filter
+    std::function<void()> openConverter;         // "Load image with Jp2 converter"
+    std::function<void()> showConverter;         // "Jp2 picture format converter"
     std::function<void()> closeConverter;
-    std::function<void(const std::string&)> showPicture;        // picture viewer
+    std::function<void(const std::string&)> showPicture;  // picture viewer
     std::function<void()> closePictureViewer;
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
-    std::function<void(bool)> enableCodify;                     // the text editor's "Codify"
+    std::function<void(bool)> enableCodify;                                             // the text editor's "Codify"
     std::function<void()> refreshThumbnails;
-    std::function<void()> createId;                             // the waterfall ID window
-    std::function<void()> resetTuning;                          // `TuningOffset` := 0
-    std::function<void()> splitCodingDone;                      // split window back to piece choice
-    std::function<void()> splitNextPiece;                       // after a piece was sent
+    std::function<void()> createId;         // the waterfall ID window
+    std::function<void()> resetTuning;      // `TuningOffset` := 0
+    std::function<void()> splitCodingDone;  // split window back to piece choice
+    std::function<void()> splitNextPiece;   // after a piece was sent
 };
 
 struct TransmitChainParts {
@@ -124,52 +124,52 @@ public:
     TransmitChain(TransmitChainParts parts, std::filesystem::path installFolder);
 
     // File choice (menu "File")
-    void loadAnyFile();  // Escolherarquivoparatransmitir1Click: "Load  ANY  file"
-    void loadPictureWithPreview();  // Loadjpgorgiffilewithpreview1Click: "Load image file with preview"
+    void loadAnyFile();               // Escolherarquivoparatransmitir1Click: "Load  ANY  file"
+    void loadPictureWithPreview();    // Loadjpgorgiffilewithpreview1Click: "Load image file with preview"
     void loadPictureIntoConverter();  // LoadimageandconverttoJp21Click
-    void convertPictureFormat();  // Convertpictureformat1Click
+    void convertPictureFormat();      // Convertpictureformat1Click
     void openFolderChanged(const std::string& folder);  // OpenDialog1FolderChange
 
     // Coding
-    void prepareTxFile();  // testarqtx
-    void loadTxPreview();  // telatx
-    void startCoding();  // processaarqtx
+    void prepareTxFile();      // testarqtx
+    void loadTxPreview();      // telatx
+    void startCoding();        // processaarqtx
     void codingMonitorTick();  // Timer3Timer
-    void txStatusClick();  // Label7Click
+    void txStatusClick();      // Label7Click
 
     // Mode window TForm15
     void clickMode();  // SpeedButton11Click
     void modeWindowShow();
     void modeRowHover(int mode);  // 11..14
     void modeRowClick(int mode);
-    void setMode(int mode);       // the main window's mode setters
+    void setMode(int mode);  // the main window's mode setters
 
     // TX preview
-    void showTxPreview();  // showfiletx
-    void txPreviewClick();  // Image3Click
+    void showTxPreview();         // showfiletx
+    void txPreviewClick();        // Image3Click
     void toggleStretchSmallTx();  // strsmtxClick
 
     // Transmission
-    void clickTransmit();  // SpeedButton4Click: Transmit (down state already set)
-    void transmissionTick();  // Timer1Timer
-    void delayedTransmitTick();  // Timer5Timer
+    void clickTransmit();             // SpeedButton4Click: Transmit (down state already set)
+    void transmissionTick();          // Timer1Timer
+    void delayedTransmitTick();       // Timer5Timer
     void levelChanged(int position);  // TrackBar1Change
-    void showLevelPreset();  // Waveoutlevelpreset1Click
-    void levelPresetOk();  // SpeedButton6Click: "OK" of the level preset
+    void showLevelPreset();           // Waveoutlevelpreset1Click
+    void levelPresetOk();             // SpeedButton6Click: "OK" of the level preset
 
     // Tones and calling
-    void clickTuning();  // SpeedButton5Click: Tuning
-    void click1750();  // SpeedButton3Click: 1750 Hz
-    void clickCall();  // CallbutClick
-    void callButtonHover();  // callbutmousemove
-    void loadTxAudio();  // txauClick: "Load audio file for TX"
+    void clickTuning();          // SpeedButton5Click: Tuning
+    void click1750();            // SpeedButton3Click: 1750 Hz
+    void clickCall();            // CallbutClick
+    void callButtonHover();      // callbutmousemove
+    void loadTxAudio();          // txauClick: "Load audio file for TX"
     void replayRecordedAudio();  // repauClick: "Replay last recorded audio file"
 
     // Precoded files and history
-    void keepInLastTx();  // temptx
-    void saveAsPrecoded();  // Saveasprecoded1Click
-    void loadPrecodedWav();  // Loadprecodedwavfile1Click
-    void quickLoadPrecoded();  // Quickloadanyprecodefilenopreview1Click
+    void keepInLastTx();               // temptx
+    void saveAsPrecoded();             // Saveasprecoded1Click
+    void loadPrecodedWav();            // Loadprecodedwavfile1Click
+    void quickLoadPrecoded();          // Quickloadanyprecodefilenopreview1Click
     void quickLoadWaterfallMessage();  // Quickloadprecodedwaterfallmessage1Click
     void quickLoadWaterfallPicture();  // Quickloadprecodedwaterfallpicture1Click
 

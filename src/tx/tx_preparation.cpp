@@ -14,8 +14,7 @@ namespace {
 
 constexpr const char* kAnyFileFilter =
     "All files (*.*)|*.*|Text files (*.txt)|*.TXT|HTML files (*.htm;*.html)|*.HTML;*.HTM|Zip files (*.zip)|*.ZIP";
-constexpr const char* kDefaultPictureFilter =
-    "All pictures|*.JPG;*.JPEG;*.GIF;*.JP2;*.JPC;*.J2K;*.PCX;*.PNG;*.BMP";
+constexpr const char* kDefaultPictureFilter = "All pictures|*.JPG;*.JPEG;*.GIF;*.JP2;*.JPC;*.J2K;*.PCX;*.PNG;*.BMP";
 
 std::string folderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
@@ -57,8 +56,7 @@ void TransmitChain::requestPreview() {
 
 void TransmitChain::loadAnyFile() {
     m_s.split.sending = false;
-    FileDialog d{"TAVOLK  Select the file to codify and transmit...", kAnyFileFilter, m_p.settings.LastOpenFolder,
-                 " "};
+    FileDialog d{"TAVOLK  Select the file to codify and transmit...", kAnyFileFilter, m_p.settings.LastOpenFolder, " "};
     m_s.previousTxFile = m_s.txFile;
     const auto chosen = m_p.op.openFile(d);
     if (!chosen) return;
@@ -124,10 +122,13 @@ void TransmitChain::prepareTxFile() {
         return;
     }
     const std::string question = "This file has  " + std::to_string(size) + " bytes, and will take\r\rabout   " +
-                                 std::to_string(seconds) + "  seconds to transmit,\r\rusing the selected redundancy of  " +
-                                 m_p.settings.TxMode + " %. \r\rDo you want to continue ?";
-    if (m_p.op.confirm(question)) loadTxPreview();
-    else m_s.txFile = m_s.previousTxFile;
+                                 std::to_string(seconds) +
+                                 "  seconds to transmit,\r\rusing the selected redundancy of  " + m_p.settings.TxMode +
+                                 " %. \r\rDo you want to continue ?";
+    if (m_p.op.confirm(question))
+        loadTxPreview();
+    else
+        m_s.txFile = m_s.previousTxFile;
 }
 
 void TransmitChain::loadTxPreview() {
@@ -231,9 +232,9 @@ void TransmitChain::codingMonitorTick() {
     const std::int64_t w = sizeOfFile(m_install / rdft::kCodedWav);
     m_s.txSeconds = int(w / 22050) + 1;
     m_p.flags.codedFileReady = true;
-    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) + " sec.      Coded Wav file = " +
-                                  std::to_string(w / 1024) + " Kb" + " in " + std::to_string(m_s.codingSeconds) +
-                                  " sec.";
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) +
+                                  " sec.      Coded Wav file = " + std::to_string(w / 1024) + " Kb" + " in " +
+                                  std::to_string(m_s.codingSeconds) + " sec.";
     if (!m_p.flags.captureStopped) c.button(Button::Transmit).enabled = true;
 
     if (m_s.split.coding) {
@@ -340,7 +341,8 @@ void TransmitChain::showTxPreview() {
     } else if (type == "TXT") {
         if (neighbours.showText) neighbours.showText(" TAVOLK  Coded file: " + name, file);
     } else if (type == "HTM" || type == "HTML" || type == "MID") {
-        if (const auto opener = m_p.launcher.find({"xdg-open"})) m_p.launcher.start(*opener, {file}, m_install.string());
+        if (const auto opener = m_p.launcher.find({"xdg-open"}))
+            m_p.launcher.start(*opener, {file}, m_install.string());
     }
     // A split piece shows the picture it was cut from.
     if (type.size() >= 4 && type.compare(2, 2, "OF") == 0 && isPictureType(upperExtension(m_s.split.baseName)) &&

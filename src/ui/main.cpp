@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&closeBoxes, &QTimer::timeout, closeModalBoxes);
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_handler = onTerminate;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;

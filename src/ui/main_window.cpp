@@ -14,13 +14,13 @@
 #include <QToolButton>
 
 #include "dsp/detection.h"
+#include "model/window_model.h"
 #include "ui/com_port_dialog.h"
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
 #include "ui/model_window.h"
-#include "model/window_model.h"
-#include "ui/qt_operator.h"
 #include "ui/qt_colour.h"
+#include "ui/qt_operator.h"
 
 namespace tavolk {
 
@@ -236,8 +236,10 @@ void MainWindow::buildMenus() {
     m_actions[Menu::File] = file->menuAction();
     QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
     m_actions[Menu::Replay] = replay->menuAction();
-    makeAction(Menu::ReplayLastRecorded, replay, [&s] { s.tx().replayRecordedAudio(); }, false);
-    makeAction(Menu::SaveLastRecorded, replay, [] {}, false);
+    makeAction(
+        Menu::ReplayLastRecorded, replay, [&s] { s.tx().replayRecordedAudio(); }, false);
+    makeAction(
+        Menu::SaveLastRecorded, replay, [] {}, false);
 
     QMenu* setup = bar->addMenu(QStringLiteral("Setup"));
     QMenu* limit = setup->addMenu(QStringLiteral("Recording time limit"));
@@ -264,7 +266,8 @@ void MainWindow::buildMenus() {
         port.menuOpened();
         sync();
     });
-    makeAction(Menu::ComPortItem, com, [&port] { port.showDialog(); }, false);
+    makeAction(
+        Menu::ComPortItem, com, [&port] { port.showDialog(); }, false);
     addWindow(new ComPortDialog(port, this));
     com->addSeparator();
     makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
@@ -277,9 +280,10 @@ void MainWindow::buildMenus() {
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     m_actions[Menu::Tools] = tools->menuAction();
     QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
-    for (Menu m : {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2,
-                   Menu::DeleteFixed})
-        makeAction(m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
+    for (Menu m :
+         {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2, Menu::DeleteFixed})
+        makeAction(
+            m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
     QMenu* thumbs = bar->addMenu(QStringLiteral("Thumbn."));
     m_actions[Menu::Thumbnails] = thumbs->menuAction();
     QMenu* jp2 = bar->addMenu(QStringLiteral("Jp2"));
@@ -291,18 +295,21 @@ void MainWindow::buildMenus() {
         makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
     squelch->addSeparator();
     makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.toggleOption(Menu::AbortRecordOnSquelch); });
-    QMenu* range = setup->addMenu(QString::fromLatin1(dsp::kCaptureRangeMenuTitle.data(),
-                                                      qsizetype(dsp::kCaptureRangeMenuTitle.size())));
+    QMenu* range = setup->addMenu(
+        QString::fromLatin1(dsp::kCaptureRangeMenuTitle.data(), qsizetype(dsp::kCaptureRangeMenuTitle.size())));
     for (Menu m : {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz})
         makeAction(m, range, [&s, m] { s.captureRangeClick(m); });
-    makeAction(Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); }, false);
-    makeAction(Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); }, false);
+    makeAction(
+        Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); }, false);
+    makeAction(
+        Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); }, false);
 
     // The waterfall's popup menu; a left click turns the waterfall on and off.
     QMenu* wf = new QMenu(QStringLiteral("Waterfall :"), this);
     makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); });
     makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); });
-    makeAction(Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); }, false);
+    makeAction(
+        Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); }, false);
     makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); });
     wf->addSeparator();
     makeAction(Menu::Tessaro, wf, [&s] { s.pictureModeClick(Menu::Tessaro); });
@@ -330,8 +337,10 @@ void MainWindow::buildMenus() {
 
     // The oscilloscope's popup menu; a left click opens the recording mixer.
     QMenu* os = new QMenu(QStringLiteral("Oscilloscope :"), this);
-    makeAction(Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); }, false);
-    makeAction(Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); }, false);
+    makeAction(
+        Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); }, false);
+    makeAction(
+        Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); }, false);
     os->addSection(QStringLiteral("Sweep time :"));
     for (Menu m : {Menu::SweepX1, Menu::SweepX2, Menu::SweepX4}) makeAction(m, os, [&s, m] { s.sweepClick(m); });
     connect(m_displays[Panel::Oscilloscope], &DisplayView::clicked, this, [this, os](Qt::MouseButton b, QPoint) {
@@ -374,10 +383,17 @@ void MainWindow::showPictures() {
 
 void MainWindow::buildShortcuts() {
     const std::pair<QKeySequence, Shortcut> keys[] = {
-        {Qt::Key_F2, Shortcut::F2},   {Qt::Key_F3, Shortcut::F3},   {Qt::Key_F4, Shortcut::F4},
-        {Qt::Key_F5, Shortcut::F5},   {Qt::Key_F6, Shortcut::F6},   {Qt::Key_F7, Shortcut::F7},
-        {Qt::Key_F8, Shortcut::F8},   {Qt::Key_F9, Shortcut::F9},   {Qt::Key_F10, Shortcut::F10},
-        {Qt::Key_F11, Shortcut::F11}, {Qt::Key_F12, Shortcut::F12},
+        {Qt::Key_F2, Shortcut::F2},
+        {Qt::Key_F3, Shortcut::F3},
+        {Qt::Key_F4, Shortcut::F4},
+        {Qt::Key_F5, Shortcut::F5},
+        {Qt::Key_F6, Shortcut::F6},
+        {Qt::Key_F7, Shortcut::F7},
+        {Qt::Key_F8, Shortcut::F8},
+        {Qt::Key_F9, Shortcut::F9},
+        {Qt::Key_F10, Shortcut::F10},
+        {Qt::Key_F11, Shortcut::F11},
+        {Qt::Key_F12, Shortcut::F12},
         {QKeySequence(Qt::CTRL | Qt::Key_S), Shortcut::CtrlS},
         {QKeySequence(Qt::CTRL | Qt::Key_B), Shortcut::CtrlB},
         {QKeySequence(Qt::CTRL | Qt::Key_C), Shortcut::CtrlC},

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/main_window.h"
 #include "ui/display_view.h"
+#include "ui/main_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
 #include "ui/text_viewer_window.h"
@@ -75,7 +75,8 @@ void MainWindow::buildReceivedFiles() {
     // Menus: "File", "Setup" / "Options", "View".
     QMenu* file = m_actions[Menu::File]->menu();
     if (!m_actions.count(Menu::SaveReceived))
-        makeAction(Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); }, false);
+        makeAction(
+            Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); }, false);
     QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* options = nullptr;
     for (QAction* a : setup->actions())
@@ -93,7 +94,8 @@ void MainWindow::buildReceivedFiles() {
     QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
     connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().viewTextFiles(); }); });
 
-    addWindow(new PictureViewerWindow(s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this));
+    addWindow(new PictureViewerWindow(
+        s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this));
     addWindow(new TextViewerWindow(s.textViewer(), s.settings(), this));
 }
 

@@ -13,10 +13,12 @@ void MainWindow::buildRepair() {
     Station& s = m_station;
     MapMaker& mmk = s.mapMaker();
     BadBlockReport& bbr = s.badBlockReport();
-    makeAction(Menu::MapMakerItem, m_actions[Menu::Tools]->menu(), [&mmk] { mmk.clickMmk(); }, false);
-    makeAction(Menu::CodifyBbr, m_actions[Menu::File]->menu(), [&bbr] { bbr.clickBbr(); }, false);
-    makeAction(Menu::MapMakerLogFiles, menuNamed(QStringLiteral("View")), [&mmk] { mmk.showLogFiles(); },
-               false);
+    makeAction(
+        Menu::MapMakerItem, m_actions[Menu::Tools]->menu(), [&mmk] { mmk.clickMmk(); }, false);
+    makeAction(
+        Menu::CodifyBbr, m_actions[Menu::File]->menu(), [&bbr] { bbr.clickBbr(); }, false);
+    makeAction(
+        Menu::MapMakerLogFiles, menuNamed(QStringLiteral("View")), [&mmk] { mmk.showLogFiles(); }, false);
     // The options go in the "AUTO ..." submenu, beside "Accept bad blocks !".
     QMenu* autoMenu = nullptr;
     for (QObject* o : m_actions[Menu::AcceptBadBlocks]->associatedObjects())

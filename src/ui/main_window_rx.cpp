@@ -41,10 +41,13 @@ void MainWindow::buildReceiveChain() {
     });
     QMenu* tools = m_actions[Menu::Tools]->menu();
     tools->addSeparator();
-    makeAction(Menu::DecodeSelfTest, tools, [&s] { s.rx().decodeSelfTest(); }, false);
-    makeAction(Menu::DecodeAnyWav, tools, [&s] { s.rx().decodeWavFile(); }, false);
+    makeAction(
+        Menu::DecodeSelfTest, tools, [&s] { s.rx().decodeSelfTest(); }, false);
+    makeAction(
+        Menu::DecodeAnyWav, tools, [&s] { s.rx().decodeWavFile(); }, false);
     QMenu* view = menuNamed(QStringLiteral("View"));
-    makeAction(Menu::DecodingLog, view, [&s] { s.rx().showDecodingLog(); }, false);
+    makeAction(
+        Menu::DecodingLog, view, [&s] { s.rx().showDecodingLog(); }, false);
     if (QMenu* autoMenu = menuOf(m_actions[Menu::RxOnWhileDecoding]))
         makeAction(Menu::FastDecode, autoMenu, [&s] { s.toggleOption(Menu::FastDecode); });
 
@@ -61,8 +64,6 @@ bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {
     return false;
 }
 
-void MainWindow::syncReceive() {
-    setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor);
-}
+void MainWindow::syncReceive() { setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor); }
 
 }  // namespace tavolk

@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ui/waterfall_message_dialog.h"
 #include "ui/display_view.h"
 #include "ui/main_window.h"
 #include "ui/mode_window.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/waterfall_id_dialog.h"
+#include "ui/waterfall_message_dialog.h"
 
 namespace tavolk {
 
@@ -24,30 +24,43 @@ void MainWindow::buildTransmitChain() {
     Station& s = m_station;
     TransmitChain& tx = s.tx();
     QMenu* file = menuNamed(QStringLiteral("File"));
-    makeAction(Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); }, false);
-    makeAction(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); }, false);
-    makeAction(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); }, false);
+    makeAction(
+        Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); }, false);
+    makeAction(
+        Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); }, false);
+    makeAction(
+        Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); }, false);
     file->addSeparator();
-    makeAction(Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); }, false);
-    makeAction(Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); }, false);
-    makeAction(Menu::QuickLoadWfMessage, file, [&tx] { tx.quickLoadWaterfallMessage(); }, false);
-    makeAction(Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); }, false);
-    makeAction(Menu::QuickLoadWfPicture, file, [&tx] { tx.quickLoadWaterfallPicture(); }, false);
-    makeAction(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.saveAsPrecoded(); }, false);
+    makeAction(
+        Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); }, false);
+    makeAction(
+        Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); }, false);
+    makeAction(
+        Menu::QuickLoadWfMessage, file, [&tx] { tx.quickLoadWaterfallMessage(); }, false);
+    makeAction(
+        Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); }, false);
+    makeAction(
+        Menu::QuickLoadWfPicture, file, [&tx] { tx.quickLoadWaterfallPicture(); }, false);
+    makeAction(
+        Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.saveAsPrecoded(); }, false);
     file->addSeparator();
-    makeAction(Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); }, false);
+    makeAction(
+        Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); }, false);
 
     QMenu* setup = menuNamed(QStringLiteral("Setup"));
     QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
-    makeAction(Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
-    makeAction(Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); }, false);
+    makeAction(
+        Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
+    makeAction(
+        Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); }, false);
     for (Menu m : {Menu::AddIdToFileName, Menu::LoopbackTest, Menu::SendBbr})
         makeAction(m, setup, [&s, m] { s.toggleOption(m); });
 
     // The TX picture's popup menu; a left click opens the file.
     auto* popup = new QMenu(this);
     makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.toggleStretchSmallTx(); });
-    makeAction(Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); }, false);
+    makeAction(
+        Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); }, false);
     connect(m_txPage, &DisplayView::clicked, this, [this, popup, &tx](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([&tx] { tx.txPreviewClick(); });
@@ -116,7 +129,11 @@ void MainWindow::syncTransmit() {
     // The TX picture: a picture file (stretched or at its own size), text on it.
     std::string key = s.picture.file + (s.picture.stretch ? "|s" : "|n");
     for (const auto& t : s.picture.texts)
-        key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) + (t.onYellow ? "y" : t.onWhite ? "w" : "") + t.text;
+        key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) +
+               (t.onYellow  ? "y"
+                : t.onWhite ? "w"
+                            : "") +
+               t.text;
     if (key != m_txPictureKey) {
         m_txPictureKey = key;
         const QSize size = m_txPage->size();
@@ -126,8 +143,8 @@ void MainWindow::syncTransmit() {
         if (!s.picture.file.empty()) {
             const QImage picture(QString::fromStdString(s.picture.file));
             if (!picture.isNull()) {
-                const QImage shown = s.picture.stretch ? picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                                       : picture;
+                const QImage shown =
+                    s.picture.stretch ? picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation) : picture;
                 p.drawImage((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown);
             }
         }

@@ -27,8 +27,8 @@ bool MarkerStrip::event(QEvent* e) {
         auto* help = static_cast<QHelpEvent*>(e);
         for (const auto& m : display::kFrequencyMarkers) {
             if (!m.hint.empty() && std::abs(help->pos().x() - m.column) <= 3) {
-                QToolTip::showText(help->globalPos(),
-                                   QString::fromLatin1(m.hint.data(), qsizetype(m.hint.size())), this);
+                QToolTip::showText(help->globalPos(), QString::fromLatin1(m.hint.data(), qsizetype(m.hint.size())),
+                                   this);
                 return true;
             }
         }

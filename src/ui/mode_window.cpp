@@ -7,12 +7,11 @@
 
 namespace tavolk {
 
-ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent)
-    : ModelWindow(tx.modeWindow(), parent, Qt::Tool), m_tx(tx) {
+ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent) : ModelWindow(tx.modeWindow(), parent, Qt::Tool), m_tx(tx) {
     setMouseTracking(true);
     auto* grid = new QGridLayout(this);
-    const char* header[] = {"Mode", "Carriers", "Redund. (%)", "Bandwidth (Hz)", "Interleave",
-                            "Bit rate (bits/sec)", "Symbol rate (Baud)"};
+    const char* header[] = {
+        "Mode", "Carriers", "Redund. (%)", "Bandwidth (Hz)", "Interleave", "Bit rate (bits/sec)", "Symbol rate (Baud)"};
     m_header = new QWidget(this);
     auto* headerRow = new QGridLayout(m_header);
     headerRow->setContentsMargins(0, 0, 0, 0);

@@ -26,7 +26,8 @@ void PictureViewerWindow::draw() {
     m_picture->refresh();
     const auto& pic = m_viewer.view.picture;
     if (m_viewer.mode == PictureViewer::Mode::TrueSize) {
-        const QSize s = pic ? QSize(pic->width, pic->height) : QSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
+        const QSize s =
+            pic ? QSize(pic->width, pic->height) : QSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight);
         setFixedSize(s.expandedTo(QSize(PictureViewer::kMinWidth, PictureViewer::kMinHeight)));
         m_picture->setCursor(Qt::PointingHandCursor);
     } else {

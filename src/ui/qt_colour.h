@@ -9,6 +9,8 @@ namespace tavolk {
 
 inline QColor toQColor(ColourValue v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
 
-inline ColourValue fromQColor(const QColor& c) { return rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue())); }
+inline ColourValue fromQColor(const QColor& c) {
+    return rgb(unsigned(c.red()), unsigned(c.green()), unsigned(c.blue()));
+}
 
 }  // namespace tavolk

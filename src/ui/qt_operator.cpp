@@ -16,17 +16,15 @@ QString QtOperator::toQt(const std::string& text) {
     return s;
 }
 
-void QtOperator::warn(const std::string& text) {
-    QMessageBox::warning(m_parent, QStringLiteral("TAVOLK"), toQt(text));
-}
+void QtOperator::warn(const std::string& text) { QMessageBox::warning(m_parent, QStringLiteral("TAVOLK"), toQt(text)); }
 
 void QtOperator::error(const std::string& text) {
     QMessageBox::critical(m_parent, QStringLiteral("TAVOLK"), toQt(text));
 }
 
 bool QtOperator::confirm(const std::string& text) {
-    return QMessageBox::question(m_parent, QStringLiteral("TAVOLK"), toQt(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(m_parent, QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 }  // namespace tavolk
@@ -66,18 +64,20 @@ QString QtOperator::toQtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> QtOperator::openFile(const FileDialog& d) {
-    const QString start = QDir(QString::fromStdString(d.initialFolder)).exists()
-                              ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
-                              : QString();
+    const QString start =
+        QDir(QString::fromStdString(d.initialFolder)).exists()
+            ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
+            : QString();
     const QString chosen = QFileDialog::getOpenFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
 
 std::optional<std::string> QtOperator::saveFile(const FileDialog& d) {
-    const QString start = QDir(QString::fromStdString(d.initialFolder)).exists()
-                              ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
-                              : QString();
+    const QString start =
+        QDir(QString::fromStdString(d.initialFolder)).exists()
+            ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
+            : QString();
     const QString chosen = QFileDialog::getSaveFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();

@@ -29,7 +29,8 @@ TextCell QtTextRenderer::render(const std::string& text, int width, int height, 
     TextCell cell{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height))};
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) cell.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            cell.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = row[x] & 0xFFFFFFu;
     }
     return cell;
 }

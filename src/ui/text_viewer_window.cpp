@@ -8,7 +8,8 @@
 namespace tavolk {
 
 TextViewerWindow::TextViewerWindow(TextViewer& viewer, Settings& settings, QWidget* parent)
-    : ModelWindow(viewer, parent, Qt::Window), m_viewer(viewer), m_settings(settings), m_text(new QPlainTextEdit(this)) {
+    : ModelWindow(viewer, parent, Qt::Window), m_viewer(viewer), m_settings(settings),
+      m_text(new QPlainTextEdit(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "waterfall/waterfall_id.h"
 #include "ui/qt_colour.h"
+#include "waterfall/waterfall_id.h"
 
 namespace tavolk {
 
@@ -25,9 +25,7 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
     auto* create = new QToolButton(this);
     create->setText(QStringLiteral("If OK, Create !"));
     box->addWidget(create, 0, Qt::AlignHCenter);
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        m_window.callEdited(t.toStdString());
-    });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.callEdited(t.toStdString()); });
     connect(create, &QToolButton::clicked, this, [this] {
         // The synthesis takes a moment: let the yellow "please wait" show first.
         m_top->setText(QStringLiteral("Creating ID, please wait !..."));
@@ -40,8 +38,8 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
 }
 
 void WaterfallIdDialog::drawPreview() {
-    const TextCell cell = m_renderer.render(m_window.view().preview, waterfall::kIdCellWidth,
-                                            waterfall::kIdCellHeight, waterfall::WaterfallIdWindow::cellStyle());
+    const TextCell cell = m_renderer.render(m_window.view().preview, waterfall::kIdCellWidth, waterfall::kIdCellHeight,
+                                            waterfall::WaterfallIdWindow::cellStyle());
     QImage image(cell.width, cell.height, QImage::Format_RGB32);
     for (int y = 0; y < cell.height; ++y)
         for (int x = 0; x < cell.width; ++x) image.setPixel(x, y, 0xFF000000u | cell.at(x, y));

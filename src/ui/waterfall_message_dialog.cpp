@@ -5,8 +5,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "waterfall/waterfall_message.h"
 #include "ui/qt_colour.h"
+#include "waterfall/waterfall_message.h"
 
 namespace tavolk {
 
@@ -23,9 +23,8 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
         grid->addWidget(m_lineLabels[std::size_t(i)], i, 0);
         grid->addWidget(m_edits[std::size_t(i)], i, 1);
         const int line = i + 1;
-        connect(m_edits[std::size_t(i)], &QLineEdit::textEdited, this, [this, line](const QString& t) {
-            m_window.editChange(line, t.toStdString());
-        });
+        connect(m_edits[std::size_t(i)], &QLineEdit::textEdited, this,
+                [this, line](const QString& t) { m_window.editChange(line, t.toStdString()); });
     }
     m_title = new QLabel(this);
     m_title->setAutoFillBackground(true);

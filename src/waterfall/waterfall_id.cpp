@@ -11,8 +11,8 @@
 namespace tavolk::waterfall {
 
 std::function<double()> clockSeededUniform() {
-    auto engine = std::make_shared<std::mt19937_64>(
-        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    auto engine =
+        std::make_shared<std::mt19937_64>(std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
 
@@ -63,9 +63,12 @@ std::vector<std::int16_t> synthesise(const AmplitudeGrid& a, const std::array<fl
     if (peak <= 0.0f) return out;
     for (std::size_t k = 0; k < sums.size(); ++k) {
         const double y = 38000.0 * double(sums[k]) / double(peak);
-        if (y > 32700.0) out[k] = 32700;
-        else if (y < -32700.0) out[k] = -32700;
-        else out[k] = std::int16_t(std::nearbyint(y));  // to nearest, halves to even
+        if (y > 32700.0)
+            out[k] = 32700;
+        else if (y < -32700.0)
+            out[k] = -32700;
+        else
+            out[k] = std::int16_t(std::nearbyint(y));  // to nearest, halves to even
     }
     return out;
 }

@@ -17,8 +17,8 @@ namespace tavolk::waterfall {
 
 constexpr int kIdCellWidth = 125;
 constexpr int kIdCellHeight = 25;
-constexpr int kIdColumns = 125;          // tones
-constexpr int kIdSegments = 26;          // row pairs faded across
+constexpr int kIdColumns = 125;  // tones
+constexpr int kIdSegments = 26;  // row pairs faded across
 constexpr int kIdSegmentSamples = 1600;
 constexpr int kIdSamples = kIdSegments * kIdSegmentSamples;  // 41600
 constexpr int kIdFileBytes = 44 + 2 * kIdSamples;            // 83244

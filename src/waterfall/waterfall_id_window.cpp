@@ -20,8 +20,8 @@ std::string storedCallSign(const std::string& typed) {
 
 WaterfallIdWindow::WaterfallIdWindow(Controls& controls, Settings& settings, TextRenderer& renderer,
                                      fs::path installFolder)
-    : WindowModel(kCaption, true), uniform(clockSeededUniform()), m_controls(controls), m_settings(settings), m_renderer(renderer),
-      m_install(std::move(installFolder)) {}
+    : WindowModel(kCaption, true), uniform(clockSeededUniform()), m_controls(controls), m_settings(settings),
+      m_renderer(renderer), m_install(std::move(installFolder)) {}
 
 TextStyle WaterfallIdWindow::cellStyle() { return yellowOnBlack("Arial", 24); }
 

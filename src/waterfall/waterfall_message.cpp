@@ -37,9 +37,12 @@ void appendLineSamples(const MessageGrid& a, const std::array<float, kMsgColumns
     out.reserve(out.size() + sums.size());
     for (float sum : sums) {
         const float y = g * sum;
-        if (y > 32700.0f) out.push_back(32700);
-        else if (y < -32700.0f) out.push_back(-32700);
-        else out.push_back(std::int16_t(std::nearbyint(y)));  // to nearest, halves to even
+        if (y > 32700.0f)
+            out.push_back(32700);
+        else if (y < -32700.0f)
+            out.push_back(-32700);
+        else
+            out.push_back(std::int16_t(std::nearbyint(y)));  // to nearest, halves to even
     }
 }
 

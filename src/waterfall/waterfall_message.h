@@ -16,7 +16,7 @@ namespace tavolk::waterfall {
 
 constexpr int kMsgCellWidth = 110;
 constexpr int kMsgCellHeight = 21;
-constexpr int kMsgColumns = 116;         // tones, 510 Hz upwards
+constexpr int kMsgColumns = 116;  // tones, 510 Hz upwards
 constexpr int kMsgRows = 24;
 constexpr int kMsgSegments = kMsgRows - 1;  // row pairs faded across
 constexpr int kMsgSegmentSamples = 1500;

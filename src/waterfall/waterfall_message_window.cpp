@@ -34,7 +34,13 @@ std::string proposedMessageName(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': case '?': case '*': case ':': case '<': case '>': case '"': break;
+        case '\\':
+        case '?':
+        case '*':
+        case ':':
+        case '<':
+        case '>':
+        case '"': break;
         default: out += c;
         }
     }
@@ -43,7 +49,8 @@ std::string proposedMessageName(const std::string& text) {
 
 WaterfallMessageWindow::WaterfallMessageWindow(Operator& op, TextRenderer& renderer, fs::path installFolder,
                                                std::function<double()> uniform)
-    : WindowModel(kCaption), m_op(op), m_renderer(renderer), m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
+    : WindowModel(kCaption), m_op(op), m_renderer(renderer), m_install(std::move(installFolder)),
+      m_uniform(std::move(uniform)) {}
 
 TextStyle WaterfallMessageWindow::cellStyle() { return yellowOnBlack("MS Sans Serif", 16); }
 
@@ -63,8 +70,7 @@ void WaterfallMessageWindow::editChange(int line, const std::string& text) {
 }
 
 TextCell WaterfallMessageWindow::previewCell(int line) {
-    return m_renderer.render(m_view.lines[std::size_t(line - 1)].preview, kMsgCellWidth, kMsgCellHeight,
-                             cellStyle());
+    return m_renderer.render(m_view.lines[std::size_t(line - 1)].preview, kMsgCellWidth, kMsgCellHeight, cellStyle());
 }
 
 bool WaterfallMessageWindow::createMessageFile() {

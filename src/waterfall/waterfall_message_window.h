@@ -41,9 +41,9 @@ public:
     static TextStyle cellStyle();
 
     struct Line {
-        std::string edit;     // EditN
-        std::string preview;  // LabelN, the text drawn in the cell
-        bool enabled = false; // edit box and its label
+        std::string edit;      // EditN
+        std::string preview;   // LabelN, the text drawn in the cell
+        bool enabled = false;  // edit box and its label
     };
     static constexpr const char* kCaption = "TAVOLK     Create new waterfall message";
 

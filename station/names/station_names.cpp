@@ -15,7 +15,8 @@ constexpr const char* kStationFolderNames[] = {
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool endsWithNoCase(std::string_view s, std::string_view tail) {
@@ -56,8 +57,8 @@ bool isLoadableOrRunnable(std::string_view name) {
 std::string fitFileName(std::string_view name, std::size_t maxBytes) {
     if (name.size() <= maxBytes) return std::string(name);
     const std::size_t dot = name.rfind('.');
-    const bool keepExtension = dot != std::string_view::npos && dot > 0 && name.size() - dot <= 16 &&
-                               name.size() - dot < maxBytes;
+    const bool keepExtension =
+        dot != std::string_view::npos && dot > 0 && name.size() - dot <= 16 && name.size() - dot < maxBytes;
     if (!keepExtension) return cutTo(name, maxBytes);
     const std::string_view extension = name.substr(dot);
     return cutTo(name.substr(0, dot), maxBytes - extension.size()) + std::string(extension);

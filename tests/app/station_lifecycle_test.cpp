@@ -64,14 +64,14 @@ TEST(StationLifecycle, SettingsApplyToTheControls) {
     auto lines = formatSettings(Settings{});
     lines[4] = "EA4XYZ";
     lines[10] = "1";
-    lines[30] = "1";   // Decod only
+    lines[30] = "1";  // Decod only
     lines[5] = "0";
     lines[77] = "646";
-    lines[79] = "0";   // no MapMaker / BBR
+    lines[79] = "0";  // no MapMaker / BBR
     lines[31] = "40";
     lines[52] = "Editor";
     lines[56] = "/usr/bin/gedit";
-    lines[7] = "0";    // Save RX file off
+    lines[7] = "0";  // Save RX file off
     test::writeLines(f.dir / "tavolkcf.cfg", lines);
     f.soundOut.devices = 2;
     Station& s = f.started();
@@ -207,9 +207,9 @@ TEST(StationLifecycle, CloseWritesSettingsAndDeletesScratchFiles) {
     s.settings().CallSign = "F1ABC";
     fs::create_directories(f.dir / "corrupt-#1");
     fs::create_directories(f.dir / "tavtemp");
-    for (const char* n : {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp",
-                          "corrupt-#1/bbreport.rpt", "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp/pic.jp2",
-                          "jp2temp/conv.jp2", "keep.txt"})
+    for (const char* n :
+         {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp", "corrupt-#1/bbreport.rpt",
+          "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp/pic.jp2", "jp2temp/conv.jp2", "keep.txt"})
         test::touch(f.dir / n);
     s.scratch().rxFile = "pic.jp2";
     s.scratch().bbrBlockFile = "BBR-pic.jp2-#-9-1-2-.rpt";
@@ -218,9 +218,9 @@ TEST(StationLifecycle, CloseWritesSettingsAndDeletesScratchFiles) {
     s.scratch().convertedPicture = "conv.jp2";
     f.soundOut.currentVolume = 1234;
     s.FormClose();
-    for (const char* n : {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp",
-                          "corrupt-#1/bbreport.rpt", "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp",
-                          "jp2temp/conv.jp2"})
+    for (const char* n :
+         {"woutkqv.wav", "xkqv.txt", "tmpwfkqv.bmp", "tmpwfchp.bmp", "pic.jp2", "cam.bmp", "corrupt-#1/bbreport.rpt",
+          "corrupt-#1/BBR-pic.jp2-#-9-1-2-.rpt", "tavtemp", "jp2temp/conv.jp2"})
         EXPECT_FALSE(fs::exists(f.dir / n)) << n;
     EXPECT_TRUE(fs::exists(f.dir / "keep.txt"));
     EXPECT_EQ(f.soundOut.currentVolume, 0x80008000u);  // the volume found at start

@@ -31,8 +31,7 @@ const std::vector<int> kLeaderBins = {52, 61, 67, 78, 85, 93};
 const std::vector<int> kTrailerBins = {150, 157, 169, 176, 188, 199};
 const std::vector<int> kAbortBins = {105, 112, 121, 131, 136, 147};
 
-Block combBlock(const std::vector<int>& bins, int shift = 0, double amplitude = 3000.0)
-{
+Block combBlock(const std::vector<int>& bins, int shift = 0, double amplitude = 3000.0) {
     Block b{};
     for (std::size_t i = 0; i < b.size(); ++i) {
         double v = 0.0;
@@ -45,21 +44,19 @@ Block combBlock(const std::vector<int>& bins, int shift = 0, double amplitude = 
     return b;
 }
 
-Block toneBlock(double f1, double f2, int index, double amplitude = 6000.0)
-{
+Block toneBlock(double f1, double f2, int index, double amplitude = 6000.0) {
     Block b{};
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = static_cast<double>(index * 1024 + static_cast<int>(i)) / 11025.0;
-        b[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * f1 * t)
-            + amplitude * std::sin(2.0 * std::numbers::pi * f2 * t)));
+        b[i] = static_cast<std::int16_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * f1 * t) +
+                                                     amplitude * std::sin(2.0 * std::numbers::pi * f2 * t)));
     }
     return b;
 }
 
 // The template of a marker: its fast-averaged spectrum over bins 43 to 214, as the receiver's
 // own spectrum code sees it.
-std::vector<float> measuredTemplate(const std::vector<int>& bins)
-{
+std::vector<float> measuredTemplate(const std::vector<int>& bins) {
     dsp::SpectrumAnalyser analyser;
     dsp::SpectrumAverages averages;
     const Block b = combBlock(bins);
@@ -74,8 +71,7 @@ std::vector<float> measuredTemplate(const std::vector<int>& bins)
     return t;
 }
 
-void writeTemplate(const std::filesystem::path& file, const std::vector<float>& values)
-{
+void writeTemplate(const std::filesystem::path& file, const std::vector<float>& values) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (float v : values) {
         std::uint32_t bits = 0;
@@ -87,8 +83,7 @@ void writeTemplate(const std::filesystem::path& file, const std::vector<float>& 
 }
 
 struct Station2 : StationFixture {
-    explicit Station2(bool withTemplates = true)
-    {
+    explicit Station2(bool withTemplates = true) {
         if (withTemplates) {
             writeTemplate(dir / "ccrefl3c.flt", measuredTemplate(kLeaderBins));
             writeTemplate(dir / "ccreft3c.flt", measuredTemplate(kTrailerBins));
@@ -100,8 +95,7 @@ struct Station2 : StationFixture {
     Controls& c() { return station->controls(); }
     const dsp::DetectionState& detection() { return station->frontEnd().detection.state(); }
 
-    void send(const Block& b, int blocks = 1)
-    {
+    void send(const Block& b, int blocks = 1) {
         for (int i = 0; i < blocks; ++i) {
             soundIn.deliver(b);
             station->pumpCapture();
@@ -112,8 +106,7 @@ struct Station2 : StationFixture {
     void abort(int blocks = 1) { send(combBlock(kAbortBins), blocks); }
     // Band noise, never quite silence: digital silence would only scale the fast average down
     // and leave the last marker's shape in it.
-    void noise(int blocks = 3)
-    {
+    void noise(int blocks = 3) {
         std::normal_distribution<double> normal(0.0, 300.0);
         for (int i = 0; i < blocks; ++i) {
             Block b{};
@@ -122,8 +115,7 @@ struct Station2 : StationFixture {
         }
     }
     // A recording started by hand, as the receive chain would leave it.
-    void manualRecording()
-    {
+    void manualRecording() {
         s().flags().recording = true;
         c().button(Button::Record).down = true;
         c().button(Button::Record).caption = "Stop rec.";
@@ -134,8 +126,7 @@ private:
     std::mt19937 m_random{7};
 };
 
-TEST(AutoRecord, TemplatesAreLoadedAtStartAndTheSignalsAreTold)
-{
+TEST(AutoRecord, TemplatesAreLoadedAtStartAndTheSignalsAreTold) {
     Station2 f;
     const auto& templates = f.s().frontEnd().detection.templates();
     for (dsp::Pattern p : {dsp::Pattern::Leader, dsp::Pattern::Trailer, dsp::Pattern::Abort}) {
@@ -149,8 +140,7 @@ TEST(AutoRecord, TemplatesAreLoadedAtStartAndTheSignalsAreTold)
     EXPECT_FALSE(f.detection().leaderDetected);
 }
 
-TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays)
-{
+TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays) {
     struct Case {
         void (Station::*choose)();
         bool starts;         // a leader starts a recording
@@ -181,8 +171,7 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays)
     }
 }
 
-TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand)
-{
+TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand) {
     Station2 f;
     f.s().toggleDecodeOnly();
     f.manualRecording();
@@ -193,8 +182,7 @@ TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand)
     EXPECT_EQ(f.c().button(Button::Record).hint, "Records the received signal. ( F2 )");
 }
 
-TEST(AutoRecord, TheTrailerClosesTheRecordingFileWithoutAHeader)
-{
+TEST(AutoRecord, TheTrailerClosesTheRecordingFileWithoutAHeader) {
     Station2 f;
     ASSERT_TRUE(f.s().recording().open(f.dir / "rxkqv.wav"));
     f.s().flags().decodePending = true;
@@ -207,8 +195,7 @@ TEST(AutoRecord, TheTrailerClosesTheRecordingFileWithoutAHeader)
     EXPECT_EQ(std::filesystem::file_size(f.dir / "rxkqv.wav"), 2048u * (before + 2));
 }
 
-TEST(AutoRecord, ATrailerInOneBlockDoesNotEndTheRecording)
-{
+TEST(AutoRecord, ATrailerInOneBlockDoesNotEndTheRecording) {
     Station2 f;
     f.leader();
     f.trailer(1);
@@ -220,10 +207,9 @@ TEST(AutoRecord, ATrailerInOneBlockDoesNotEndTheRecording)
     EXPECT_EQ(f.spy.calls, (Calls{"gravar", "decodifica", "desligamute"}));
 }
 
-TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
-{
+TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds) {
     Station2 f;
-    f.s().flags().decoding = true; // an earlier reception is still being decoded
+    f.s().flags().decoding = true;  // an earlier reception is still being decoded
     f.leader();
     EXPECT_EQ(f.spy.calls, Calls{"gravar"});
     f.trailer();
@@ -249,8 +235,7 @@ TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds)
     EXPECT_FALSE(f.c().button(Button::Record).down);
 }
 
-TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater)
-{
+TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater) {
     Station2 f;
     f.s().toggleRecordOnly();
     f.s().flags().decoding = true;
@@ -263,8 +248,7 @@ TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater)
     EXPECT_TRUE(f.s().recording().stopRequested);
 }
 
-TEST(AutoRecord, ALeaderStartsARecordingOnlyWhenNothingHoldsItBack)
-{
+TEST(AutoRecord, ALeaderStartsARecordingOnlyWhenNothingHoldsItBack) {
     struct Case {
         const char* what;
         bool transmitDown;
@@ -293,8 +277,7 @@ TEST(AutoRecord, ALeaderStartsARecordingOnlyWhenNothingHoldsItBack)
     }
 }
 
-TEST(AutoRecord, NoTemplatesNoAutomaticRecording)
-{
+TEST(AutoRecord, NoTemplatesNoAutomaticRecording) {
     Station2 f(false);
     f.leader(5);
     f.trailer(3);
@@ -303,12 +286,11 @@ TEST(AutoRecord, NoTemplatesNoAutomaticRecording)
     EXPECT_EQ(f.c().label(Label::TuningError).text, "---");
 }
 
-TEST(AutoRecord, TheAbortSignalOfThePreviousBlockStopsTheRecording)
-{
+TEST(AutoRecord, TheAbortSignalOfThePreviousBlockStopsTheRecording) {
     Station2 f;
     f.leader();
     ASSERT_EQ(f.spy.calls, Calls{"gravar"});
-    f.abort(1); // correlated in this block, acted on in the next
+    f.abort(1);  // correlated in this block, acted on in the next
     EXPECT_GT(f.detection().abortCorrelation, 0.6F);
     EXPECT_EQ(f.spy.calls, Calls{"gravar"});
     f.abort(1);
@@ -325,14 +307,16 @@ TEST(AutoRecord, TheAbortSignalOfThePreviousBlockStopsTheRecording)
     EXPECT_TRUE(g.spy.calls.empty());
 }
 
-TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording)
-{
+TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording) {
     struct Case {
         bool portOpen;
         bool rts, dtr, brk;
     };
     const Case cases[] = {
-        {true, true, false, false}, {true, false, true, true}, {true, true, true, true}, {false, true, true, true},
+        {true, true, false, false},
+        {true, false, true, true},
+        {true, true, true, true},
+        {false, true, true, true},
     };
     for (const Case& c : cases) {
         Station2 f;
@@ -353,8 +337,7 @@ TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording)
     }
 }
 
-TEST(AutoRecord, TheEndOfTheRecordingDropsTheLinesItRaisedWhateverTheMenuSaysByThen)
-{
+TEST(AutoRecord, TheEndOfTheRecordingDropsTheLinesItRaisedWhateverTheMenuSaysByThen) {
     struct Case {
         const char* what;
         PttLine ptt;
@@ -403,25 +386,24 @@ TEST(AutoRecord, TheEndOfTheRecordingDropsTheLinesItRaisedWhateverTheMenuSaysByT
     }
 }
 
-TEST(AutoRecord, CaptureRangeLimitsWhereTheLeaderIsLookedFor)
-{
+TEST(AutoRecord, CaptureRangeLimitsWhereTheLeaderIsLookedFor) {
     struct Case {
         Menu item;
         int shift;
-        std::optional<std::string> tuningError; // empty: no recording starts
+        std::optional<std::string> tuningError;  // empty: no recording starts
     };
     const Case cases[] = {
-        {Menu::CaptureRange10Hz, -1, "-10 Hz"}, {Menu::CaptureRange10Hz, 0, "0 Hz"},
-        {Menu::CaptureRange10Hz, 1, "10 Hz"}, {Menu::CaptureRange10Hz, 5, std::nullopt},
-        {Menu::CaptureRange50Hz, 5, "53 Hz"}, {Menu::CaptureRange100Hz, -9, "-96 Hz"},
+        {Menu::CaptureRange10Hz, -1, "-10 Hz"},  {Menu::CaptureRange10Hz, 0, "0 Hz"},
+        {Menu::CaptureRange10Hz, 1, "10 Hz"},    {Menu::CaptureRange10Hz, 5, std::nullopt},
+        {Menu::CaptureRange50Hz, 5, "53 Hz"},    {Menu::CaptureRange100Hz, -9, "-96 Hz"},
         {Menu::CaptureRange150Hz, 14, "150 Hz"},
     };
     for (const Case& c : cases) {
         Station2 f;
         EXPECT_TRUE(f.c().menu(Menu::CaptureRange150Hz).checked);
         f.s().captureRangeClick(c.item);
-        for (Menu m : {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz,
-                 Menu::CaptureRange150Hz}) {
+        for (Menu m :
+             {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz}) {
             EXPECT_EQ(f.c().menu(m).checked, m == c.item);
         }
         f.leader(3, c.shift);
@@ -430,8 +412,7 @@ TEST(AutoRecord, CaptureRangeLimitsWhereTheLeaderIsLookedFor)
     }
 }
 
-TEST(AutoRecord, TuningTonesThroughTheCapture)
-{
+TEST(AutoRecord, TuningTonesThroughTheCapture) {
     struct Case {
         double f1, f2;
         std::optional<std::string> tuningError;
@@ -439,8 +420,8 @@ TEST(AutoRecord, TuningTonesThroughTheCapture)
     const Case cases[] = {
         {1180.0, 1520.0, "0 Hz"},
         {1201.5, 1541.5, "21 Hz"},
-        {1180.0, 1580.0, std::nullopt}, // 400 Hz apart
-        {1000.0, 1340.0, std::nullopt}, // too low
+        {1180.0, 1580.0, std::nullopt},  // 400 Hz apart
+        {1000.0, 1340.0, std::nullopt},  // too low
     };
     for (const Case& c : cases) {
         Station2 f(false);
@@ -463,13 +444,12 @@ TEST(AutoRecord, TuningTonesThroughTheCapture)
     }
 }
 
-TEST(AutoRecord, TheTraceColourFollowsWhatTheDetectorSawInThePreviousBlock)
-{
+TEST(AutoRecord, TheTraceColourFollowsWhatTheDetectorSawInThePreviousBlock) {
     Station2 f;
     f.noise(1);
     EXPECT_EQ(f.pen(), display::colour_value::kCyan);
     f.leader(1);
-    EXPECT_EQ(f.pen(), display::colour_value::kCyan); // drawn before this block's correlation
+    EXPECT_EQ(f.pen(), display::colour_value::kCyan);  // drawn before this block's correlation
     f.leader(1);
     EXPECT_EQ(f.pen(), display::colour_value::kLime);
     f.trailer(2);
@@ -478,5 +458,5 @@ TEST(AutoRecord, TheTraceColourFollowsWhatTheDetectorSawInThePreviousBlock)
     EXPECT_EQ(f.pen(), display::colour_value::kRed);
 }
 
-} // namespace
-} // namespace tavolk
+}  // namespace
+}  // namespace tavolk

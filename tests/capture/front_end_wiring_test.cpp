@@ -56,7 +56,11 @@ TEST(FrontEndWiring, ClippedInputShowsOverdrive) {
 }
 
 TEST(FrontEndWiring, SquelchStopEndsARecordingOnlyWhenArmedAndNotDecoding) {
-    struct Case { bool armed; bool decoding; bool stops; };
+    struct Case {
+        bool armed;
+        bool decoding;
+        bool stops;
+    };
     for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
         StationFixture f;
         Station& s = f.started();

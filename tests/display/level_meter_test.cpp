@@ -14,19 +14,14 @@ namespace {
 
 constexpr int kSquelch40 = 326;
 
-TEST(LevelMeter, FollowsPeaksWithFastAttackAndSlowDecay)
-{
+TEST(LevelMeter, FollowsPeaksWithFastAttackAndSlowDecay) {
     struct Step {
         int peak;
         double expected;
     };
     // Starts at 100. Attack: (2 peak + level) / 3, also for an equal peak; decay: (0.2 peak + level) / 1.2.
     const std::vector<Step> steps = {
-        {400, 300.0},
-        {0, 250.0},
-        {250, 250.0},
-        {100, (0.2 * 100 + 250.0) / 1.2},
-        {30000, (60000 + 225.0) / 3.0},
+        {400, 300.0},       {0, 250.0}, {250, 250.0}, {100, (0.2 * 100 + 250.0) / 1.2}, {30000, (60000 + 225.0) / 3.0},
         {0, 20075.0 / 1.2},
     };
     LevelMeter meter;
@@ -37,8 +32,7 @@ TEST(LevelMeter, FollowsPeaksWithFastAttackAndSlowDecay)
     }
 }
 
-TEST(LevelMeter, ClampsToItsFloorAndToFullScale)
-{
+TEST(LevelMeter, ClampsToItsFloorAndToFullScale) {
     LevelMeter meter;
     for (int i = 0; i < 80; ++i) {
         meter.process(0, kSquelch40);
@@ -60,8 +54,7 @@ TEST(LevelMeter, ClampsToItsFloorAndToFullScale)
     EXPECT_EQ(meter.dbText(), "0 dB ");
 }
 
-TEST(LevelMeter, OnlyPositiveSampledExcursionsRaiseTheLevel)
-{
+TEST(LevelMeter, OnlyPositiveSampledExcursionsRaiseTheLevel) {
     Oscilloscope scope;
     LevelMeter meter;
     const auto negative = testing::constantBlock(-20000);
@@ -72,8 +65,7 @@ TEST(LevelMeter, OnlyPositiveSampledExcursionsRaiseTheLevel)
     EXPECT_NEAR(meter.rxLevel(), 100.0 / std::pow(1.2, 5), 1e-3);
 }
 
-TEST(LevelMeter, BarLengthAndColourFollowTheLevel)
-{
+TEST(LevelMeter, BarLengthAndColourFollowTheLevel) {
     const Pixel grey = pixelFromColourValue(colour_value::kGrey);
     LevelMeter meter;
     // At 100 the bar is u = 1 long and its one column is covered by the grey part.
@@ -96,31 +88,32 @@ TEST(LevelMeter, BarLengthAndColourFollowTheLevel)
         float level;
         std::uint32_t colour;
     };
-    for (const auto& c : std::vector<Colour>{{0.36F, colour_value::kGreen}, {3259.9F, colour_value::kGreen},
-             {3260.0F, colour_value::kLime}, {26000.0F, colour_value::kLime}, {26000.5F, colour_value::kRed}}) {
+    for (const auto& c : std::vector<Colour>{{0.36F, colour_value::kGreen},
+                                             {3259.9F, colour_value::kGreen},
+                                             {3260.0F, colour_value::kLime},
+                                             {26000.0F, colour_value::kLime},
+                                             {26000.5F, colour_value::kRed}}) {
         EXPECT_EQ(levelBarColour(c.level), c.colour) << c.level;
     }
 }
 
-TEST(LevelMeter, StatusTextRulesOverrideInOrder)
-{
+TEST(LevelMeter, StatusTextRulesOverrideInOrder) {
     struct Case {
         float level;
         bool above;
         std::string_view text;
     };
     const std::vector<Case> cases = {
-        {5000.0F, true, "RX signal OK"},  {5000.0F, false, "Low RX signal"}, {103.0F, false, "Low RX signal"},
-        {102.9F, false, "No RX signal"},  {102.9F, true, "No RX signal"},    {26000.0F, true, "RX signal OK"},
-        {26000.5F, true, "Overdrive !"},  {32767.0F, false, "Overdrive !"},
+        {5000.0F, true, "RX signal OK"}, {5000.0F, false, "Low RX signal"}, {103.0F, false, "Low RX signal"},
+        {102.9F, false, "No RX signal"}, {102.9F, true, "No RX signal"},    {26000.0F, true, "RX signal OK"},
+        {26000.5F, true, "Overdrive !"}, {32767.0F, false, "Overdrive !"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rxStatusText(c.level, c.above), c.text) << c.level << " " << c.above;
     }
 }
 
-TEST(LevelMeter, DbReadoutIsRoundedNaturalLogScale)
-{
+TEST(LevelMeter, DbReadoutIsRoundedNaturalLogScale) {
     struct Case {
         float level;
         std::string text;
@@ -128,19 +121,18 @@ TEST(LevelMeter, DbReadoutIsRoundedNaturalLogScale)
     // 8.686 x ln(level / 32768).
     const std::vector<Case> cases = {
         {32767.0F, "0 dB "}, {3260.0F, "-20 dB "}, {1036.0F, "-30 dB "}, {326.0F, "-40 dB "},
-        {100.0F, "-50 dB "}, {0.36F, "-99 dB "}, {16384.0F, "-6 dB "},
+        {100.0F, "-50 dB "}, {0.36F, "-99 dB "},   {16384.0F, "-6 dB "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rxLevelDbText(c.level), c.text) << c.level;
     }
 }
 
-TEST(Squelch, ThresholdsFollowTheLevelTextAndTheBoundaryCounts)
-{
+TEST(Squelch, ThresholdsFollowTheLevelTextAndTheBoundaryCounts) {
     EXPECT_EQ(squelchThresholdFor("-20dB"), 3267);
     EXPECT_EQ(squelchThresholdFor("-30dB"), 1036);
     EXPECT_EQ(squelchThresholdFor("-40dB"), 326);
-    EXPECT_EQ(squelchThresholdFor("-40 dB"), 1036); // anything else means -30dB
+    EXPECT_EQ(squelchThresholdFor("-40 dB"), 1036);  // anything else means -30dB
     EXPECT_EQ(squelchLevelFor("").settingsText, "-30dB");
     EXPECT_EQ(squelchThresholdFor(kDefaultSquelchText), 326);
     EXPECT_EQ(kSquelchLevels[2].caption, "-40 dB (very low)");
@@ -152,7 +144,7 @@ TEST(Squelch, ThresholdsFollowTheLevelTextAndTheBoundaryCounts)
 
     // Through the meter: a level settling at 326 counts, one just below does not.
     LevelMeter meter;
-    meter.process(326, 326); // 100 -> (652 + 100) / 3 = 250.67
+    meter.process(326, 326);  // 100 -> (652 + 100) / 3 = 250.67
     EXPECT_FALSE(meter.aboveSquelch());
     for (int i = 0; i < 30; ++i) {
         meter.process(326, 326);
@@ -164,8 +156,7 @@ TEST(Squelch, ThresholdsFollowTheLevelTextAndTheBoundaryCounts)
     EXPECT_EQ(meter.statusText(), "Low RX signal");
 }
 
-TEST(Squelch, StopsARecordingOnlyWhenEveryConditionHolds)
-{
+TEST(Squelch, StopsARecordingOnlyWhenEveryConditionHolds) {
     const SquelchStopState armed{false, true, true, true, false};
     EXPECT_TRUE(squelchStopsRecording(armed));
     auto change = [&](auto field, bool value) {
@@ -182,8 +173,7 @@ TEST(Squelch, StopsARecordingOnlyWhenEveryConditionHolds)
 
 // ---- oscilloscope ------------------------------------------------------------------------
 
-std::vector<std::int16_t> rampBlock()
-{
+std::vector<std::int16_t> rampBlock() {
     std::vector<std::int16_t> block(1024);
     for (int i = 0; i < 1024; ++i) {
         block[i] = static_cast<std::int16_t>(i * 10);
@@ -191,11 +181,10 @@ std::vector<std::int16_t> rampBlock()
     return block;
 }
 
-TEST(Oscilloscope, SweepPicksTheSampledPositionsAndThePeak)
-{
+TEST(Oscilloscope, SweepPicksTheSampledPositionsAndThePeak) {
     struct Case {
         int sweep;
-        int lastSample; // index of the sample shown at x = 298
+        int lastSample;  // index of the sample shown at x = 298
         int sampleAt101;
     };
     const std::vector<Case> cases = {{1, 149, 50}, {2, 298, 101}, {4, 596, 202}};
@@ -206,7 +195,7 @@ TEST(Oscilloscope, SweepPicksTheSampledPositionsAndThePeak)
         EXPECT_EQ(scope.process(block), c.lastSample * 10) << "X " << c.sweep;
         const float scale = scope.scopeScale();
         EXPECT_EQ(scope.scopePoints()[101],
-            (Point{101, 117 - static_cast<int>(c.sampleAt101 * 10 * static_cast<double>(scale))}))
+                  (Point{101, 117 - static_cast<int>(c.sampleAt101 * 10 * static_cast<double>(scale))}))
             << "X " << c.sweep;
     }
     Oscilloscope scope;
@@ -215,8 +204,7 @@ TEST(Oscilloscope, SweepPicksTheSampledPositionsAndThePeak)
     EXPECT_EQ(scope.sweepFactor(), 2);
 }
 
-TEST(Oscilloscope, GeometryKeepsFullScaleInsideThePicture)
-{
+TEST(Oscilloscope, GeometryKeepsFullScaleInsideThePicture) {
     Oscilloscope scope;
     EXPECT_EQ(scope.scopeCentre(), 117);
     EXPECT_FLOAT_EQ(scope.scopeScale(), 117.0F / 33767.0F);
@@ -231,8 +219,7 @@ TEST(Oscilloscope, GeometryKeepsFullScaleInsideThePicture)
     }
 }
 
-TEST(Oscilloscope, DrawsTheTraceOverItsBackground)
-{
+TEST(Oscilloscope, DrawsTheTraceOverItsBackground) {
     Oscilloscope scope;
     scope.process(testing::constantBlock(0));
     scope.draw();
@@ -242,7 +229,7 @@ TEST(Oscilloscope, DrawsTheTraceOverItsBackground)
     EXPECT_EQ(scope.picture().height(), 234);
     EXPECT_EQ(scope.picture().pixel(0, 117), trace);
     EXPECT_EQ(scope.picture().pixel(296, 117), trace);
-    EXPECT_EQ(scope.picture().pixel(297, 117), background); // the polyline's last point is not drawn
+    EXPECT_EQ(scope.picture().pixel(297, 117), background);  // the polyline's last point is not drawn
     EXPECT_EQ(scope.picture().pixel(150, 116), background);
 
     // A colour equal to the other one is refused so the trace never disappears.
@@ -260,5 +247,5 @@ TEST(Oscilloscope, DrawsTheTraceOverItsBackground)
     EXPECT_EQ(scope.backgroundColour(), colour_value::kLime);
 }
 
-} // namespace
-} // namespace tavolk::display
+}  // namespace
+}  // namespace tavolk::display

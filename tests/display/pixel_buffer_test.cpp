@@ -10,8 +10,7 @@
 namespace tavolk::display {
 namespace {
 
-std::set<std::pair<int, int>> litPixels(const PixelBuffer& buffer, Pixel colour)
-{
+std::set<std::pair<int, int>> litPixels(const PixelBuffer& buffer, Pixel colour) {
     std::set<std::pair<int, int>> lit;
     for (int y = 0; y < buffer.height(); ++y) {
         for (int x = 0; x < buffer.width(); ++x) {
@@ -23,16 +22,15 @@ std::set<std::pair<int, int>> litPixels(const PixelBuffer& buffer, Pixel colour)
     return lit;
 }
 
-TEST(PixelFormat, ColourValuesAreBlueGreenRedAndPixelsRedGreenBlue)
-{
+TEST(PixelFormat, ColourValuesAreBlueGreenRedAndPixelsRedGreenBlue) {
     struct Case {
         std::uint32_t colourValue;
         Pixel pixel;
     };
     const std::vector<Case> cases = {
-        {colour_value::kRed, 0xFF0000},    {colour_value::kLime, 0x00FF00},  {colour_value::kGreen, 0x008000},
-        {colour_value::kCyan, 0x00FFFF},   {colour_value::kYellow, 0xFFFF00}, {colour_value::kFuchsia, 0xFF00FF},
-        {colour_value::kGrey, 0x808080},   {colour_value::kDarkGreen, 0x004400}, {0x123456, 0x563412},
+        {colour_value::kRed, 0xFF0000},  {colour_value::kLime, 0x00FF00},      {colour_value::kGreen, 0x008000},
+        {colour_value::kCyan, 0x00FFFF}, {colour_value::kYellow, 0xFFFF00},    {colour_value::kFuchsia, 0xFF00FF},
+        {colour_value::kGrey, 0x808080}, {colour_value::kDarkGreen, 0x004400}, {0x123456, 0x563412},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pixelFromColourValue(c.colourValue), c.pixel) << c.colourValue;
@@ -46,8 +44,7 @@ TEST(PixelFormat, ColourValuesAreBlueGreenRedAndPixelsRedGreenBlue)
     EXPECT_EQ(buffer.bytes()[3], 0x00);
 }
 
-TEST(PixelBuffer, LinesLeaveOutTheirEndPointAndClipToTheBuffer)
-{
+TEST(PixelBuffer, LinesLeaveOutTheirEndPointAndClipToTheBuffer) {
     struct Case {
         const char* name;
         Point from;
@@ -72,8 +69,7 @@ TEST(PixelBuffer, LinesLeaveOutTheirEndPointAndClipToTheBuffer)
     }
 }
 
-TEST(PixelBuffer, PolylineJoinsSegmentsAndScrollMovesRowsDown)
-{
+TEST(PixelBuffer, PolylineJoinsSegmentsAndScrollMovesRowsDown) {
     PixelBuffer buffer(6, 4);
     const std::vector<Point> points = {{0, 0}, {2, 0}, {2, 2}, {4, 2}};
     buffer.drawPolyline(points, 7);
@@ -81,16 +77,17 @@ TEST(PixelBuffer, PolylineJoinsSegmentsAndScrollMovesRowsDown)
 
     buffer.scrollDown();
     EXPECT_EQ(litPixels(buffer, 7),
-        (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {3, 3}}));
+              (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {2, 2}, {2, 3}, {3, 3}}));
 
     buffer.fillRect(-3, 2, 2, 99, 9);
     EXPECT_EQ(litPixels(buffer, 9), (std::set<std::pair<int, int>>{{0, 2}, {1, 2}, {0, 3}, {1, 3}}));
     // Rectangles wholly outside or turned inside out draw nothing.
-    for (auto [l, t, r, b] : std::vector<std::array<int, 4>>{{7, 0, 20, 4}, {0, 5, 6, 9}, {4, 0, 2, 4}, {-9, -9, -1, -1}}) {
+    for (auto [l, t, r, b] :
+         std::vector<std::array<int, 4>>{{7, 0, 20, 4}, {0, 5, 6, 9}, {4, 0, 2, 4}, {-9, -9, -1, -1}}) {
         buffer.fillRect(l, t, r, b, 5);
     }
     EXPECT_TRUE(litPixels(buffer, 5).empty());
 }
 
-} // namespace
-} // namespace tavolk::display
+}  // namespace
+}  // namespace tavolk::display

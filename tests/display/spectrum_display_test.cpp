@@ -16,8 +16,7 @@
 namespace tavolk::display {
 namespace {
 
-std::vector<std::int16_t> addBlocks(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b)
-{
+std::vector<std::int16_t> addBlocks(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
     std::vector<std::int16_t> sum(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         sum[i] = static_cast<std::int16_t>(std::clamp(a[i] + b[i], -32768, 32767));
@@ -27,8 +26,7 @@ std::vector<std::int16_t> addBlocks(const std::vector<std::int16_t>& a, const st
 
 // ---- AGC ---------------------------------------------------------------------------------
 
-TEST(WaterfallAgc, SettlesEveryToneBetweenTheTwoTargets)
-{
+TEST(WaterfallAgc, SettlesEveryToneBetweenTheTwoTargets) {
     for (double amplitude : {32767.0, 8000.0, 1500.0}) {
         for (double hz : {600.0, 1180.0, 2400.0}) {
             dsp::SpectrumAnalyser analyser;
@@ -49,8 +47,7 @@ TEST(WaterfallAgc, SettlesEveryToneBetweenTheTwoTargets)
     }
 }
 
-TEST(WaterfallAgc, StepsInOrderAndCapsAtNinety)
-{
+TEST(WaterfallAgc, StepsInOrderAndCapsAtNinety) {
     struct Step {
         float peakLow;
         float peakHigh;
@@ -77,11 +74,10 @@ TEST(WaterfallAgc, StepsInOrderAndCapsAtNinety)
     EXPECT_FLOAT_EQ(agc.displayScale(), 0.0009F);
 }
 
-TEST(WaterfallAgc, OffHoldsSevenAndOnStartsFromThere)
-{
+TEST(WaterfallAgc, OffHoldsSevenAndOnStartsFromThere) {
     WaterfallAgc agc;
     agc.setEnabled(false);
-    EXPECT_EQ(agc.agcGain(), 2000.0F); // takes effect at the next block
+    EXPECT_EQ(agc.agcGain(), 2000.0F);  // takes effect at the next block
     agc.process(3e6F, 0.0F);
     EXPECT_EQ(agc.agcGain(), 7.0F);
     EXPECT_FLOAT_EQ(agc.displayScale(), 0.00007F);
@@ -90,21 +86,17 @@ TEST(WaterfallAgc, OffHoldsSevenAndOnStartsFromThere)
 
     agc.toggle();
     EXPECT_TRUE(agc.enabled());
-    agc.process(1e6F, 0.0F); // 7e6 > 5e6: one x0.9 step from 7
+    agc.process(1e6F, 0.0F);  // 7e6 > 5e6: one x0.9 step from 7
     EXPECT_FLOAT_EQ(agc.agcGain(), 6.3F);
 }
 
 // ---- spectrum trace ------------------------------------------------------------------------
 
-std::vector<float> flat(float value)
-{
-    return std::vector<float>(1024, value);
-}
+std::vector<float> flat(float value) { return std::vector<float>(1024, value); }
 
 constexpr float kScale = 1.0F / 1024.0F;
 
-TEST(SpectrumTrace, ScalesMapMagnitudesToRows)
-{
+TEST(SpectrumTrace, ScalesMapMagnitudesToRows) {
     struct Case {
         VerticalScale scale;
         float magnitude;
@@ -115,12 +107,12 @@ TEST(SpectrumTrace, ScalesMapMagnitudesToRows)
     const std::vector<Case> cases = {
         // 1/1024 keeps the products exact.
         {VerticalScale::Linear, 50.0F * 1024, kScale, 56},
-        {VerticalScale::Linear, 50.5F * 1024, kScale, 55}, // 55.5 truncates to 55
+        {VerticalScale::Linear, 50.5F * 1024, kScale, 55},  // 55.5 truncates to 55
         {VerticalScale::Linear, 0.0F, kScale, 106},
-        {VerticalScale::Linear, 106.5F * 1024, kScale, 0},  // -0.5 truncates toward zero, not down to -1
-        {VerticalScale::Linear, 200.0F * 1024, kScale, -94}, // above the box: clipped when drawn
-        {VerticalScale::Log60dB, e10, 1.0F, 99},        // 249 - 15 x 10
-        {VerticalScale::Log100dB, e10, 1.0F, 60},       // 150 - 9 x 10
+        {VerticalScale::Linear, 106.5F * 1024, kScale, 0},    // -0.5 truncates toward zero, not down to -1
+        {VerticalScale::Linear, 200.0F * 1024, kScale, -94},  // above the box: clipped when drawn
+        {VerticalScale::Log60dB, e10, 1.0F, 99},              // 249 - 15 x 10
+        {VerticalScale::Log100dB, e10, 1.0F, 60},             // 150 - 9 x 10
         {VerticalScale::Log60dB, 1.0F, 1.0F, 249},
         {VerticalScale::Log60dB, 0.0F, 1.0F, 106},  // zero: drawn on the bottom edge
         {VerticalScale::Log100dB, 0.0F, 1.0F, 106},
@@ -128,8 +120,7 @@ TEST(SpectrumTrace, ScalesMapMagnitudesToRows)
     for (const auto& c : cases) {
         SpectrumTrace trace;
         trace.setVerticalScale(c.scale);
-        EXPECT_EQ(trace.yFor(c.magnitude, c.displayScale), c.y)
-            << static_cast<int>(c.scale) << " " << c.magnitude;
+        EXPECT_EQ(trace.yFor(c.magnitude, c.displayScale), c.y) << static_cast<int>(c.scale) << " " << c.magnitude;
     }
     SpectrumTrace trace;
     EXPECT_EQ(trace.verticalScale(), VerticalScale::Linear);
@@ -137,12 +128,11 @@ TEST(SpectrumTrace, ScalesMapMagnitudesToRows)
     EXPECT_EQ(trace.logFactor(), 15);
     trace.setVerticalScale(VerticalScale::Log100dB);
     trace.setVerticalScale(VerticalScale::Linear);
-    EXPECT_EQ(trace.logOffset(), 150); // the last log choice stays for when log is chosen again
+    EXPECT_EQ(trace.logOffset(), 150);  // the last log choice stays for when log is chosen again
     EXPECT_EQ(kVerticalScaleMenu[1].caption, "Log. (60dB range)");
 }
 
-TEST(SpectrumTrace, PointsFollowTheChosenSourceAndTheUnusedOnesRest)
-{
+TEST(SpectrumTrace, PointsFollowTheChosenSourceAndTheUnusedOnesRest) {
     auto spectrum = flat(10.0F * 1024);
     auto slow = flat(20.0F * 1024);
     spectrum[31] = 30.0F * 1024;
@@ -166,8 +156,7 @@ TEST(SpectrumTrace, PointsFollowTheChosenSourceAndTheUnusedOnesRest)
     EXPECT_EQ(trace.tracePoints()[150], (Point{119, 96}));
 }
 
-TEST(SpectrumTrace, PenColourShowsWhatTheDetectorFound)
-{
+TEST(SpectrumTrace, PenColourShowsWhatTheDetectorFound) {
     struct Case {
         DetectorFlags flags;
         std::uint32_t colour;
@@ -176,7 +165,7 @@ TEST(SpectrumTrace, PenColourShowsWhatTheDetectorFound)
         {{}, colour_value::kCyan},
         {{true, false, 0.0F, false}, colour_value::kLime},
         {{true, true, 0.0F, false}, colour_value::kFuchsia},
-        {{false, true, 0.6F, false}, colour_value::kFuchsia}, // 0.6 itself is not above
+        {{false, true, 0.6F, false}, colour_value::kFuchsia},  // 0.6 itself is not above
         {{true, true, 0.61F, false}, colour_value::kRed},
         {{true, true, 0.9F, true}, colour_value::kYellow},
         {{false, false, 0.0F, true}, colour_value::kYellow},
@@ -194,8 +183,7 @@ TEST(SpectrumTrace, PenColourShowsWhatTheDetectorFound)
     EXPECT_EQ(trace.picture().pixel(200, 51), 0U);
 }
 
-TEST(SpectrumTrace, ZeroSpectrumOnALogScaleLiesOnTheBottomEdge)
-{
+TEST(SpectrumTrace, ZeroSpectrumOnALogScaleLiesOnTheBottomEdge) {
     SpectrumTrace trace;
     trace.setVerticalScale(VerticalScale::Log60dB);
     trace.process(flat(0.0F), flat(0.0F), 1.0F, {});
@@ -209,16 +197,15 @@ TEST(SpectrumTrace, ZeroSpectrumOnALogScaleLiesOnTheBottomEdge)
 
 // ---- waterfall -----------------------------------------------------------------------------
 
-TEST(WaterfallPalette, EntriesFollowTheColourRamps)
-{
+TEST(WaterfallPalette, EntriesFollowTheColourRamps) {
     struct Case {
         int intensity;
         Pixel pixel;
     };
     const std::vector<Case> colour = {
-        {0, pixelRgb(0, 0, 0)},        {30, pixelRgb(0, 0, 63)},     {59, pixelRgb(0, 0, 124)},    {60, pixelRgb(0, 0, 130)},
-        {128, pixelRgb(0, 88, 130)},   {189, pixelRgb(0, 168, 130)}, {190, pixelRgb(0, 170, 130)}, {223, pixelRgb(129, 213, 130)},
-        {255, pixelRgb(255, 255, 130)},
+        {0, pixelRgb(0, 0, 0)},       {30, pixelRgb(0, 0, 63)},       {59, pixelRgb(0, 0, 124)},
+        {60, pixelRgb(0, 0, 130)},    {128, pixelRgb(0, 88, 130)},    {189, pixelRgb(0, 168, 130)},
+        {190, pixelRgb(0, 170, 130)}, {223, pixelRgb(129, 213, 130)}, {255, pixelRgb(255, 255, 130)},
     };
     const auto palette = colourPalette();
     for (const auto& c : colour) {
@@ -235,8 +222,7 @@ protected:
     // 1/6: the waterfall's own x6 makes intensity equal magnitude.
     static constexpr float kUnitScale = 1.0F / 6.0F;
 
-    WaterfallTest()
-    {
+    WaterfallTest() {
         waterfall.setColour(false);
         spectrum[30] = 250.0F;
         spectrum[49] = 20.0F;
@@ -252,16 +238,15 @@ protected:
     std::vector<float> fast = flat(40.0F);
 };
 
-TEST_F(WaterfallTest, EachSmoothingChoiceDrawsItsOwnSource)
-{
+TEST_F(WaterfallTest, EachSmoothingChoiceDrawsItsOwnSource) {
     struct Case {
         const char* name;
         bool smoothing;
         WaterfallPictureMode mode;
-        int atX0;  // bin 31
-        int atX19; // bin 50
-        int atX20; // bin 51
-        int atX29; // bin 60, far above 255
+        int atX0;   // bin 31
+        int atX19;  // bin 50
+        int atX20;  // bin 51
+        int atX29;  // bin 60, far above 255
     };
     const std::vector<Case> cases = {
         {"plain", false, WaterfallPictureMode::ChirpPix, 10, 200, 10, 255},
@@ -281,8 +266,7 @@ TEST_F(WaterfallTest, EachSmoothingChoiceDrawsItsOwnSource)
     }
 }
 
-TEST_F(WaterfallTest, MovesOnlyAboveTheSquelchAndWhenOn)
-{
+TEST_F(WaterfallTest, MovesOnlyAboveTheSquelchAndWhenOn) {
     EXPECT_TRUE(waterfall.on());
     EXPECT_FALSE(waterfall.smoothing());
     EXPECT_EQ(waterfall.pictureMode(), WaterfallPictureMode::ChirpPix);
@@ -291,9 +275,7 @@ TEST_F(WaterfallTest, MovesOnlyAboveTheSquelchAndWhenOn)
     EXPECT_EQ(intensity(19, 1), 0);
 
     const auto before = std::vector<Pixel>(waterfall.picture().pixels().begin(), waterfall.picture().pixels().end());
-    auto unchanged = [&] {
-        return std::equal(before.begin(), before.end(), waterfall.picture().pixels().begin());
-    };
+    auto unchanged = [&] { return std::equal(before.begin(), before.end(), waterfall.picture().pixels().begin()); };
     EXPECT_FALSE(waterfall.process(flat(99.0F), fast, kUnitScale, false));
     EXPECT_TRUE(unchanged());
     waterfall.toggleOn();
@@ -303,15 +285,14 @@ TEST_F(WaterfallTest, MovesOnlyAboveTheSquelchAndWhenOn)
     waterfall.toggleOn();
     ASSERT_TRUE(waterfall.process(flat(99.0F), fast, kUnitScale, true));
     EXPECT_EQ(intensity(19, 0), 99);
-    EXPECT_EQ(intensity(19, 1), 200); // the older line moved down
+    EXPECT_EQ(intensity(19, 1), 200);  // the older line moved down
     for (int i = 0; i < Waterfall::kHeight; ++i) {
         waterfall.process(flat(5.0F), fast, kUnitScale, true);
     }
-    EXPECT_EQ(intensity(19, Waterfall::kHeight - 1), 5); // scrolled off the bottom
+    EXPECT_EQ(intensity(19, Waterfall::kHeight - 1), 5);  // scrolled off the bottom
 }
 
-TEST_F(WaterfallTest, PaletteChangeColoursNewLinesOnly)
-{
+TEST_F(WaterfallTest, PaletteChangeColoursNewLinesOnly) {
     waterfall.process(flat(128.0F), fast, kUnitScale, true);
     waterfall.setColour(true);
     waterfall.process(flat(128.0F), fast, kUnitScale, true);
@@ -323,21 +304,19 @@ TEST_F(WaterfallTest, PaletteChangeColoursNewLinesOnly)
 
 // ---- frequency readout and markers --------------------------------------------------------
 
-TEST(FrequencyReadout, CursorShowsTheBinFrequency)
-{
+TEST(FrequencyReadout, CursorShowsTheBinFrequency) {
     struct Case {
         int x;
         const char* text;
     };
-    for (const auto& c : std::vector<Case>{{0, "334 Hz"}, {232, "2832 Hz"}, {79, "1184 Hz"}, {111, "1529 Hz"},
-             {-5, "334 Hz"}, {400, "2832 Hz"}}) {
+    for (const auto& c : std::vector<Case>{
+             {0, "334 Hz"}, {232, "2832 Hz"}, {79, "1184 Hz"}, {111, "1529 Hz"}, {-5, "334 Hz"}, {400, "2832 Hz"}}) {
         EXPECT_EQ(cursorFrequencyText(c.x), c.text) << c.x;
     }
     EXPECT_EQ(kCursorFrequencyIdleText, "---     ");
 }
 
-TEST(FrequencyReadout, MarkersSitOnTheirBins)
-{
+TEST(FrequencyReadout, MarkersSitOnTheirBins) {
     int red = 0;
     for (const auto& m : kFrequencyMarkers) {
         EXPECT_EQ(m.column + 31, m.bin);
@@ -355,14 +334,13 @@ TEST(FrequencyReadout, MarkersSitOnTheirBins)
 
 // ---- the whole chain on the tuning tones ----------------------------------------------------
 
-TEST(ReceiveDisplays, TuningTonePairShowsAtTheRedMarkers)
-{
+TEST(ReceiveDisplays, TuningTonePairShowsAtTheRedMarkers) {
     dsp::SpectrumAnalyser analyser;
     dsp::SpectrumAverages averages;
     WaterfallAgc agc;
     SpectrumTrace trace;
     Waterfall waterfall;
-    waterfall.setColour(false); // grey levels read back as intensities
+    waterfall.setColour(false);  // grey levels read back as intensities
     const auto tones = addBlocks(testing::sineBlock(1180.0, 9000.0), testing::sineBlock(1520.0, 9000.0, 1024, 1.0));
     for (int i = 0; i < 40; ++i) {
         const auto block = addBlocks(tones, testing::noiseBlock(300.0, 100 + i));
@@ -378,7 +356,8 @@ TEST(ReceiveDisplays, TuningTonePairShowsAtTheRedMarkers)
 
     // The trace peaks at the markers; the AGC holds the larger peak 42.5 to 50 pixels high.
     const auto points = trace.tracePoints();
-    const auto highest = std::min_element(points.begin() + 31, points.end(), [](Point a, Point b) { return a.y < b.y; });
+    const auto highest =
+        std::min_element(points.begin() + 31, points.end(), [](Point a, Point b) { return a.y < b.y; });
     EXPECT_TRUE(highest->x == 79 || highest->x == 110) << highest->x;
     EXPECT_GE(106 - highest->y, 42);
     EXPECT_LE(106 - highest->y, 50);
@@ -397,5 +376,5 @@ TEST(ReceiveDisplays, TuningTonePairShowsAtTheRedMarkers)
     }
 }
 
-} // namespace
-} // namespace tavolk::display
+}  // namespace
+}  // namespace tavolk::display

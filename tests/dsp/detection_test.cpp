@@ -19,20 +19,18 @@ namespace {
 
 using Values = std::vector<float>;
 
-void writeFloats(const std::filesystem::path& file, const Values& values)
-{
+void writeFloats(const std::filesystem::path& file, const Values& values) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     for (float v : values) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &v, 4);
         const char le[4] = {char(bits & 0xFF), char((bits >> 8) & 0xFF), char((bits >> 16) & 0xFF),
-            char((bits >> 24) & 0xFF)};
+                            char((bits >> 24) & 0xFF)};
         out.write(le, 4);
     }
 }
 
-Values ramp(std::size_t n)
-{
+Values ramp(std::size_t n) {
     Values v(n);
     for (std::size_t i = 0; i < n; ++i) {
         v[i] = static_cast<float>(i + 1);
@@ -42,8 +40,7 @@ Values ramp(std::size_t n)
 
 // A template with no structure at any shift: its correlation with itself moved by a bin or more
 // is near zero, so only the right offset finds it.
-Values randomTemplate(unsigned seed)
-{
+Values randomTemplate(unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_real_distribution<float> uniform(1.0F, 2.0F);
     Values v(kTemplateBins);
@@ -54,8 +51,7 @@ Values randomTemplate(unsigned seed)
 }
 
 // Fast averages (indexed by bin) holding `values` at bins 43 + shift onward, zero elsewhere.
-std::vector<float> placed(const Values& values, int shift, float scale = 1.0F)
-{
+std::vector<float> placed(const Values& values, int shift, float scale = 1.0F) {
     std::vector<float> fast(kLastBin + 1, 0.0F);
     for (int j = 0; j < kTemplateBins; ++j) {
         const int bin = 1 + kTemplateBinOffset + shift + j;
@@ -66,8 +62,7 @@ std::vector<float> placed(const Values& values, int shift, float scale = 1.0F)
     return fast;
 }
 
-std::vector<float> sum(const std::vector<float>& a, const std::vector<float>& b)
-{
+std::vector<float> sum(const std::vector<float>& a, const std::vector<float>& b) {
     std::vector<float> s(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         s[i] = a[i] + b[i];
@@ -75,12 +70,11 @@ std::vector<float> sum(const std::vector<float>& a, const std::vector<float>& b)
     return s;
 }
 
-TEST(DetectionTemplates, FilesLoadWithTheirStatisticsAndMissingOrShortOnesStayUnloaded)
-{
+TEST(DetectionTemplates, FilesLoadWithTheirStatisticsAndMissingOrShortOnesStayUnloaded) {
     test::TempDir dir;
     writeFloats(dir / "ccrefl3c.flt", ramp(172));
-    writeFloats(dir / "ccreft3c.flt", ramp(200)); // longer: the first 172 values count
-    writeFloats(dir / "ccrefa4f.flt", ramp(171)); // shorter: unusable
+    writeFloats(dir / "ccreft3c.flt", ramp(200));  // longer: the first 172 values count
+    writeFloats(dir / "ccrefa4f.flt", ramp(171));  // shorter: unusable
     DetectionTemplates templates;
     templates.load(dir.path());
 
@@ -101,8 +95,7 @@ TEST(DetectionTemplates, FilesLoadWithTheirStatisticsAndMissingOrShortOnesStayUn
     EXPECT_TRUE(templates.get(Pattern::Trailer).loaded);
 }
 
-TEST(DetectionTemplates, ValuesAreReadLittleEndian)
-{
+TEST(DetectionTemplates, ValuesAreReadLittleEndian) {
     test::TempDir dir;
     std::ofstream out(dir / "ccrefl3c.flt", std::ios::binary);
     // 1.5f is 0x3FC00000; written low byte first.
@@ -114,11 +107,10 @@ TEST(DetectionTemplates, ValuesAreReadLittleEndian)
     const auto t = DetectionTemplate::load(dir / "ccrefl3c.flt");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->values[17], 1.5F);
-    EXPECT_FLOAT_EQ(t->spread, 0.0F); // flat: it can never correlate
+    EXPECT_FLOAT_EQ(t->spread, 0.0F);  // flat: it can never correlate
 }
 
-TEST(DetectionTemplates, AMissingOrFlatTemplateIsNeverDetected)
-{
+TEST(DetectionTemplates, AMissingOrFlatTemplateIsNeverDetected) {
     SignalDetector detector;
     const Values flat(kTemplateBins, 3.0F);
     detector.templates().set(Pattern::Trailer, flat);
@@ -141,8 +133,7 @@ struct ToneSpectrum {
     float floor = 1.0F;
 };
 
-std::vector<float> spectrumOf(const ToneSpectrum& t)
-{
+std::vector<float> spectrumOf(const ToneSpectrum& t) {
     std::vector<float> s(1024, 0.0F);
     for (int k = kFirstBin; k <= kLastBin; ++k) {
         s[static_cast<std::size_t>(k)] = t.floor;
@@ -153,19 +144,17 @@ std::vector<float> spectrumOf(const ToneSpectrum& t)
     return s;
 }
 
-void settle(SpectrumAverages& averages, const std::vector<float>& spectrum)
-{
+void settle(SpectrumAverages& averages, const std::vector<float>& spectrum) {
     for (int i = 0; i < 200; ++i) {
         averages.process(spectrum);
     }
 }
 
-TEST(TuningTones, PairsAreAcceptedOnlyWithTheRightSpacingPlaceAndQuietSurroundings)
-{
+TEST(TuningTones, PairsAreAcceptedOnlyWithTheRightSpacingPlaceAndQuietSurroundings) {
     struct Case {
         const char* what;
         ToneSpectrum spectrum;
-        std::optional<std::string> tuningError; // empty: not accepted
+        std::optional<std::string> tuningError;  // empty: not accepted
     };
     const Case cases[] = {
         {"1180 and 1520 Hz", {{{110, 100.0F}, {141, 100.0F}}}, "0 Hz"},
@@ -199,8 +188,7 @@ TEST(TuningTones, PairsAreAcceptedOnlyWithTheRightSpacingPlaceAndQuietSurroundin
     }
 }
 
-TEST(TuningTones, ImdIsShownForSteadyTonesOnly)
-{
+TEST(TuningTones, ImdIsShownForSteadyTonesOnly) {
     // Tones 100, third-order products (bins 78 and 173) 1, the rest 0.5: ratio 200 / 2 = 100.
     const ToneSpectrum steady{{{110, 100.0F}, {141, 100.0F}, {78, 1.0F}, {173, 1.0F}}, 0.5F};
     SpectrumAverages averages;
@@ -222,15 +210,14 @@ TEST(TuningTones, ImdIsShownForSteadyTonesOnly)
     EXPECT_FALSE(out.showScopeTab);
 }
 
-TEST(TuningTones, HzAndDbTexts)
-{
-    const std::pair<int, const char*> hz[] = {{0, "0 Hz"}, {1, "10 Hz"}, {-1, "-10 Hz"}, {2, "21 Hz"},
-        {3, "32 Hz"}, {14, "150 Hz"}, {-14, "-150 Hz"}};
+TEST(TuningTones, HzAndDbTexts) {
+    const std::pair<int, const char*> hz[] = {{0, "0 Hz"},  {1, "10 Hz"},   {-1, "-10 Hz"},  {2, "21 Hz"},
+                                              {3, "32 Hz"}, {14, "150 Hz"}, {-14, "-150 Hz"}};
     for (const auto& [bins, text] : hz) {
         EXPECT_EQ(hzText(bins), text) << bins;
     }
-    const std::pair<float, const char*> db[] = {{100.0F, "-40 dB"}, {1.0F, "0 dB"}, {0.5F, "6 dB"},
-        {1000.0F, "-60 dB"}};
+    const std::pair<float, const char*> db[] = {
+        {100.0F, "-40 dB"}, {1.0F, "0 dB"}, {0.5F, "6 dB"}, {1000.0F, "-60 dB"}};
     for (const auto& [ratio, text] : db) {
         EXPECT_EQ(imdText(ratio), text) << ratio;
     }
@@ -241,8 +228,7 @@ struct ThreeTemplates {
     Values trailer = randomTemplate(2);
     Values abort = randomTemplate(3);
 
-    SignalDetector detector(int captureRange = kDefaultCaptureRange) const
-    {
+    SignalDetector detector(int captureRange = kDefaultCaptureRange) const {
         SignalDetector d;
         d.templates().set(Pattern::Leader, leader);
         d.templates().set(Pattern::Trailer, trailer);
@@ -252,18 +238,17 @@ struct ThreeTemplates {
     }
 };
 
-TEST(Correlation, TheLeaderIsFoundAtItsOffsetWithinTheCaptureRangeOnly)
-{
+TEST(Correlation, TheLeaderIsFoundAtItsOffsetWithinTheCaptureRangeOnly) {
     const ThreeTemplates t;
     struct Case {
         int range;
         int shift;
-        std::optional<std::string> tuningError; // empty: no leader
+        std::optional<std::string> tuningError;  // empty: no leader
     };
     const Case cases[] = {
-        {14, 0, "0 Hz"}, {14, 14, "150 Hz"}, {14, -14, "-150 Hz"}, {14, -7, "-75 Hz"}, {14, 15, std::nullopt},
-        {1, -1, "-10 Hz"}, {1, 0, "0 Hz"}, {1, 1, "10 Hz"}, {1, 5, std::nullopt}, {1, -2, std::nullopt},
-        {5, 5, "53 Hz"}, {10, -10, "-107 Hz"}, {10, 11, std::nullopt},
+        {14, 0, "0 Hz"},   {14, 14, "150 Hz"},   {14, -14, "-150 Hz"},   {14, -7, "-75 Hz"},   {14, 15, std::nullopt},
+        {1, -1, "-10 Hz"}, {1, 0, "0 Hz"},       {1, 1, "10 Hz"},        {1, 5, std::nullopt}, {1, -2, std::nullopt},
+        {5, 5, "53 Hz"},   {10, -10, "-107 Hz"}, {10, 11, std::nullopt},
     };
     for (const Case& c : cases) {
         SignalDetector d = t.detector(c.range);
@@ -282,14 +267,13 @@ TEST(Correlation, TheLeaderIsFoundAtItsOffsetWithinTheCaptureRangeOnly)
     }
 }
 
-TEST(Correlation, BinsBelowTheWatchedBandCountAsZero)
-{
+TEST(Correlation, BinsBelowTheWatchedBandCountAsZero) {
     const ThreeTemplates t;
     SignalDetector a = t.detector();
     SignalDetector b = t.detector();
     std::vector<float> fast = placed(t.leader, -14);
     std::vector<float> withJunk = fast;
-    withJunk[29] = 500.0F; // bins 29 and 30 fall in the slice at offset -14
+    withJunk[29] = 500.0F;  // bins 29 and 30 fall in the slice at offset -14
     withJunk[30] = 500.0F;
     a.correlate(fast);
     b.correlate(withJunk);
@@ -298,8 +282,7 @@ TEST(Correlation, BinsBelowTheWatchedBandCountAsZero)
     EXPECT_EQ(b.state().leaderOffset, -14);
 }
 
-TEST(Correlation, TrailerCountsInTwoBlocksInARowAndMeasuresTheShift)
-{
+TEST(Correlation, TrailerCountsInTwoBlocksInARowAndMeasuresTheShift) {
     const ThreeTemplates t;
     SignalDetector d = t.detector();
     const auto leader = placed(t.leader, 2);
@@ -333,8 +316,7 @@ TEST(Correlation, TrailerCountsInTwoBlocksInARowAndMeasuresTheShift)
     EXPECT_TRUE(d.state().leaderDetected);
 }
 
-TEST(Correlation, ATrailerConfirmedInTheSameBlockCancelsThatBlocksLeader)
-{
+TEST(Correlation, ATrailerConfirmedInTheSameBlockCancelsThatBlocksLeader) {
     const ThreeTemplates t;
     SignalDetector d = t.detector();
     d.correlate(placed(t.trailer, 0));
@@ -343,12 +325,11 @@ TEST(Correlation, ATrailerConfirmedInTheSameBlockCancelsThatBlocksLeader)
     EXPECT_GT(d.lastCorrelation().trailer, 0.6F);
     EXPECT_FALSE(d.state().leaderDetected);
     EXPECT_TRUE(d.state().trailerSeen);
-    EXPECT_EQ(out.tuningError, "0 Hz"); // the leader's reading is still shown
+    EXPECT_EQ(out.tuningError, "0 Hz");  // the leader's reading is still shown
     EXPECT_EQ(out.freqShift, "0 Hz");
 }
 
-TEST(Correlation, AbortCorrelationIsTheBestOverAllOffsetsOfTheLatestBlock)
-{
+TEST(Correlation, AbortCorrelationIsTheBestOverAllOffsetsOfTheLatestBlock) {
     const ThreeTemplates t;
     SignalDetector d = t.detector();
     d.correlate(placed(t.abort, -9));
@@ -362,5 +343,5 @@ TEST(Correlation, AbortCorrelationIsTheBestOverAllOffsetsOfTheLatestBlock)
     EXPECT_FALSE(d.state().leaderDetected);
 }
 
-} // namespace
-} // namespace tavolk::dsp
+}  // namespace
+}  // namespace tavolk::dsp

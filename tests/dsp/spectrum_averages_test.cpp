@@ -11,13 +11,9 @@
 namespace tavolk::dsp {
 namespace {
 
-std::vector<float> flatSpectrum(float value)
-{
-    return std::vector<float>(1024, value);
-}
+std::vector<float> flatSpectrum(float value) { return std::vector<float>(1024, value); }
 
-TEST(SpectrumAverages, ASuddenToneConvergesFastByHalvesAndSlowBySixths)
-{
+TEST(SpectrumAverages, ASuddenToneConvergesFastByHalvesAndSlowBySixths) {
     SpectrumAverages averages;
     const float m = 6000.0F;
     const auto tone = flatSpectrum(m);
@@ -43,11 +39,10 @@ TEST(SpectrumAverages, ASuddenToneConvergesFastByHalvesAndSlowBySixths)
     EXPECT_NEAR(averages.slowAverage(100), m * 5.0 / 6.0, 1e-2);
 }
 
-TEST(SpectrumAverages, PeaksAreFoundPerHalfOfTheBand)
-{
+TEST(SpectrumAverages, PeaksAreFoundPerHalfOfTheBand) {
     struct Case {
         const char* name;
-        std::vector<std::pair<int, float>> bins; // bin, magnitude
+        std::vector<std::pair<int, float>> bins;  // bin, magnitude
         int binLow;
         int binHigh;
     };
@@ -73,19 +68,17 @@ TEST(SpectrumAverages, PeaksAreFoundPerHalfOfTheBand)
     }
 }
 
-TEST(SpectrumAverages, MeanIsOnePointTwoTimesTheAverageOfTheBand)
-{
+TEST(SpectrumAverages, MeanIsOnePointTwoTimesTheAverageOfTheBand) {
     SpectrumAverages averages;
     auto spectrum = flatSpectrum(600.0F);
-    spectrum[0] = 1e9F; // outside the band
+    spectrum[0] = 1e9F;  // outside the band
     averages.process(spectrum);
     // Every SlowAverage is 100 after one block: 1.2 x 233 x 100 / 233.
     EXPECT_NEAR(averages.spectrumMean(), 120.0, 1e-3);
     EXPECT_THROW(averages.process(std::vector<float>(263)), std::invalid_argument);
 }
 
-TEST(SpectrumAnalyser, StartsWithTheRaisedCosineAndFollowsTheMenu)
-{
+TEST(SpectrumAnalyser, StartsWithTheRaisedCosineAndFollowsTheMenu) {
     SpectrumAnalyser analyser;
     EXPECT_EQ(analyser.windowIndex(), FftWindow::RaisedCosine);
     EXPECT_EQ(kFftWindowMenu[analyser.tickedWindowMenuItem()].caption, "Raised Cosine");
@@ -104,8 +97,7 @@ TEST(SpectrumAnalyser, StartsWithTheRaisedCosineAndFollowsTheMenu)
     EXPECT_EQ(analyser.tickedWindowMenuItem(), -1);
 }
 
-TEST(SpectrumAnalyser, WindowChoiceChangesTheNextBlocksSpectrum)
-{
+TEST(SpectrumAnalyser, WindowChoiceChangesTheNextBlocksSpectrum) {
     SpectrumAnalyser analyser;
     // A tone between bins leaks far with the rectangle and hardly at all with the raised cosine.
     const auto block = testing::sineBlock(1180.0, 20000.0);
@@ -118,11 +110,10 @@ TEST(SpectrumAnalyser, WindowChoiceChangesTheNextBlocksSpectrum)
     EXPECT_THROW(analyser.process(testing::constantBlock(0, 1000)), std::invalid_argument);
 }
 
-TEST(SpectrumAnalyser, ToneThroughAnalyserAndAveragesLandsInItsHalf)
-{
+TEST(SpectrumAnalyser, ToneThroughAnalyserAndAveragesLandsInItsHalf) {
     SpectrumAnalyser analyser;
     SpectrumAverages averages;
-    const auto block = testing::sineBlock(1520.0, 16000.0); // bin 141.2
+    const auto block = testing::sineBlock(1520.0, 16000.0);  // bin 141.2
     for (int i = 0; i < 30; ++i) {
         analyser.process(block);
         averages.process(analyser.spectrum());
@@ -132,5 +123,5 @@ TEST(SpectrumAnalyser, ToneThroughAnalyserAndAveragesLandsInItsHalf)
     EXPECT_LT(averages.peakLow(), averages.peakHigh() / 1000.0F);
 }
 
-} // namespace
-} // namespace tavolk::dsp
+}  // namespace
+}  // namespace tavolk::dsp

@@ -10,8 +10,7 @@
 
 namespace tavolk::testing {
 
-inline std::vector<std::int16_t> sineBlock(double hz, double amplitude, std::size_t n = 1024, double phase = 0.0)
-{
+inline std::vector<std::int16_t> sineBlock(double hz, double amplitude, std::size_t n = 1024, double phase = 0.0) {
     std::vector<std::int16_t> block(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double v = amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / 11025.0 + phase);
@@ -20,13 +19,11 @@ inline std::vector<std::int16_t> sineBlock(double hz, double amplitude, std::siz
     return block;
 }
 
-inline std::vector<std::int16_t> constantBlock(std::int16_t value, std::size_t n = 1024)
-{
+inline std::vector<std::int16_t> constantBlock(std::int16_t value, std::size_t n = 1024) {
     return std::vector<std::int16_t>(n, value);
 }
 
-inline std::vector<std::int16_t> noiseBlock(double sigma, unsigned seed, std::size_t n = 1024)
-{
+inline std::vector<std::int16_t> noiseBlock(double sigma, unsigned seed, std::size_t n = 1024) {
     std::mt19937 generator(seed);
     std::normal_distribution<double> normal(0.0, sigma);
     std::vector<std::int16_t> block(n);
@@ -36,4 +33,4 @@ inline std::vector<std::int16_t> noiseBlock(double sigma, unsigned seed, std::si
     return block;
 }
 
-} // namespace tavolk::testing
+}  // namespace tavolk::testing

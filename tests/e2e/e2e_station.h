@@ -80,8 +80,8 @@ inline int run(const fs::path& dir, const std::string& command) {
 // The air: the coded file of `payload` with `before` and `after` seconds of
 // silence, through the channel simulator with `channel` options.
 inline std::vector<std::int16_t> transmission(const std::vector<std::uint8_t>& payload, const std::string& name,
-                                       const std::string& mode, double before, double after,
-                                       const std::string& channel) {
+                                              const std::string& mode, double before, double after,
+                                              const std::string& channel) {
     test::TempDir coder;
     writeBytes(coder / name, payload);
     EXPECT_EQ(run(coder.path(), "sh '" + (kStation / "txkqv.bat").string() + "' '" + name + " " + mode + "'"), 0);
@@ -124,8 +124,8 @@ struct TestStation {
         if (templates)
             for (const char* f : {"ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
                 fs::copy_file(kStation / f, install / f);
-        station = std::make_unique<Station>(
-            Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, install.path());
+        station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock},
+                                            install.path());
         spy.attach(*station);
         station->FormCreate();
         station->FormActivate();

@@ -125,7 +125,8 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
     rx.station->rx().startDecoder();
     ASSERT_TRUE(rx.waitForDecoder());
     EXPECT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Failed);
-    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, "  Decoding error!  ( no leader / trailer / too many errors )");
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).text,
+              "  Decoding error!  ( no leader / trailer / too many errors )");
     EXPECT_EQ(bytesOf(rx.install / "corrupt-#2" / "report.txt"), copy);
 }
 

@@ -27,8 +27,7 @@ TEST(RepairEndToEnd, TwoCorruptReceptionsAreMergedIntoTheWholeFile) {
     ASSERT_TRUE(rx.station->settings().OpenMapMakerOrBbr);
     rx.hear(first);
     ASSERT_TRUE(rx.waitForDecoder());
-    ASSERT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Accepted)
-        << rx.controls().label(Label::RxStatus).text;
+    ASSERT_EQ(rx.station->rx().state().outcome, DecodeOutcome::Accepted) << rx.controls().label(Label::RxStatus).text;
     // Stored by itself: the copy, the log, the map and the report.
     const fs::path corrupt1 = rx.install / "corrupt-#1";
     for (const char* f : {"logbook.txt", "logbook.txt.log", "logbook.txt.map", "logbook.txt.bbr"})

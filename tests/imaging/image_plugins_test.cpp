@@ -45,7 +45,8 @@ protected:
 TEST_F(Jp2Plugin, DeclaresItsExtensionsToTheDialogAndTheLoader) {
     EXPECT_EQ(plugins.extensions(), (std::vector<std::string>{"JP2", "JPC"}));
     const std::string filter = files.dialogFilter();
-    EXPECT_EQ(filter.substr(0, filter.find('|')), "All (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.ico;*.hips;*.jp2;*.jpc)");
+    EXPECT_EQ(filter.substr(0, filter.find('|')),
+              "All (*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.pcx;*.ico;*.hips;*.jp2;*.jpc)");
     EXPECT_NE(filter.find("|JPEG 2000 (*.jp2;*.jpc)|*.jp2;*.jpc"), std::string::npos);
     EXPECT_TRUE(files.canLoad("PIC.Jp2"));
 }
@@ -149,7 +150,8 @@ TEST_F(Jp2Plugin, RefusesAPictureLargerThanTheStationHandles) {
     const PictureFiles lenient(&lenientPlugins);
     for (const auto& k : cases) {
         const auto b = withSize(k.w, k.h);
-        std::ofstream(dir / k.name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        std::ofstream(dir / k.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         EXPECT_EQ(loadError(files, dir / k.name), "Error in bitmap data") << k.name;
         EXPECT_EQ(loadError(lenient, dir / k.name), "Error in bitmap data") << k.name;
     }
@@ -187,8 +189,8 @@ TEST_F(BrokenPlugins, KeepsOnlyLibrariesThatCanLoadAndFree) {
 }
 
 struct Scripted {
-    const char* line;   // result code, format, width, height, bytes per line
-    const char* error;  // nullptr: loads
+    const char* line;           // result code, format, width, height, bytes per line
+    const char* error;          // nullptr: loads
     std::uint32_t pixel11 = 0;  // RGB of pixel (1, 1) when it loads
     int bits = 24;
     const char* warning = "";
@@ -216,17 +218,18 @@ TEST_P(ScriptedLoads, GiveTheirPictureOrTheirText) {
 // Sample s of pixel (1, 1) is 10 s + 4.
 INSTANTIATE_TEST_SUITE_P(
     Codes, ScriptedLoads,
-    ::testing::Values(Scripted{"0 3 2 2 6", nullptr, 0x040E18}, Scripted{"0 3 2 2 8", nullptr, 0x040E18},
-                      Scripted{"0 1 2 2 2", nullptr, 0x040404, 8}, Scripted{"0 33 2 2 4", nullptr, 0x040404, 8},
-                      Scripted{"0 19 2 2 2", nullptr, 0x040E18}, Scripted{"0 51 2 2 4", nullptr, 0x040E18},
-                      Scripted{"0 4 2 2 8", nullptr, 0x040E18, 24, "The image contains 4 color planes, only 3 were loaded"},
-                      Scripted{"0 21 2 2 2", nullptr, 0x040E18, 24, "The image contains 5 color planes, only 3 were loaded"},
-                      Scripted{"0 0 2 2 2", "Unsupported bitmap format"}, Scripted{"0 16 2 2 2", "Unsupported bitmap format"},
-                      Scripted{"0 2 2 2 4", "Unsupported pixel format"}, Scripted{"0 67 2 2 6", "Unsupported pixel format"},
-                      Scripted{"0 3 2 2 5", "Error in bitmap data"}, Scripted{"0 3 0 2 6", "Error in bitmap data"},
-                      Scripted{"2 3 2 2 6", "Unable to open file"}, Scripted{"3 3 2 2 6", "Error in bitmap data"},
-                      Scripted{"4 3 2 2 6", "Unsupported pixel format"}, Scripted{"5 3 2 2 6", "Unable to close file"},
-                      Scripted{"9 3 2 2 6", "Process failed: 9"}, Scripted{"-1 3 2 2 6", "Process failed: -1"}));
+    ::testing::Values(
+        Scripted{"0 3 2 2 6", nullptr, 0x040E18}, Scripted{"0 3 2 2 8", nullptr, 0x040E18},
+        Scripted{"0 1 2 2 2", nullptr, 0x040404, 8}, Scripted{"0 33 2 2 4", nullptr, 0x040404, 8},
+        Scripted{"0 19 2 2 2", nullptr, 0x040E18}, Scripted{"0 51 2 2 4", nullptr, 0x040E18},
+        Scripted{"0 4 2 2 8", nullptr, 0x040E18, 24, "The image contains 4 color planes, only 3 were loaded"},
+        Scripted{"0 21 2 2 2", nullptr, 0x040E18, 24, "The image contains 5 color planes, only 3 were loaded"},
+        Scripted{"0 0 2 2 2", "Unsupported bitmap format"}, Scripted{"0 16 2 2 2", "Unsupported bitmap format"},
+        Scripted{"0 2 2 2 4", "Unsupported pixel format"}, Scripted{"0 67 2 2 6", "Unsupported pixel format"},
+        Scripted{"0 3 2 2 5", "Error in bitmap data"}, Scripted{"0 3 0 2 6", "Error in bitmap data"},
+        Scripted{"2 3 2 2 6", "Unable to open file"}, Scripted{"3 3 2 2 6", "Error in bitmap data"},
+        Scripted{"4 3 2 2 6", "Unsupported pixel format"}, Scripted{"5 3 2 2 6", "Unable to close file"},
+        Scripted{"9 3 2 2 6", "Process failed: 9"}, Scripted{"-1 3 2 2 6", "Process failed: -1"}));
 
 TEST_F(BrokenPlugins, SaveHandsOverThePictureAndTheOptionText) {
     Bitmap p = test::indexedPicture(3, 2);

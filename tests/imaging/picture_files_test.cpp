@@ -149,28 +149,145 @@ TEST_P(MalformedPicture, GivesTheReadersMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     HandWritten, MalformedPicture,
-    ::testing::Values(
-        Malformed{"empty.bmp", [] { return std::vector<std::uint8_t>{}; }, "Invalid bitmap file"},
-        Malformed{"rows.bmp", [] { auto b = validBmp(); b.resize(b.size() - 20); return b; }, "Truncated bitmap file"},
-        Malformed{"huge.bmp", [] { auto b = validBmp(); setLe32(b, 18, 0x7FFFFFFF); return b; }, "Picture too large"},
-        Malformed{"zero.bmp", [] { auto b = validBmp(); setLe32(b, 22, 0); return b; }, "Invalid picture size"},
-        Malformed{"depth.bmp", [] { auto b = validBmp(); b[28] = 7; return b; }, "Invalid bitmap file"},
-        Malformed{"offset.bmp", [] { auto b = validBmp(); setLe32(b, 10, 0xFFFFFF00); return b; }, "Truncated bitmap file"},
-        Malformed{"maker.pcx", [] { auto b = validPcx(); b[0] = 0x0B; return b; }, "Invalid PCX file"},
-        Malformed{"header.pcx", [] { auto b = validPcx(); b.resize(100); return b; }, "Invalid PCX file"},
-        Malformed{"rows.pcx", [] { auto b = validPcx(); b.resize(140); return b; }, "Truncated PCX file"},
-        Malformed{"depth.pcx", [] { auto b = validPcx(); b[3] = 4; return b; }, "Unsupported PCX format"},
-        Malformed{"line.pcx", [] { auto b = validPcx(); b[66] = 1; b[67] = 0; return b; }, "Invalid PCX file"},
-        Malformed{"kind.ico", [] { auto b = validIco(); b[2] = 2; return b; }, "Invalid icon file"},
-        Malformed{"none.ico", [] { auto b = validIco(); b[4] = 0; return b; }, "Invalid icon file"},
-        Malformed{"offset.ico", [] { auto b = validIco(); setLe32(b, 18, 0xFFFFFFF0); return b; }, "Invalid icon file"},
-        Malformed{"dib.ico", [] { auto b = validIco(); b.resize(40); return b; }, "Invalid icon file"},
-        Malformed{"magic.hips", [] { auto b = validHips(); b[0] = 'X'; return b; }, "Invalid HIPS file"},
-        Malformed{"rows.hips", [] { std::string s = "HIPS\nn\n\n1\n\n7\n9\nseven\n9\n0\n0\n35\n1\n0\n0\n0\n0\n"; return std::vector<std::uint8_t>(s.begin(), s.end()); }, "Invalid HIPS file"},
-        Malformed{"cut.hips", [] { auto b = validHips(); b.resize(b.size() - 1); return b; }, "Truncated HIPS file"},
-        Malformed{"format.hips", [] { std::string s = "HIPS\nn\n\n1\n\n2\n2\n2\n2\n0\n0\n3\n1\n0\n0\n0\n0\n"; s.append(16, '\0'); return std::vector<std::uint8_t>(s.begin(), s.end()); }, "Unsupported HIPS pixel format"},
-        Malformed{"history.hips", [] { std::string s = "HIPS\nn\n\n1\n\n2\n2\n2\n2\n0\n0\n0\n1\n999999\n"; return std::vector<std::uint8_t>(s.begin(), s.end()); }, "Truncated HIPS file"},
-        Malformed{"text.png", [] { std::string s = "not a png"; return std::vector<std::uint8_t>(s.begin(), s.end()); }, "Invalid PNG file"}),
+    ::testing::Values(Malformed{"empty.bmp", [] { return std::vector<std::uint8_t>{}; }, "Invalid bitmap file"},
+                      Malformed{"rows.bmp",
+                                [] {
+                                    auto b = validBmp();
+                                    b.resize(b.size() - 20);
+                                    return b;
+                                },
+                                "Truncated bitmap file"},
+                      Malformed{"huge.bmp",
+                                [] {
+                                    auto b = validBmp();
+                                    setLe32(b, 18, 0x7FFFFFFF);
+                                    return b;
+                                },
+                                "Picture too large"},
+                      Malformed{"zero.bmp",
+                                [] {
+                                    auto b = validBmp();
+                                    setLe32(b, 22, 0);
+                                    return b;
+                                },
+                                "Invalid picture size"},
+                      Malformed{"depth.bmp",
+                                [] {
+                                    auto b = validBmp();
+                                    b[28] = 7;
+                                    return b;
+                                },
+                                "Invalid bitmap file"},
+                      Malformed{"offset.bmp",
+                                [] {
+                                    auto b = validBmp();
+                                    setLe32(b, 10, 0xFFFFFF00);
+                                    return b;
+                                },
+                                "Truncated bitmap file"},
+                      Malformed{"maker.pcx",
+                                [] {
+                                    auto b = validPcx();
+                                    b[0] = 0x0B;
+                                    return b;
+                                },
+                                "Invalid PCX file"},
+                      Malformed{"header.pcx",
+                                [] {
+                                    auto b = validPcx();
+                                    b.resize(100);
+                                    return b;
+                                },
+                                "Invalid PCX file"},
+                      Malformed{"rows.pcx",
+                                [] {
+                                    auto b = validPcx();
+                                    b.resize(140);
+                                    return b;
+                                },
+                                "Truncated PCX file"},
+                      Malformed{"depth.pcx",
+                                [] {
+                                    auto b = validPcx();
+                                    b[3] = 4;
+                                    return b;
+                                },
+                                "Unsupported PCX format"},
+                      Malformed{"line.pcx",
+                                [] {
+                                    auto b = validPcx();
+                                    b[66] = 1;
+                                    b[67] = 0;
+                                    return b;
+                                },
+                                "Invalid PCX file"},
+                      Malformed{"kind.ico",
+                                [] {
+                                    auto b = validIco();
+                                    b[2] = 2;
+                                    return b;
+                                },
+                                "Invalid icon file"},
+                      Malformed{"none.ico",
+                                [] {
+                                    auto b = validIco();
+                                    b[4] = 0;
+                                    return b;
+                                },
+                                "Invalid icon file"},
+                      Malformed{"offset.ico",
+                                [] {
+                                    auto b = validIco();
+                                    setLe32(b, 18, 0xFFFFFFF0);
+                                    return b;
+                                },
+                                "Invalid icon file"},
+                      Malformed{"dib.ico",
+                                [] {
+                                    auto b = validIco();
+                                    b.resize(40);
+                                    return b;
+                                },
+                                "Invalid icon file"},
+                      Malformed{"magic.hips",
+                                [] {
+                                    auto b = validHips();
+                                    b[0] = 'X';
+                                    return b;
+                                },
+                                "Invalid HIPS file"},
+                      Malformed{"rows.hips",
+                                [] {
+                                    std::string s = "HIPS\nn\n\n1\n\n7\n9\nseven\n9\n0\n0\n35\n1\n0\n0\n0\n0\n";
+                                    return std::vector<std::uint8_t>(s.begin(), s.end());
+                                },
+                                "Invalid HIPS file"},
+                      Malformed{"cut.hips",
+                                [] {
+                                    auto b = validHips();
+                                    b.resize(b.size() - 1);
+                                    return b;
+                                },
+                                "Truncated HIPS file"},
+                      Malformed{"format.hips",
+                                [] {
+                                    std::string s = "HIPS\nn\n\n1\n\n2\n2\n2\n2\n0\n0\n3\n1\n0\n0\n0\n0\n";
+                                    s.append(16, '\0');
+                                    return std::vector<std::uint8_t>(s.begin(), s.end());
+                                },
+                                "Unsupported HIPS pixel format"},
+                      Malformed{"history.hips",
+                                [] {
+                                    std::string s = "HIPS\nn\n\n1\n\n2\n2\n2\n2\n0\n0\n0\n1\n999999\n";
+                                    return std::vector<std::uint8_t>(s.begin(), s.end());
+                                },
+                                "Truncated HIPS file"},
+                      Malformed{"text.png",
+                                [] {
+                                    std::string s = "not a png";
+                                    return std::vector<std::uint8_t>(s.begin(), s.end());
+                                },
+                                "Invalid PNG file"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -181,9 +298,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Cut at every length, the hand-read formats never crash and never claim a
 // picture they do not have: either an error or a picture of the full size.
 TEST(PictureFiles, EveryTruncationOfHandReadFilesIsHandled) {
-    const std::pair<std::vector<std::uint8_t>, Bitmap (*)(codec::ByteView)> files[] = {
-        {validBmp(), codec::readBmp}, {validPcx(), codec::readPcx},
-        {validIco(), codec::readIco}, {validHips(), codec::readHips}};
+    const std::pair<std::vector<std::uint8_t>, Bitmap (*)(codec::ByteView)> files[] = {{validBmp(), codec::readBmp},
+                                                                                       {validPcx(), codec::readPcx},
+                                                                                       {validIco(), codec::readIco},
+                                                                                       {validHips(), codec::readHips}};
     for (const auto& [bytes, read] : files)
         for (std::size_t n = 0; n < bytes.size(); ++n) {
             try {
@@ -199,8 +317,8 @@ TEST(PictureFiles, EveryTruncationOfHandReadFilesIsHandled) {
 // Bitmaps of other depths, as other programs write them.
 TEST(PictureFiles, ReadsFourBitRleAndBitFieldBitmaps) {
     // 4 x 2, RLE4: row 0 (bottom) = 1 2 1 2, row 1 = 3 3 3 3.
-    std::vector<std::uint8_t> rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0,
-                                     1, 0, 4, 0, 2, 0, 0, 0};
+    std::vector<std::uint8_t> rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0,
+                                     0,   4,   0, 0, 0, 2, 0, 0, 0, 1, 0, 4, 0, 2, 0,  0, 0};
     rle.resize(14 + 40, 0);
     for (int i = 0; i < 16; ++i) {
         const std::uint8_t c = std::uint8_t(i * 16);
@@ -216,10 +334,11 @@ TEST(PictureFiles, ReadsFourBitRleAndBitFieldBitmaps) {
     EXPECT_EQ(b.rgbAt(0, 0), 0x303030u);
 
     // 1 x 1, 16 bits 5-6-5 through bit fields, top-down.
-    std::vector<std::uint8_t> bf = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0,
-                                    0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 16, 0, 3, 0, 0, 0};
+    std::vector<std::uint8_t> bf = {'B', 'M', 0, 0, 0, 0,    0,    0,    0,    0, 66, 0,  0, 0, 40, 0, 0,
+                                    0,   1,   0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,  16, 0, 3, 0,  0, 0};
     bf.resize(14 + 40, 0);
-    for (std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) bf.insert(bf.end(), {std::uint8_t(m), std::uint8_t(m >> 8), 0, 0});
+    for (std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu})
+        bf.insert(bf.end(), {std::uint8_t(m), std::uint8_t(m >> 8), 0, 0});
     bf.insert(bf.end(), {0x1F, 0xF8, 0, 0});  // red 31, green 0, blue 31
     EXPECT_EQ(codec::readBmp(bf).rgbAt(0, 0), 0xFF00FFu);
 }
@@ -240,11 +359,14 @@ TEST(PictureFiles, ReadsInterlacedGifFrames) {
     const Bitmap p = indexedPicture(13, 11);
     codec::Bytes out;
     int err = 0;
-    GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* d, int n) {
-        auto* o = static_cast<codec::Bytes*>(g->UserData);
-        o->insert(o->end(), d, d + n);
-        return n;
-    }, &err);
+    GifFileType* gif = EGifOpen(
+        &out,
+        [](GifFileType* g, const GifByteType* d, int n) {
+            auto* o = static_cast<codec::Bytes*>(g->UserData);
+            o->insert(o->end(), d, d + n);
+            return n;
+        },
+        &err);
     ASSERT_NE(gif, nullptr);
     GifColorType colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = {p.palette[3 * i], p.palette[3 * i + 1], p.palette[3 * i + 2]};

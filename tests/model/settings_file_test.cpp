@@ -51,40 +51,29 @@ TEST_P(SettingsReadRule, IsValidatedAndWrittenBack) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, SettingsReadRule,
     ::testing::Values(
-        ReadRule{1, "3", "COM3"}, ReadRule{1, "255", "COM255"}, ReadRule{1, "256", "256"},
-        ReadRule{1, "COM7", "COM7"}, ReadRule{1, "/dev/ttyUSB0", "/dev/ttyUSB0"},
-        ReadRule{4, "4", "50"}, ReadRule{4, "5", "5"}, ReadRule{4, "80", "80"}, ReadRule{4, "loud", "50"},
-        ReadRule{4, "250", "100"},
-        ReadRule{5, "X", "NOCALL"}, ReadRule{5, "", "NOCALL"}, ReadRule{5, "F4ABC", "F4ABC"},
-        ReadRule{10, "DTR", "DTR"}, ReadRule{10, "RTS+DTR", "RTS+DTR"}, ReadRule{10, "NONE", "NONE"},
-        ReadRule{10, "rts", "RTS"}, ReadRule{10, "", "RTS"},
-        ReadRule{11, "0", "0"}, ReadRule{11, "1", "1"}, ReadRule{11, "7", "-1"}, ReadRule{11, "x", "-1"},
-        ReadRule{15, "1", "1"}, ReadRule{15, "yes", "0"},
-        ReadRule{19, "-20dB", "-20dB"}, ReadRule{19, "-25dB", "-30dB"}, ReadRule{19, "", "-30dB"},
-        ReadRule{20, "2", "50"}, ReadRule{20, "60", "60"},
-        ReadRule{21, "Ar", "Arial"}, ReadRule{21, "Courier New", "Courier New"},
-        ReadRule{22, "1", "10"}, ReadRule{22, "12", "12"}, ReadRule{22, "big", "10"},
-        ReadRule{23, "A", "Arial"}, ReadRule{23, "Co", "Co"},
-        ReadRule{24, "255", "255"}, ReadRule{24, "red", "0"},
-        ReadRule{28, "bk=123", "bk=123"}, ReadRule{28, "123", "bk=17408"}, ReadRule{28, "bk=x", "bk=17408"},
-        ReadRule{29, "tr=9", "tr=9"}, ReadRule{29, "", "tr=65280"},
-        ReadRule{32, "10", "10"}, ReadRule{32, "70", "70"}, ReadRule{32, "30", "20"},
-        ReadRule{44, "-", "0"}, ReadRule{44, "", "0"}, ReadRule{44, "812", "812"},
-        ReadRule{45, "/", "\\"}, ReadRule{45, "/home/op", "/home/op"},
-        ReadRule{46, "", "1"}, ReadRule{46, "0", "0"}, ReadRule{46, "x", "1"},
-        ReadRule{48, "bkc=0", "bkc=0"}, ReadRule{48, "bk=0", "bkc=8421504"},
-        ReadRule{65, "", "1"}, ReadRule{65, "0", "0"},
-        ReadRule{67, "0", "0"}, ReadRule{67, "", "0"},
-        ReadRule{70, "99", "6000"}, ReadRule{70, "12000", "12000"}, ReadRule{70, "abc", "6000"},
-        ReadRule{71, "", "1"}, ReadRule{71, "0", "0"},
-        ReadRule{72, "0", "0"}, ReadRule{72, "2", "1"}, ReadRule{72, "", "1"},
-        ReadRule{76, "3", "3"}, ReadRule{76, "4", "1"}, ReadRule{76, "", "1"},
-        ReadRule{77, "", "1"}, ReadRule{77, "0", "0"},
+        ReadRule{1, "3", "COM3"}, ReadRule{1, "255", "COM255"}, ReadRule{1, "256", "256"}, ReadRule{1, "COM7", "COM7"},
+        ReadRule{1, "/dev/ttyUSB0", "/dev/ttyUSB0"}, ReadRule{4, "4", "50"}, ReadRule{4, "5", "5"},
+        ReadRule{4, "80", "80"}, ReadRule{4, "loud", "50"}, ReadRule{4, "250", "100"}, ReadRule{5, "X", "NOCALL"},
+        ReadRule{5, "", "NOCALL"}, ReadRule{5, "F4ABC", "F4ABC"}, ReadRule{10, "DTR", "DTR"},
+        ReadRule{10, "RTS+DTR", "RTS+DTR"}, ReadRule{10, "NONE", "NONE"}, ReadRule{10, "rts", "RTS"},
+        ReadRule{10, "", "RTS"}, ReadRule{11, "0", "0"}, ReadRule{11, "1", "1"}, ReadRule{11, "7", "-1"},
+        ReadRule{11, "x", "-1"}, ReadRule{15, "1", "1"}, ReadRule{15, "yes", "0"}, ReadRule{19, "-20dB", "-20dB"},
+        ReadRule{19, "-25dB", "-30dB"}, ReadRule{19, "", "-30dB"}, ReadRule{20, "2", "50"}, ReadRule{20, "60", "60"},
+        ReadRule{21, "Ar", "Arial"}, ReadRule{21, "Courier New", "Courier New"}, ReadRule{22, "1", "10"},
+        ReadRule{22, "12", "12"}, ReadRule{22, "big", "10"}, ReadRule{23, "A", "Arial"}, ReadRule{23, "Co", "Co"},
+        ReadRule{24, "255", "255"}, ReadRule{24, "red", "0"}, ReadRule{28, "bk=123", "bk=123"},
+        ReadRule{28, "123", "bk=17408"}, ReadRule{28, "bk=x", "bk=17408"}, ReadRule{29, "tr=9", "tr=9"},
+        ReadRule{29, "", "tr=65280"}, ReadRule{32, "10", "10"}, ReadRule{32, "70", "70"}, ReadRule{32, "30", "20"},
+        ReadRule{44, "-", "0"}, ReadRule{44, "", "0"}, ReadRule{44, "812", "812"}, ReadRule{45, "/", "\\"},
+        ReadRule{45, "/home/op", "/home/op"}, ReadRule{46, "", "1"}, ReadRule{46, "0", "0"}, ReadRule{46, "x", "1"},
+        ReadRule{48, "bkc=0", "bkc=0"}, ReadRule{48, "bk=0", "bkc=8421504"}, ReadRule{65, "", "1"},
+        ReadRule{65, "0", "0"}, ReadRule{67, "0", "0"}, ReadRule{67, "", "0"}, ReadRule{70, "99", "6000"},
+        ReadRule{70, "12000", "12000"}, ReadRule{70, "abc", "6000"}, ReadRule{71, "", "1"}, ReadRule{71, "0", "0"},
+        ReadRule{72, "0", "0"}, ReadRule{72, "2", "1"}, ReadRule{72, "", "1"}, ReadRule{76, "3", "3"},
+        ReadRule{76, "4", "1"}, ReadRule{76, "", "1"}, ReadRule{77, "", "1"}, ReadRule{77, "0", "0"},
         ReadRule{78, "646", "646"}, ReadRule{78, "1938", "1938"}, ReadRule{78, "3230", "3230"},
-        ReadRule{78, "1000", "6460"}, ReadRule{78, "", "6460"},
-        ReadRule{79, "5", "5"}, ReadRule{79, "0", "3"}, ReadRule{79, "6", "3"},
-        ReadRule{81, "1", "0"},
-        ReadRule{82, "-", "0"}, ReadRule{82, "1500", "1500"},
+        ReadRule{78, "1000", "6460"}, ReadRule{78, "", "6460"}, ReadRule{79, "5", "5"}, ReadRule{79, "0", "3"},
+        ReadRule{79, "6", "3"}, ReadRule{81, "1", "0"}, ReadRule{82, "-", "0"}, ReadRule{82, "1500", "1500"},
         ReadRule{83, "0", "0"}, ReadRule{84, "1", "1"}));
 
 TEST(SettingsFile, LineOneZeroDisablesThePort) {
@@ -100,7 +89,12 @@ TEST(SettingsFile, VersionLineGuardsTheViewerFolder) {
 }
 
 TEST(SettingsFile, AutoModeLinesResolveWithRxWinning) {
-    struct Case { const char* l6; const char* l30; const char* l31; AutoMode mode; };
+    struct Case {
+        const char* l6;
+        const char* l30;
+        const char* l31;
+        AutoMode mode;
+    };
     const Case cases[] = {
         {"1", "1", "1", AutoMode::AutoRx},     {"0", "1", "0", AutoMode::RecordOnly},
         {"0", "0", "1", AutoMode::DecodeOnly}, {"0", "1", "1", AutoMode::DecodeOnly},
@@ -136,11 +130,25 @@ TEST(SettingsFile, ShortFileReadsMissingLinesAsEmpty) {
 TEST(SettingsFile, RoundTripKeepsEveryLine) {
     std::vector<std::string> lines = formatSettings(Settings{});
     // A station with every kind of line changed from its default.
-    lines[0] = "/dev/ttyUSB1";  lines[1] = "/home/op/pics"; lines[4] = "EA4XYZ";  lines[9] = "RTS+DTR";
-    lines[10] = "1";             lines[18] = "-20dB";        lines[20] = "Courier New";
-    lines[23] = "16711680";      lines[25] = "/opt/view";     lines[27] = "bk=1";   lines[31] = "70";
-    lines[33] = "pic1.jp2";      lines[42] = "last.txt";      lines[43] = "900";    lines[52] = "Editor";
-    lines[56] = "/usr/bin/gedit"; lines[60] = "1";            lines[69] = "8000";   lines[77] = "1938";
+    lines[0] = "/dev/ttyUSB1";
+    lines[1] = "/home/op/pics";
+    lines[4] = "EA4XYZ";
+    lines[9] = "RTS+DTR";
+    lines[10] = "1";
+    lines[18] = "-20dB";
+    lines[20] = "Courier New";
+    lines[23] = "16711680";
+    lines[25] = "/opt/view";
+    lines[27] = "bk=1";
+    lines[31] = "70";
+    lines[33] = "pic1.jp2";
+    lines[42] = "last.txt";
+    lines[43] = "900";
+    lines[52] = "Editor";
+    lines[56] = "/usr/bin/gedit";
+    lines[60] = "1";
+    lines[69] = "8000";
+    lines[77] = "1938";
     lines[81] = "2100";
     TempDir dir;
     const auto file = dir / "tavolkcf.cfg";

@@ -5,19 +5,17 @@
 
 using namespace tavolk::modem;
 
-TEST(StreamGeometry, OffsetsAndLengthsFollowTheBlockSize)
-{
+TEST(StreamGeometry, OffsetsAndLengthsFollowTheBlockSize) {
     const auto g = StreamGeometry::of(7, 10000, Mode::R10);
     EXPECT_EQ(g.block, 274);
     EXPECT_EQ(g.blocks, 37);
     EXPECT_EQ(g.fileOffset(3), 810);
     EXPECT_EQ(g.blockLength(3), 274);
     EXPECT_EQ(g.blockLength(36), 148);
-    EXPECT_EQ(g.blockLength(0), 274); // header plus the first 262 file bytes
+    EXPECT_EQ(g.blockLength(0), 274);  // header plus the first 262 file bytes
 }
 
-TEST(StreamGeometry, BlockSizePerMode)
-{
+TEST(StreamGeometry, BlockSizePerMode) {
     EXPECT_EQ(blockSize(Mode::R10), 274);
     EXPECT_EQ(blockSize(Mode::R20), 242);
     EXPECT_EQ(blockSize(Mode::R40), 178);
@@ -27,8 +25,7 @@ TEST(StreamGeometry, BlockSizePerMode)
     EXPECT_EQ(estimatedAirSeconds(20000, Mode::R20), 224);
 }
 
-TEST(CodedStream, HeaderIsNamePlusFiveBytes)
-{
+TEST(CodedStream, HeaderIsNamePlusFiveBytes) {
     const std::vector<uint8_t> file{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     const auto stream = buildStream("pic.jp2", file);
     ASSERT_EQ(stream.size(), 7 + 5 + file.size());
@@ -44,8 +41,7 @@ TEST(CodedStream, HeaderIsNamePlusFiveBytes)
     EXPECT_FALSE(parseStreamHeader(stream, static_cast<int64_t>(stream.size()) + 1));
 }
 
-TEST(CodedStream, NamesFromTheAirBecomeBareFileNames)
-{
+TEST(CodedStream, NamesFromTheAirBecomeBareFileNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"pic.jp2", "pic.jp2"},
         {"../../etc/passwd", "passwd"},
@@ -56,12 +52,10 @@ TEST(CodedStream, NamesFromTheAirBecomeBareFileNames)
         {"we\x01ird\nname.txt", "weirdname.txt"},
         {"NOCALL-my_pic_1.jpg", "NOCALL-my_pic_1.jpg"},
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(bareFileName(in), out) << in;
+    for (const auto& [in, out] : cases) EXPECT_EQ(bareFileName(in), out) << in;
 }
 
-TEST(CodingPlan, AirTimeFollowsTheStationsEstimate)
-{
+TEST(CodingPlan, AirTimeFollowsTheStationsEstimate) {
     for (int m = 0; m < kModeCount; ++m) {
         const auto mode = static_cast<Mode>(m);
         for (int64_t size = 1000; size < 64000; size += 1499) {
@@ -69,7 +63,8 @@ TEST(CodingPlan, AirTimeFollowsTheStationsEstimate)
                 const auto plan = planCoding(mode, nameLength + 5 + size, size);
                 const double ratio = plan.airSeconds / plan.estimateSeconds;
                 EXPECT_GT(ratio, 0.85) << "mode " << m << " size " << size;
-                EXPECT_LT(ratio, 1.15) << "mode " << m << " size " << size << " name " << nameLength << " frames " << plan.frames << " air " << plan.airSeconds;
+                EXPECT_LT(ratio, 1.15) << "mode " << m << " size " << size << " name " << nameLength << " frames "
+                                       << plan.frames << " air " << plan.airSeconds;
             }
         }
         const auto last = planCoding(mode, 12 + 63999, 63999);

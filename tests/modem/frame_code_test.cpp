@@ -10,12 +10,10 @@ using namespace tavolk::modem;
 
 namespace {
 
-std::vector<uint8_t> randomFile(size_t n, unsigned seed)
-{
+std::vector<uint8_t> randomFile(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> v(n);
-    for (auto& b : v)
-        b = static_cast<uint8_t>(rng());
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
     return v;
 }
 
@@ -25,8 +23,7 @@ struct Coded {
     FrameHeader info;
 };
 
-Coded code(Mode mode, size_t size)
-{
+Coded code(Mode mode, size_t size) {
     Coded c;
     c.stream = buildStream("photo.jp2", randomFile(size, static_cast<unsigned>(size)));
     const auto plan = planCoding(mode, static_cast<int64_t>(c.stream.size()), static_cast<int64_t>(size));
@@ -35,10 +32,9 @@ Coded code(Mode mode, size_t size)
     return c;
 }
 
-} // namespace
+}  // namespace
 
-TEST(FrameHeader, RoundTripsAndRejectsForeignFrames)
-{
+TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     FrameHeader h;
     h.mode = Mode::R70;
     h.fileId = 0xBEEF;
@@ -69,8 +65,7 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames)
     EXPECT_FALSE(FrameHeader::read(payload));
 }
 
-static int smallestGroup(const CodeLayout& layout)
-{
+static int smallestGroup(const CodeLayout& layout) {
     int smallest = layout.frames();
     for (int g = 0; g < layout.groups(); ++g)
         smallest = std::min(smallest, layout.groupStart(g + 1) - layout.groupStart(g));
@@ -81,8 +76,7 @@ static int smallestGroup(const CodeLayout& layout)
 // a group costs nothing, wherever it falls (inside a group or across two).
 class LostFrames : public ::testing::TestWithParam<std::tuple<Mode, double>> {};
 
-TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShareOfAGroup)
-{
+TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShareOfAGroup) {
     const auto [mode, share] = GetParam();
     const auto c = code(mode, 6000);
     const CodeLayout layout(c.info.mode, c.info.streamLength, c.info.count);
@@ -92,8 +86,7 @@ TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShareOfAGroup)
     for (int start = 0; start + lose <= frames; ++start) {
         std::map<int, std::vector<uint8_t>> got;
         for (int f = 0; f < frames; ++f)
-            if (f < start || f >= start + lose)
-                got.emplace(f, c.frames[f]);
+            if (f < start || f >= start + lose) got.emplace(f, c.frames[f]);
         const auto d = decodeFrames(got, c.info);
         for (size_t k = 0; k < d.blocks.size(); ++k)
             EXPECT_EQ(d.blocks[k].state, BlockState::Good) << "block " << k << " lost " << lose << " from " << start;
@@ -107,16 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, LostFrames,
 
 // A fade longer than a group can bear spoils that group's blocks and no
 // others: the rest of the file, its header among them, still arrives.
-TEST(FrameCode, AGroupLostWholeLeavesTheOtherGroupsBlocksGood)
-{
+TEST(FrameCode, AGroupLostWholeLeavesTheOtherGroupsBlocksGood) {
     const auto c = code(Mode::R20, 40000);
     const CodeLayout layout(c.info.mode, c.info.streamLength, c.info.count);
     ASSERT_GE(layout.groups(), 3);
     const int from = layout.groupStart(1), to = layout.groupStart(2);
     std::map<int, std::vector<uint8_t>> got;
     for (int f = 0; f < static_cast<int>(c.frames.size()); ++f)
-        if (f < from || f >= to)
-            got.emplace(f, c.frames[f]);
+        if (f < from || f >= to) got.emplace(f, c.frames[f]);
     const auto d = decodeFrames(got, c.info);
 
     const int64_t spb = layout.symbolsPerBlock();
@@ -151,13 +142,11 @@ TEST(FrameCode, AGroupLostWholeLeavesTheOtherGroupsBlocksGood)
     EXPECT_GT(spoiled, 0);
 }
 
-TEST(FrameCode, TooManyLostFramesGiveBadBlocksWithTheReceivedBytesKept)
-{
+TEST(FrameCode, TooManyLostFramesGiveBadBlocksWithTheReceivedBytesKept) {
     const auto c = code(Mode::R10, 6000);
     std::map<int, std::vector<uint8_t>> got;
     for (int f = 0; f < static_cast<int>(c.frames.size()); ++f)
-        if (f % 2 == 0)
-            got.emplace(f, c.frames[f]);
+        if (f % 2 == 0) got.emplace(f, c.frames[f]);
     const auto d = decodeFrames(got, c.info);
     int bad = 0;
     for (const auto& b : d.blocks) {
@@ -167,21 +156,17 @@ TEST(FrameCode, TooManyLostFramesGiveBadBlocksWithTheReceivedBytesKept)
     EXPECT_EQ(bad, static_cast<int>(d.blocks.size()));
     // Data symbols that did arrive are where they belong.
     int matching = 0;
-    for (size_t i = 0; i < d.stream.size(); ++i)
-        matching += d.stream[i] == c.stream[i];
+    for (size_t i = 0; i < d.stream.size(); ++i) matching += d.stream[i] == c.stream[i];
     EXPECT_GT(matching, static_cast<int>(d.stream.size() * 0.45));
 }
 
-TEST(FrameCode, NothingReceivedMeansEveryBlockMissing)
-{
+TEST(FrameCode, NothingReceivedMeansEveryBlockMissing) {
     const auto c = code(Mode::R40, 1500);
     const auto d = decodeFrames({}, c.info);
-    for (const auto& b : d.blocks)
-        EXPECT_EQ(b.state, BlockState::Missing);
+    for (const auto& b : d.blocks) EXPECT_EQ(b.state, BlockState::Missing);
 }
 
-TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup)
-{
+TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup) {
     const CodeLayout layout(Mode::R20, 40012, 130);
     EXPECT_EQ(layout.groups(), 5);
     const int smallest = smallestGroup(layout);

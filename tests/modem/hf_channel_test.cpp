@@ -9,26 +9,22 @@ using namespace tavolk::modem;
 
 namespace {
 
-std::vector<float> sine(double hz, double seconds, double amplitude = 0.3)
-{
+std::vector<float> sine(double hz, double seconds, double amplitude = 0.3) {
     std::vector<float> v(static_cast<size_t>(seconds * 11025));
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * i / 11025.0));
     return v;
 }
 
-double power(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX)
-{
+double power(const std::vector<float>& v, size_t from = 0, size_t to = SIZE_MAX) {
     to = std::min(to, v.size());
     double p = 0;
-    for (size_t i = from; i < to; ++i)
-        p += double(v[i]) * v[i];
+    for (size_t i = from; i < to; ++i) p += double(v[i]) * v[i];
     return p / double(to - from);
 }
 
 // Strongest frequency near a guess, 1 Hz steps, by direct DFT.
-double peakHz(const std::vector<float>& v, double from, double to)
-{
+double peakHz(const std::vector<float>& v, double from, double to) {
     double best = 0, bestHz = 0;
     for (double f = from; f <= to; f += 1) {
         double re = 0, im = 0;
@@ -44,10 +40,9 @@ double peakHz(const std::vector<float>& v, double from, double to)
     return bestHz;
 }
 
-} // namespace
+}  // namespace
 
-TEST(HfChannel, NoiseIsSetInThreeKilohertzAndRepeatsWithItsSeed)
-{
+TEST(HfChannel, NoiseIsSetInThreeKilohertzAndRepeatsWithItsSeed) {
     const auto in = sine(1000, 4);
     for (double snr : {0.0, 10.0}) {
         ChannelSettings s;
@@ -56,8 +51,7 @@ TEST(HfChannel, NoiseIsSetInThreeKilohertzAndRepeatsWithItsSeed)
         s.seed = 3;
         const auto out = applyChannel(in, 11025, s);
         std::vector<float> noise(out.size());
-        for (size_t i = 0; i < out.size(); ++i)
-            noise[i] = out[i] - in[i];
+        for (size_t i = 0; i < out.size(); ++i) noise[i] = out[i] - in[i];
         const double inThreeKHz = power(noise) * 3000.0 / (11025 / 2.0);
         EXPECT_NEAR(10 * std::log10(power(in) / inThreeKHz), snr, 0.2);
         EXPECT_EQ(applyChannel(in, 11025, s), out);
@@ -66,8 +60,7 @@ TEST(HfChannel, NoiseIsSetInThreeKilohertzAndRepeatsWithItsSeed)
     }
 }
 
-TEST(HfChannel, ShiftsFrequencyAndClock)
-{
+TEST(HfChannel, ShiftsFrequencyAndClock) {
     ChannelSettings s;
     s.frequencyHz = 140;
     EXPECT_NEAR(peakHz(applyChannel(sine(1000, 1), 11025, s), 1100, 1180), 1140, 1);
@@ -81,8 +74,7 @@ TEST(HfChannel, ShiftsFrequencyAndClock)
     EXPECT_NEAR(double(out.size()) / in.size(), 1.0002, 0.00002);
 }
 
-TEST(HfChannel, WattersonFadingKeepsMeanPowerButFades)
-{
+TEST(HfChannel, WattersonFadingKeepsMeanPowerButFades) {
     const auto in = sine(1500, 60);
     for (const auto& s : {ChannelSettings::moderate(), ChannelSettings::poor()}) {
         const auto out = applyChannel(in, 11025, s);

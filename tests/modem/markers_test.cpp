@@ -23,8 +23,7 @@ using namespace tavolk::modem;
 
 namespace {
 
-std::array<float, 172> loadTemplate(const char* name)
-{
+std::array<float, 172> loadTemplate(const char* name) {
     std::array<float, 172> t{};
     std::ifstream in(std::string(TAVOLK_STATION_DIR) + "/" + name, std::ios::binary);
     in.read(reinterpret_cast<char*>(t.data()), sizeof t);
@@ -34,13 +33,12 @@ std::array<float, 172> loadTemplate(const char* name)
 
 // Best correlation of each template per block, over offsets -14 .. +14.
 struct Correlator {
-    std::array<std::array<float, 172>, 3> templates{
-        loadTemplate("ccrefl3c.flt"), loadTemplate("ccreft3c.flt"), loadTemplate("ccrefa4f.flt")};
+    std::array<std::array<float, 172>, 3> templates{loadTemplate("ccrefl3c.flt"), loadTemplate("ccreft3c.flt"),
+                                                    loadTemplate("ccrefa4f.flt")};
     tavolk::dsp::SpectrumAnalyser analyser;
     tavolk::dsp::SpectrumAverages averages;
 
-    std::array<double, 3> block(const std::vector<float>& audio, size_t at)
-    {
+    std::array<double, 3> block(const std::vector<float>& audio, size_t at) {
         std::vector<int16_t> b(1024);
         for (size_t i = 0; i < 1024; ++i)
             b[i] = static_cast<int16_t>(std::lround(std::clamp(audio[at + i], -1.0f, 1.0f) * 32767.0f));
@@ -54,8 +52,7 @@ struct Correlator {
                 const double y = averages.fastAverage(j + 42 + o);
                 sy += y;
                 syy += y * y;
-                for (int t = 0; t < 3; ++t)
-                    sty[t] += templates[t][j - 1] * y;
+                for (int t = 0; t < 3; ++t) sty[t] += templates[t][j - 1] * y;
             }
             const double spreadY = 172 * syy - sy * sy;
             for (int t = 0; t < 3; ++t) {
@@ -65,8 +62,7 @@ struct Correlator {
                     stt += double(v) * v;
                 }
                 const double spreadT = 172 * stt - st * st;
-                if (spreadY <= 0 || spreadT <= 0)
-                    continue;
+                if (spreadY <= 0 || spreadT <= 0) continue;
                 const double r = (172 * sty[t] - st * sy) / std::sqrt(spreadT * spreadY);
                 best[t] = std::max(best[t], r);
             }
@@ -75,20 +71,17 @@ struct Correlator {
     }
 };
 
-std::vector<float> whiteNoise(size_t n, double rms, unsigned seed)
-{
+std::vector<float> whiteNoise(size_t n, double rms, unsigned seed) {
     std::mt19937 rng(seed);
     std::normal_distribution<float> g(0.0f, static_cast<float>(rms));
     std::vector<float> v(n);
-    for (auto& x : v)
-        x = g(rng);
+    for (auto& x : v) x = g(rng);
     return v;
 }
 
 // Vowel-like audio: a gliding pulse train through three moving formants,
 // in syllables.
-std::vector<float> speechLike(double seconds, unsigned seed)
-{
+std::vector<float> speechLike(double seconds, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0, 1);
     const size_t n = static_cast<size_t>(seconds * 11025);
@@ -97,7 +90,7 @@ std::vector<float> speechLike(double seconds, unsigned seed)
     double y[3][2] = {};
     double f[3] = {700, 1200, 2500};
     for (size_t i = 0; i < n; ++i) {
-        if (i % 2205 == 0) // new vowel every 200 ms
+        if (i % 2205 == 0)  // new vowel every 200 ms
             for (int k = 0; k < 3; ++k)
                 f[k] = (k == 0 ? 300 : k == 1 ? 900 : 2000) + u(rng) * (k == 0 ? 600 : k == 1 ? 1200 : 900);
         const double t = i / 11025.0;
@@ -123,41 +116,34 @@ std::vector<float> speechLike(double seconds, unsigned seed)
     return out;
 }
 
-double maxOver(Correlator& c, const std::vector<float>& audio, int which)
-{
+double maxOver(Correlator& c, const std::vector<float>& audio, int which) {
     double best = -1;
     for (size_t at = 0; at + 1024 <= audio.size(); at += 1024) {
         const double r = c.block(audio, at)[which];
-        if (!std::isnan(r))
-            best = std::max(best, r);
+        if (!std::isnan(r)) best = std::max(best, r);
     }
     return best;
 }
 
-std::vector<float> shifted(const std::vector<float>& audio, double hz)
-{
+std::vector<float> shifted(const std::vector<float>& audio, double hz) {
     ChannelSettings s;
     s.frequencyHz = hz;
     return applyChannel(audio, 11025, s);
 }
 
-} // namespace
+}  // namespace
 
-TEST(MarkerTemplates, FilesHoldWhatTheSpectrumCodeMeasures)
-{
+TEST(MarkerTemplates, FilesHoldWhatTheSpectrumCodeMeasures) {
     const auto fromFile = loadTemplate("ccrefl3c.flt");
     const auto measured = measureTemplate(Marker::Leader);
-    for (int j = 0; j < 172; ++j)
-        EXPECT_FLOAT_EQ(fromFile[j], measured[j]);
+    for (int j = 0; j < 172; ++j) EXPECT_FLOAT_EQ(fromFile[j], measured[j]);
     // The six tones stand out: every leader tone bin is a local peak.
-    for (int b : markerBins(Marker::Leader))
-        EXPECT_GT(fromFile[b - 43], 10 * fromFile[(b - 43 + 4) % 172]);
+    for (int b : markerBins(Marker::Leader)) EXPECT_GT(fromFile[b - 43], 10 * fromFile[(b - 43 + 4) % 172]);
 }
 
 // Each marker, mistuned anywhere in the +-150 Hz capture range, is found
 // above 0.6 within five blocks, and is not mistaken for the other two.
-TEST(Markers, DetectedWithinFiveBlocksOverTheCaptureRange)
-{
+TEST(Markers, DetectedWithinFiveBlocksOverTheCaptureRange) {
     const Marker markers[] = {Marker::Leader, Marker::Trailer, Marker::Abort};
     for (int which = 0; which < 3; ++which) {
         for (double hz = -150; hz <= 150; hz += 12.5) {
@@ -166,13 +152,11 @@ TEST(Markers, DetectedWithinFiveBlocksOverTheCaptureRange)
             auto audio = whiteNoise(3 * 1024, 0.02, 7);
             const auto marker = shifted(markerSignal(markers[which], 0.8), hz);
             const auto noise = whiteNoise(marker.size(), 0.02, 8);
-            for (size_t i = 0; i < marker.size(); ++i)
-                audio.push_back(marker[i] + noise[i]);
+            for (size_t i = 0; i < marker.size(); ++i) audio.push_back(marker[i] + noise[i]);
             int found = -1;
             for (int b = 0; b < 3 + 5; ++b) {
                 const auto r = c.block(audio, static_cast<size_t>(b) * 1024);
-                if (b >= 3 && found < 0 && r[which] > 0.6)
-                    found = b - 3;
+                if (b >= 3 && found < 0 && r[which] > 0.6) found = b - 3;
                 for (int other = 0; other < 3; ++other)
                     if (other != which)
                         EXPECT_LT(r[other], 0.6) << "marker " << which << " seen as " << other << " at " << hz << " Hz";
@@ -188,14 +172,12 @@ struct NotAMarker {
     std::vector<float> audio;
 };
 
-TEST(Markers, OtherAudioTriggersNone)
-{
+TEST(Markers, OtherAudioTriggersNone) {
     // A real stretch of data: coded frames through the modem.
     std::vector<std::vector<uint8_t>> frames(2, std::vector<uint8_t>(kFramePayload));
     std::mt19937 rng(3);
     for (auto& f : frames)
-        for (auto& b : f)
-            b = static_cast<uint8_t>(rng());
+        for (auto& b : f) b = static_cast<uint8_t>(rng());
     const auto data = resample(modulateFrames(frames), double(kAudioRate) / kModemRate);
     auto tones = toneSignal({1180.0, 1520.0}, 4.0, 0.7);
     const NotAMarker cases[] = {

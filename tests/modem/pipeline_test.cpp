@@ -22,33 +22,27 @@ namespace {
 const std::string kStation = TAVOLK_STATION_DIR;
 const std::string kChannel = TAVOLK_HFCHANNEL;
 
-std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
-{
+std::vector<uint8_t> randomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> v(n);
-    for (auto& b : v)
-        b = static_cast<uint8_t>(rng());
+    for (auto& b : v) b = static_cast<uint8_t>(rng());
     return v;
 }
 
-std::vector<uint8_t> readBytes(const fs::path& p)
-{
+std::vector<uint8_t> readBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const fs::path& p, const std::vector<uint8_t>& v)
-{
+void writeBytes(const fs::path& p, const std::vector<uint8_t>& v) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
 }
 
-std::vector<std::string> readLines(const fs::path& p)
-{
+std::vector<std::string> readLines(const fs::path& p) {
     std::ifstream in(p);
     std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
 }
 
@@ -56,8 +50,7 @@ std::vector<std::string> readLines(const fs::path& p)
 class Install {
 public:
     explicit Install(const std::string& name)
-        : m_dir(fs::temp_directory_path() / ("tavolk-modem-" + name + "-" + std::to_string(::getpid())))
-    {
+        : m_dir(fs::temp_directory_path() / ("tavolk-modem-" + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
@@ -65,15 +58,13 @@ public:
     const fs::path& dir() const { return m_dir; }
     fs::path operator/(const std::string& name) const { return m_dir / name; }
 
-    int run(const std::string& command) const
-    {
+    int run(const std::string& command) const {
         const std::string full = "cd '" + m_dir.string() + "' && " + command + " >/dev/null 2>&1";
         return std::system(full.c_str());
     }
     void code(const std::string& argument) const { run("sh '" + kStation + "/txkqv.bat' " + argument); }
     void decode(bool fast = false) const { run("sh '" + kStation + (fast ? "/rxkqvf.bat'" : "/rxkqv.bat'")); }
-    void channel(const std::string& in, const std::string& out, const std::string& options) const
-    {
+    void channel(const std::string& in, const std::string& out, const std::string& options) const {
         ASSERT_EQ(run("'" + kChannel + "' " + in + " " + out + " " + options), 0);
     }
 
@@ -88,36 +79,29 @@ struct StationView {
     bool failed = true;
 };
 
-StationView stationReads(const std::vector<std::string>& log)
-{
+StationView stationReads(const std::vector<std::string>& log) {
     StationView v;
-    if (log.size() < 3)
-        return v;
+    if (log.size() < 3) return v;
     v.status = log.back().substr(0, 7);
     const std::string& nameLine = log[log.size() - 3];
-    if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24)
-        v.rxFile = nameLine.substr(24, 255);
+    if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24) v.rxFile = nameLine.substr(24, 255);
     v.failed = v.rxFile == "Fenzo1x-decode-default.out" || v.status != "  0 bad";
     return v;
 }
 
 // Every column rule of the decoder log; returns the number of bad blocks seen.
-int checkLogColumns(const std::vector<std::string>& log, int expectedBlocks)
-{
+int checkLogColumns(const std::vector<std::string>& log, int expectedBlocks) {
     EXPECT_LE(log.size(), 1000u);
     EXPECT_GE(log.size(), 25u);
-    if (log.size() < 25)
-        return -1;
+    if (log.size() < 25) return -1;
     size_t firstBlock = 0;
-    while (firstBlock < log.size() && log[firstBlock].find("||") == std::string::npos)
-        ++firstBlock;
+    while (firstBlock < log.size() && log[firstBlock].find("||") == std::string::npos) ++firstBlock;
     EXPECT_GE(firstBlock, 20u);
     EXPECT_EQ(log[firstBlock].substr(0, 5), "  0  ");
 
     // "Mode Index" and its four score rows.
     size_t modeLine = 0;
-    while (modeLine < log.size() && log[modeLine].find("Mode Index") == std::string::npos)
-        ++modeLine;
+    while (modeLine < log.size() && log[modeLine].find("Mode Index") == std::string::npos) ++modeLine;
     EXPECT_LT(modeLine + 4, firstBlock);
     std::vector<double> scores;
     for (int i = 1; i <= 4 && modeLine + i < log.size(); ++i)
@@ -158,17 +142,16 @@ struct ModeCase {
 
 class EveryMode : public ::testing::TestWithParam<ModeCase> {};
 
-} // namespace
+}  // namespace
 
-TEST_P(EveryMode, FileCrossesANoisyChannelWhole)
-{
+TEST_P(EveryMode, FileCrossesANoisyChannelWhole) {
     const auto c = GetParam();
     Install station(std::string("mode") + c.percent);
     const std::string name = "NOCALL-pic_1.jp2";
     const auto file = randomBytes(1500, static_cast<unsigned>(std::atoi(c.percent)));
     writeBytes(station / name, file);
 
-    station.code("'" + name + " " + c.percent + "'"); // one argument string, as the station passes it
+    station.code("'" + name + " " + c.percent + "'");  // one argument string, as the station passes it
     const auto coderLog = readLines(station / "xkqv.txt");
     ASSERT_GE(coderLog.size(), 2u);
     EXPECT_EQ(coderLog[coderLog.size() - 2].substr(0, 7), "The cli");
@@ -178,7 +161,7 @@ TEST_P(EveryMode, FileCrossesANoisyChannelWhole)
     const auto audio = readAudio((station / "woutkqv.wav").string());
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->rate, 11025);
-    EXPECT_EQ(audio->samples.size() * 2 + 44, wav.size()); // 16-bit mono, 44-byte header
+    EXPECT_EQ(audio->samples.size() * 2 + 44, wav.size());  // 16-bit mono, 44-byte header
     const double seconds = (wav.size() - 44) / 22050.0;
     const double estimate = estimatedAirSeconds(static_cast<int64_t>(file.size()), c.mode);
     EXPECT_NEAR(seconds / estimate, 1.0, 0.15);
@@ -204,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, EveryMode,
 
 // One coded transmission, handed to the decoder the ways the station and the
 // air can hand it over.
-TEST(Pipeline, RecordingsAsTheStationMakesThem)
-{
+TEST(Pipeline, RecordingsAsTheStationMakesThem) {
     Install station("recordings");
     const auto file = randomBytes(2500, 77);
     writeBytes(station / "report.txt", file);
@@ -217,7 +199,7 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem)
     const auto air = readBytes(station / "air.wav");
     const std::vector<uint8_t> header(air.begin(), air.begin() + 44);
     const std::vector<uint8_t> samples(air.begin() + 44, air.end());
-    const size_t lateStart = static_cast<size_t>(1.6 * 11025) * 2; // 0.4 s of leader left
+    const size_t lateStart = static_cast<size_t>(1.6 * 11025) * 2;  // 0.4 s of leader left
 
     struct Variant {
         const char* what;
@@ -226,7 +208,7 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem)
     };
     std::vector<uint8_t> late(samples.begin() + lateStart, samples.end());
     std::vector<uint8_t> lateWithHeader = late;
-    std::copy(header.begin(), header.end(), lateWithHeader.begin()); // first 22 samples replaced
+    std::copy(header.begin(), header.end(), lateWithHeader.begin());  // first 22 samples replaced
     const Variant variants[] = {
         {"with header", air, false},
         {"plain samples", samples, false},
@@ -254,8 +236,7 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem)
     }
 }
 
-TEST(Pipeline, LostStretchGivesBadBlocksInTheLog)
-{
+TEST(Pipeline, LostStretchGivesBadBlocksInTheLog) {
     Install station("badblocks");
     const auto file = randomBytes(4000, 5);
     writeBytes(station / "big.bin", file);
@@ -273,8 +254,7 @@ TEST(Pipeline, LostStretchGivesBadBlocksInTheLog)
     EXPECT_TRUE(stationReads(log).failed);
 }
 
-TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash)
-{
+TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash) {
     Install station("broken");
     const auto noiseSource = station / "quiet.wav";
     writeWav(noiseSource.string(), std::vector<float>(11025 * 8, 0.0f), 11025);
@@ -306,8 +286,7 @@ TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash)
     EXPECT_TRUE(stationReads(readLines(station / "wkqv.txt")).failed);
 }
 
-TEST(Pipeline, CoderFailuresSayWhatFailed)
-{
+TEST(Pipeline, CoderFailuresSayWhatFailed) {
     Install station("coderfail");
     writeBytes(station / "there.txt", randomBytes(300, 1));
     fs::create_directories(station / "afolder");
@@ -329,8 +308,7 @@ TEST(Pipeline, CoderFailuresSayWhatFailed)
     }
 }
 
-TEST(Pipeline, ReceivedNamesStayInTheInstallFolder)
-{
+TEST(Pipeline, ReceivedNamesStayInTheInstallFolder) {
     Install station("names");
     fs::create_directories(station / "tx");
     fs::create_directories(station / "rx");
@@ -349,8 +327,7 @@ TEST(Pipeline, ReceivedNamesStayInTheInstallFolder)
 // Names a stranger may send: nothing the station would load or run, none of
 // the station folder's own names, nothing written through a folder or a link;
 // each stored under a safe name that the log tells, never lost.
-TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames)
-{
+TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames) {
     Install station("risky");
     fs::create_directories(station / "tx");
     fs::create_directories(station / "rx" / "autosave");
@@ -361,14 +338,10 @@ TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames)
 
     const std::string longBatch = std::string(250, 'n') + ".bat";
     const std::pair<std::string, std::string> cases[] = {
-        {"evil.so", "rx_evil_so"},
-        {"jp2.so", "rx_jp2_so"},
-        {"i_view32.exe", "rx_i_view32.exe"},
-        {"wkqv.txt", "rx_wkqv.txt"},
-        {"tavolkcf.cfg", "rx_tavolkcf.cfg"},
-        {"autosave", "rx_autosave"},
-        {"link.txt", "rx_link.txt"},
-        {longBatch, "rx_" + std::string(248, 'n') + "_bat"},
+        {"evil.so", "rx_evil_so"},           {"jp2.so", "rx_jp2_so"},
+        {"i_view32.exe", "rx_i_view32.exe"}, {"wkqv.txt", "rx_wkqv.txt"},
+        {"tavolkcf.cfg", "rx_tavolkcf.cfg"}, {"autosave", "rx_autosave"},
+        {"link.txt", "rx_link.txt"},         {longBatch, "rx_" + std::string(248, 'n') + "_bat"},
         {"plain.txt", "plain.txt"},
     };
     unsigned seed = 20;
@@ -377,7 +350,8 @@ TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames)
         const auto file = randomBytes(400, ++seed);
         writeBytes(station / "tx" / sent, file);
         station.run("cd tx && sh '" + kStation + "/txkqv.bat' '" + sent + "' 70");
-        fs::copy_file(station / "tx" / "woutkqv.wav", station / "rx" / "rxkqv.wav", fs::copy_options::overwrite_existing);
+        fs::copy_file(station / "tx" / "woutkqv.wav", station / "rx" / "rxkqv.wav",
+                      fs::copy_options::overwrite_existing);
         fs::remove(station / "rx" / "wkqv.txt");
         station.run("cd rx && sh '" + kStation + "/rxkqv.bat'");
         const auto log = readLines(station / "rx" / "wkqv.txt");
@@ -396,8 +370,7 @@ TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames)
 
 // A recording far longer than the station makes is refused at once with a log
 // that reads as a failed reception, instead of a decoder run of many minutes.
-TEST(Pipeline, OverlongRecordingsAreRefusedWithAFailedLog)
-{
+TEST(Pipeline, OverlongRecordingsAreRefusedWithAFailedLog) {
     Install station("overlong");
     const std::pair<const char*, std::uintmax_t> cases[] = {
         {"16 minutes", 16ull * 60 * 11025 * 2},
@@ -406,13 +379,14 @@ TEST(Pipeline, OverlongRecordingsAreRefusedWithAFailedLog)
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         { std::ofstream(station / "rxkqv.wav", std::ios::binary | std::ios::trunc); }
-        fs::resize_file(station / "rxkqv.wav", bytes); // sparse: zeros on disk for free
+        fs::resize_file(station / "rxkqv.wav", bytes);  // sparse: zeros on disk for free
         fs::remove(station / "wkqv.txt");
         station.decode(true);
         const auto log = readLines(station / "wkqv.txt");
         checkLogColumns(log, 1);
         EXPECT_TRUE(stationReads(log).failed);
-        EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("Recording refused", 0) == 0; }),
+        EXPECT_NE(std::find_if(log.begin(), log.end(),
+                               [](const std::string& l) { return l.rfind("Recording refused", 0) == 0; }),
                   log.end());
     }
 }

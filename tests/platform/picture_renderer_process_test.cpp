@@ -139,7 +139,8 @@ TEST_F(PictureRenderer, RunsUnderItsLimits) {
 // A damaged picture is drawn as far as it goes and offered; one with nothing
 // to draw ends the renderer with a failure, at once.
 TEST_F(PictureRenderer, DrawsWhatItCanOfADamagedPicture) {
-    writeBytes(dir / "cut.jp2", std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10)));
+    writeBytes(dir / "cut.jp2",
+               std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() * 6 / 10)));
     writeBytes(dir / "head.jp2", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 30));
     const struct {
         const char* file;

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "pulse_session.h"
-#include "support/tone_wav.h"
 #include "support/temp_dir.h"
+#include "support/tone_wav.h"
 
 namespace tavolk {
 namespace {

@@ -106,9 +106,9 @@ bool PulseSession::play(const std::vector<std::int16_t>& samples) {
         std::ofstream out(raw, std::ios::binary);
         out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
     }
-    pid_t pid = spawn({"pacat", "--playback", "--device=tavolk_sink", "--rate=11025", "--channels=1",
-                       "--format=s16le", raw.string()},
-                      {"PULSE_SERVER=" + m_server});
+    pid_t pid = spawn(
+        {"pacat", "--playback", "--device=tavolk_sink", "--rate=11025", "--channels=1", "--format=s16le", raw.string()},
+        {"PULSE_SERVER=" + m_server});
     if (pid <= 0) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -2,8 +2,8 @@
 // A private PulseAudio daemon for one test: a null sink whose monitor is the
 // default source, so what is played into the sink is what the capture hears.
 // Clients reach it through PULSE_SERVER, which the session sets.
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 #include "support/temp_dir.h"
 

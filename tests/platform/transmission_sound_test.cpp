@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
 #include "app/station.h"
 #include "platform/linux/portaudio_output.h"
 #include "pulse_session.h"
-#include "support/tone_wav.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "support/tone_wav.h"
 #include "tx/transmit_chain.h"
 
 namespace tavolk {

@@ -71,8 +71,7 @@ struct StationOf {
         for (const char* f : files) fs::copy_file(kStation / f, install / f);
     }
     void make(SoundInput& in, SoundOutput& out) {
-        station = std::make_unique<Station>(Platform{op, in, out, serial, launcher, clipboard, &clock},
-                                            install.path());
+        station = std::make_unique<Station>(Platform{op, in, out, serial, launcher, clipboard, &clock}, install.path());
         station->FormCreate();
         station->FormActivate();
     }
@@ -88,8 +87,8 @@ struct StationOf {
 };
 
 TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
-    for (const char* tool : {"txkqv.bat", "rxkqv.bat", "bin2sym", "modpm", "flt2wav", "wav2bin", "ccrefl3c.flt",
-                             "zerodccp.wav"})
+    for (const char* tool :
+         {"txkqv.bat", "rxkqv.bat", "bin2sym", "modpm", "flt2wav", "wav2bin", "ccrefl3c.flt", "zerodccp.wav"})
         if (!fs::exists(kStation / tool)) GTEST_SKIP() << "the station folder lacks " << tool;
     test::PulseSession pulse;
     if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
@@ -168,13 +167,12 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     }
     ASSERT_FALSE(a.serial.rts) << "A must unkey at the end of its transmission";
     const double codedSeconds = double(fs::file_size(a.install / "woutkqv.wav") - 44) / 22050.0;
-    EXPECT_GE(std::chrono::duration<double>(unkeyed - audioStart).count(), codedSeconds)
-        << "PTT falls after the audio";
+    EXPECT_GE(std::chrono::duration<double>(unkeyed - audioStart).count(), codedSeconds) << "PTT falls after the audio";
 
     // B hears the rest, ends the recording at the trailer, decodes.
     for (int s = 0; s < 15 && !b.station->flags().decoding; ++s) pumpB(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(b.station->flags().decoding) << "B did not record and start decoding: "
-                                            << b.station->controls().label(Label::RxStatus).text;
+    ASSERT_TRUE(b.station->flags().decoding)
+        << "B did not record and start decoding: " << b.station->controls().label(Label::RxStatus).text;
     for (int s = 0; s < 120 && b.station->flags().decoding; ++s) {
         pumpB(std::chrono::milliseconds(1000));
         b.station->rx().decodeMonitorTick();

@@ -33,9 +33,8 @@ std::string contents(const fs::path& file) {
 
 std::string reportText(const std::string& call, const std::string& name, int size, int blockSize, int total,
                        const std::vector<int>& blocks, int count = -1) {
-    std::string t = call + "\r\n" + name + "\r\n" + std::to_string(size) + "\r\n" + std::to_string(blockSize) +
-                    "\r\n" + std::to_string(total) + "\r\n" + std::to_string(count < 0 ? int(blocks.size()) : count) +
-                    "\r\n";
+    std::string t = call + "\r\n" + name + "\r\n" + std::to_string(size) + "\r\n" + std::to_string(blockSize) + "\r\n" +
+                    std::to_string(total) + "\r\n" + std::to_string(count < 0 ? int(blocks.size()) : count) + "\r\n";
     for (int b : blocks) t += std::to_string(b) + "\r\n";
     return t;
 }
@@ -193,9 +192,9 @@ TEST(BadBlockReportServe, FindsTheFileInTheTxHistory) {
         {"pic.jp2", "PIC.JP2", "NOCALL", true},
         {"my pic&1.jpg", "my_pic_1.jpg", "NOCALL", true},
         {"pic.jp2", "NOCALL-pic.jp2", "NOCALL", true},
-        {"pic.jp2", "nocall-pic.jp2", "NOCALL", true},    // the requested name is compared upper-cased
-        {"pic.jp2", "nocall-pic.jp2", "nocall", false},   // the call sign itself is not
-        {"pic.jp2", "G0ABC-pic.jp2", "NOCALL", false},    // another station's file
+        {"pic.jp2", "nocall-pic.jp2", "NOCALL", true},   // the requested name is compared upper-cased
+        {"pic.jp2", "nocall-pic.jp2", "nocall", false},  // the call sign itself is not
+        {"pic.jp2", "G0ABC-pic.jp2", "NOCALL", false},   // another station's file
         {"pic.jp2", "pic.jpg", "NOCALL", false},
     };
     for (const auto& k : cases) {
@@ -281,10 +280,12 @@ TEST(BadBlockReportServe, AsksBeforeCodingWhenCodifyIsOff) {
         EXPECT_EQ(f.op.boxes[0].kind, "confirm");
         EXPECT_EQ(f.op.boxes[0].text, "Received request to send blocks from  G0ABC\r\r"
                                       "File is pic.jp2  (10000 bytes).\r\r"
-                                      "Found: " + (f.dir / "last-tx" / kName).string() + "\r\r"
-                                      "Send only 2 blocks out of 37 total blocks.\r\r"
-                                      "Blocks # : 3  17  \r\r"
-                                      "Do you want to codify a file with these blocks ?");
+                                      "Found: " +
+                                          (f.dir / "last-tx" / kName).string() +
+                                          "\r\r"
+                                          "Send only 2 blocks out of 37 total blocks.\r\r"
+                                          "Blocks # : 3  17  \r\r"
+                                          "Do you want to codify a file with these blocks ?");
         EXPECT_EQ(fs::exists(f.corrupt("BBR-pic.jp2-#-37-2-3-17-.rpt")), yes);
         EXPECT_EQ(f.launcher.coderStarted(), yes);
         EXPECT_GE(f.viewerCloses, 1);  // No closes it; Yes closes it before coding
@@ -309,20 +310,19 @@ TEST(BadBlockReportServe, RefusesRequestsThatWouldReadOutsideTheFile) {
         const char* what;
         std::string report;
         std::size_t fileSize;  // the sender's copy
-        std::string box;        // "" when the refusal is written on the RX picture
+        std::string box;       // "" when the refusal is written on the RX picture
         std::string rxLine;
     } cases[] = {
-        {"51 blocks",
-         reportText("G0ABC", kName, S, B, T, std::vector<int>(51, 5)), S, "",
+        {"51 blocks", reportText("G0ABC", kName, S, B, T, std::vector<int>(51, 5)), S, "",
          "Cannot serve this request: more than 50 blocks."},
         {"block beyond the file", reportText("G0ABC", kName, S, B, T, {3, 40}), S, "",
          "Cannot serve this request: a block lies outside the file."},
         {"hostile total", reportText("G0ABC", kName, S, B, 65535, {60000}), S, "",
          "Cannot serve this request: a block lies outside the file."},
-        {"another file of that name", reportText("G0ABC", kName, S, B, T, {3}), 9000,
-         BadBlockReport::kOtherFileText, ""},
-        {"file over the buffer", reportText("G0ABC", kName, 200000, B, 731, {3}), 200001,
-         BadBlockReport::kTooLargeText, ""},
+        {"another file of that name", reportText("G0ABC", kName, S, B, T, {3}), 9000, BadBlockReport::kOtherFileText,
+         ""},
+        {"file over the buffer", reportText("G0ABC", kName, 200000, B, 731, {3}), 200001, BadBlockReport::kTooLargeText,
+         ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -339,8 +339,7 @@ TEST(BadBlockReportServe, RefusesRequestsThatWouldReadOutsideTheFile) {
         }
         EXPECT_TRUE(f.st().scratch().bbrBlockFile.empty());
         EXPECT_FALSE(f.launcher.coderStarted());
-        for (const auto& e : fs::directory_iterator(f.dir / "corrupt-#1"))
-            ADD_FAILURE() << "left behind: " << e.path();
+        for (const auto& e : fs::directory_iterator(f.dir / "corrupt-#1")) ADD_FAILURE() << "left behind: " << e.path();
     }
 }
 
@@ -552,8 +551,11 @@ TEST(BadBlockReportOptions, OpenMapMakerAndBbrExcludeEachOther) {
     ASSERT_TRUE(s.OpenMapMakerOrBbr);
     ASSERT_FALSE(s.OpenMapMaker);
     auto state = [&] {
-        return std::tuple{s.OpenMapMaker, s.OpenMapMakerOrBbr, f.c().menu(Menu::OpenMapMaker).checked,
-                          f.c().menu(Menu::OpenMapMakerOrBbr).checked, f.c().button(Button::Bbr).enabled,
+        return std::tuple{s.OpenMapMaker,
+                          s.OpenMapMakerOrBbr,
+                          f.c().menu(Menu::OpenMapMaker).checked,
+                          f.c().menu(Menu::OpenMapMakerOrBbr).checked,
+                          f.c().button(Button::Bbr).enabled,
                           f.c().menu(Menu::CodifyBbr).enabled};
     };
     f.bbr->toggleOpenMapMaker();  // on: takes "Open MapMaker / Bad Block Report" off

@@ -16,10 +16,10 @@ namespace tavolk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FakeOperator;
-using test::TempDir;
-using test::LogShape;
 using test::decoderLog;
+using test::FakeOperator;
+using test::LogShape;
+using test::TempDir;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -178,13 +178,9 @@ TEST_F(MapMakerTest, RepairTakesABadByteOnlyFromAGoodOne) {
           {'C', '0', 'c', '0', 'C', '0'},
           {'D', '1', 'd', '1', 'D', '1'}}},
         {"first map shorter than the second copy",
-         {{'A', '1', 'a', '1', 'A', '1'},
-          {'B', 0, 'b', '0', 'b', '0'},
-          {'C', 0, 'c', '1', 'c', '1'}}},
+         {{'A', '1', 'a', '1', 'A', '1'}, {'B', 0, 'b', '0', 'b', '0'}, {'C', 0, 'c', '1', 'c', '1'}}},
         {"second copy shorter than the first",
-         {{'A', '0', 'a', '1', 'a', '1'},
-          {'B', '1', 0, 0, 'B', '1'},
-          {'C', '0', 0, 0, 'C', '0'}}},
+         {{'A', '0', 'a', '1', 'a', '1'}, {'B', '1', 0, 0, 'B', '1'}, {'C', '0', 0, 0, 'C', '0'}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,15 +353,24 @@ TEST_F(MapMakerTest, ALoadThatCannotGoOnSaysWhyAndStoresNothing) {
         std::size_t size = 900;
     };
     const Case cases[] = {
-        {"data file missing", {.marks = "+-++"},
+        {"data file missing",
+         {.marks = "+-++"},
          "File name:" + data.string() +
              " could not be found.\r\n\r\nThe suspected corrupt file and (text) file Must be in the same folder.",
-         false, 900},
-        {"name line elsewhere", {.marks = "+-++", .nameLine = "Decoded output  is file: pic.jp2"},
-         "Not sure where in file we are. \r\n17", true, 900},
+         false,
+         900},
+        {"name line elsewhere",
+         {.marks = "+-++", .nameLine = "Decoded output  is file: pic.jp2"},
+         "Not sure where in file we are. \r\n17",
+         true,
+         900},
         {"no name line", {.marks = "+-++", .nameLine = "No file name was recovered"}, MapMaker::kNoNameText, true, 900},
         {"a station file's name", {.name = "tavolkcf.cfg", .marks = "+-++"}, MapMaker::kNoNameText, true, 900},
-        {"no single greatest score", {.marks = "+-++", .scores = {0.4, 0.4, 0.1, 0.1}}, MapMaker::kNoRedundancyText, true, 900},
+        {"no single greatest score",
+         {.marks = "+-++", .scores = {0.4, 0.4, 0.1, 0.1}},
+         MapMaker::kNoRedundancyText,
+         true,
+         900},
         {"file too large", {.marks = "+-++"}, data.string() + " is too Large for Buffer", true, 200001},
         {"block 0 bad", {.marks = "-+++"}, MapMaker::kBlockZeroBadText, true, 900},
         {"block 0 never came", {.marks = "*+++"}, MapMaker::kBlockZeroBadText, true, 900},

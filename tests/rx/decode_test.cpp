@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 using test::LogShape;
 using test::StationFixture;
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 struct Decode : StationFixture {
     Station& s;
@@ -179,13 +181,29 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
     };
     const Case cases[] = {
         {"accepted", true, {.marks = test::blockMarks(4, {1, 2, 3})}, true, DecodeOutcome::Accepted, true, true},
-        {"refused: MapMaker still offered", false, {.marks = test::blockMarks(4, {1, 2, 3})}, true, DecodeOutcome::Failed, true, true},
+        {"refused: MapMaker still offered",
+         false,
+         {.marks = test::blockMarks(4, {1, 2, 3})},
+         true,
+         DecodeOutcome::Failed,
+         true,
+         true},
         {"offered, not opened", true, {.marks = test::blockMarks(4, {2})}, false, DecodeOutcome::Accepted, true, false},
         {"block zero bad", true, {.marks = test::blockMarks(4, {0}, '*')}, true, DecodeOutcome::Accepted, false, false},
-        {"a report is never mapped", true, {.name = "BBR-x.rpt", .marks = test::blockMarks(4, {1})}, true, DecodeOutcome::Accepted,
-         false, false},
-        {"decoder's default name", true, {.name = "Fenzo1x-decode-default.out", .marks = test::blockMarks(4, {0})}, true,
-         DecodeOutcome::Failed, false, false},
+        {"a report is never mapped",
+         true,
+         {.name = "BBR-x.rpt", .marks = test::blockMarks(4, {1})},
+         true,
+         DecodeOutcome::Accepted,
+         false,
+         false},
+        {"decoder's default name",
+         true,
+         {.name = "Fenzo1x-decode-default.out", .marks = test::blockMarks(4, {0})},
+         true,
+         DecodeOutcome::Failed,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         Decode d;
@@ -208,8 +226,7 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
         EXPECT_EQ(has(d.spy.hooks, "mostraetum"), shown) << c.what;
         EXPECT_EQ(d.c.menu(Menu::SaveReceived).enabled, shown) << c.what;
         if (!shown) {
-            EXPECT_EQ(d.c.label(Label::RxStatus).text,
-                      "  Decoding error!  ( no leader / trailer / too many errors )")
+            EXPECT_EQ(d.c.label(Label::RxStatus).text, "  Decoding error!  ( no leader / trailer / too many errors )")
                 << c.what;
             const bool blockZero = d.s.rx().state().blockZeroBad;
             EXPECT_EQ(d.c.label(Label::RxFile).text, blockZero ? ReceiveChain::kBlockZeroBadText : "") << c.what;
@@ -233,11 +250,11 @@ TEST(DecodeMonitor, BlockZeroBadIsToldAndClearedByTheNextRecording) {
 
 TEST(DecodeMonitor, FailedReceptionsShowTheErrorAndSaveNothing) {
     const std::vector<std::vector<std::string>> logs = {
-        {},                                               // empty log
-        {"  0 bad blocks, total of blocks:  1"},           // too short to name a file
-        test::decoderLog({.nameLine = "No file name was recovered"}),       // clean status, no name
-        test::decoderLog({.name = "../.."}),         // a name that is nothing
-        test::decoderLog({.name = "rxkqv.bat"}),     // one of the station's own files
+        {},                                                            // empty log
+        {"  0 bad blocks, total of blocks:  1"},                       // too short to name a file
+        test::decoderLog({.nameLine = "No file name was recovered"}),  // clean status, no name
+        test::decoderLog({.name = "../.."}),                           // a name that is nothing
+        test::decoderLog({.name = "rxkqv.bat"}),                       // one of the station's own files
     };
     for (const auto& lines : logs) {
         Decode d;
@@ -290,11 +307,8 @@ TEST(DecodeMonitor, ReportsAndBlockFilesGoToTheBadBlockReport) {
         std::vector<std::string> hooks;
     };
     const Case cases[] = {
-        {"bbreport.rpt", {"servebbr"}},
-        {"BBReport.RPT", {}},
-        {"BBR-pic.jp2.rpt", {"repairbbr"}},
-        {"bbr-pic.rpt", {"repairbbr"}},
-        {"notes.rpt", {}},
+        {"bbreport.rpt", {"servebbr"}}, {"BBReport.RPT", {}}, {"BBR-pic.jp2.rpt", {"repairbbr"}},
+        {"bbr-pic.rpt", {"repairbbr"}}, {"notes.rpt", {}},
     };
     for (const Case& c : cases) {
         Decode d;
@@ -327,8 +341,8 @@ TEST(DecodeMonitor, CleanSplitPieceGoesToRxSplitInsteadOfTheAutosave) {
     d.tick();
     EXPECT_EQ(d.s.rx().state().rxType, "01OF05");
     EXPECT_FALSE(has(d.spy.hooks, "autosalva"));
-    EXPECT_EQ(d.spy.hooks, (std::vector<std::string>{"mostraetum", "showSplitPiece 01", "refreshSplitFileList",
-                                                       "acertaf18"}));
+    EXPECT_EQ(d.spy.hooks,
+              (std::vector<std::string>{"mostraetum", "showSplitPiece 01", "refreshSplitFileList", "acertaf18"}));
     EXPECT_EQ(test::readLines(d.dir / "rx-split" / "holiday.01of05"), std::vector<std::string>{"piece one"});
 
     // A damaged piece is shown but never filed.
@@ -366,8 +380,7 @@ TEST(DecodeMonitor, TheEndOfARunGivesBackTheToneButtonsOnlyWhenNotRecording) {
         Decode d;
         d.start();
         d.s.flags().recording = recording;
-        for (Button b : {Button::Tuning, Button::Call, Button::Tone1750, Button::Record})
-            d.c.button(b).enabled = false;
+        for (Button b : {Button::Tuning, Button::Call, Button::Tone1750, Button::Record}) d.c.button(b).enabled = false;
         d.decoderWrites({});
         d.tick();
         EXPECT_EQ(d.c.button(Button::Tuning).enabled, !recording);
@@ -458,8 +471,8 @@ TEST(DecodeMonitor, RiskyNamesAreStoredUnderASafeNameAndTheStatusLineSaysSo) {
     struct Case {
         const char* what;
         LogShape log;
-        const char* onDisk;      // what the decoder left
-        const char* rxFile;      // what the station then uses; "" for a failed reception
+        const char* onDisk;  // what the decoder left
+        const char* rxFile;  // what the station then uses; "" for a failed reception
         bool toldSafe;
     };
     const Case cases[] = {

@@ -70,7 +70,6 @@ struct Rx {
     }
 };
 
-
 // ---------------------------------------------------------------- autosave
 
 struct AutosaveCase {
@@ -78,10 +77,10 @@ struct AutosaveCase {
     std::string name = "pic.jp2";
     std::string status = "  0 bad";
     bool save = true, stamp = false, badBlocks = false, overwrite = true;
-    std::string existing{};                // a file already in "autosave": name
-    std::vector<std::string> folder{};     // "autosave" afterwards
-    std::string savedAs{};                 // the copy holding the new bytes; empty: none
-    std::string label{};                   // Label12 afterwards
+    std::string existing{};             // a file already in "autosave": name
+    std::vector<std::string> folder{};  // "autosave" afterwards
+    std::string savedAs{};              // the copy holding the new bytes; empty: none
+    std::string label{};                // Label12 afterwards
     bool warned = false;
 };
 
@@ -93,30 +92,66 @@ TEST(Autosave, FollowsTheOptions) {
     const std::string longStamped = "03031407-" + std::string(242, 'n') + ".jpg";
     const AutosaveCase cases[] = {
         {.what = "clean", .folder = {"pic.jp2"}, .savedAs = "pic.jp2", .label = " Saved: pic.jp2  14 bytes"},
-        {.what = "time stamp", .stamp = true, .folder = {"03031407-pic.jp2"}, .savedAs = "03031407-pic.jp2",
+        {.what = "time stamp",
+         .stamp = true,
+         .folder = {"03031407-pic.jp2"},
+         .savedAs = "03031407-pic.jp2",
          .label = "  Saved: 03031407-pic.jp2  (14 bytes)"},
-        {.what = "stamp replaces", .stamp = true, .overwrite = false, .existing = "03031407-pic.jp2",
-         .folder = {"03031407-pic.jp2"}, .savedAs = "03031407-pic.jp2", .label = "  Saved: 03031407-pic.jp2  (14 bytes)"},
-        {.what = "overwrite on", .existing = "pic.jp2", .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+        {.what = "stamp replaces",
+         .stamp = true,
+         .overwrite = false,
+         .existing = "03031407-pic.jp2",
+         .folder = {"03031407-pic.jp2"},
+         .savedAs = "03031407-pic.jp2",
+         .label = "  Saved: 03031407-pic.jp2  (14 bytes)"},
+        {.what = "overwrite on",
+         .existing = "pic.jp2",
+         .folder = {"pic.jp2"},
+         .savedAs = "pic.jp2",
          .label = " Saved: pic.jp2  14 bytes"},
-        {.what = "overwrite on, other case", .existing = "PIC.JP2", .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+        {.what = "overwrite on, other case",
+         .existing = "PIC.JP2",
+         .folder = {"pic.jp2"},
+         .savedAs = "pic.jp2",
          .label = " Saved: pic.jp2  14 bytes"},
-        {.what = "overwrite off", .overwrite = false, .existing = "pic.jp2", .folder = {"pic.jp2"}, .label = untouched,
+        {.what = "overwrite off",
+         .overwrite = false,
+         .existing = "pic.jp2",
+         .folder = {"pic.jp2"},
+         .label = untouched,
          .warned = true},
-        {.what = "overwrite off, other case", .overwrite = false, .existing = "Pic.JP2", .folder = {"Pic.JP2"},
-         .label = untouched, .warned = true},
-        {.what = "overwrite off, new name", .overwrite = false, .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+        {.what = "overwrite off, other case",
+         .overwrite = false,
+         .existing = "Pic.JP2",
+         .folder = {"Pic.JP2"},
+         .label = untouched,
+         .warned = true},
+        {.what = "overwrite off, new name",
+         .overwrite = false,
+         .folder = {"pic.jp2"},
+         .savedAs = "pic.jp2",
          .label = " Saved: pic.jp2  14 bytes"},
         {.what = "bad blocks not saved", .status = "  3 bad", .label = untouched},
-        {.what = "bad blocks saved", .status = "  3 bad", .badBlocks = true, .folder = {"pic.jp2"}, .savedAs = "pic.jp2",
+        {.what = "bad blocks saved",
+         .status = "  3 bad",
+         .badBlocks = true,
+         .folder = {"pic.jp2"},
+         .savedAs = "pic.jp2",
          .label = " Saved: pic.jp2  14 bytes"},
         {.what = "fatal GIF never", .name = "pic.gif", .status = "  3 bad", .badBlocks = true, .label = untouched},
         {.what = "report never", .name = "bbreport.rpt", .label = untouched},
         {.what = "block file never", .name = "BBR-pic.jp2.rpt", .label = untouched},
         {.what = "saving off", .save = false, .label = untouched},
-        {.what = "longest name with a stamp", .name = longName, .stamp = true, .folder = {longStamped},
-         .savedAs = longStamped, .label = "  Saved: " + longStamped + "  (14 bytes)"},
-        {.what = "longest name", .name = longName, .folder = {longName}, .savedAs = longName,
+        {.what = "longest name with a stamp",
+         .name = longName,
+         .stamp = true,
+         .folder = {longStamped},
+         .savedAs = longStamped,
+         .label = "  Saved: " + longStamped + "  (14 bytes)"},
+        {.what = "longest name",
+         .name = longName,
+         .folder = {longName},
+         .savedAs = longName,
          .label = " Saved: " + longName + "  14 bytes"},
     };
     for (const AutosaveCase& c : cases) {
@@ -279,8 +314,8 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     EXPECT_EQ(t.controls.label(Label::RxStatus).background, Colour::LightRed);
     ASSERT_EQ(t.launcher.started.size(), 1u);
     EXPECT_EQ(t.launcher.started[0].program, (t.dir / "i_view32.exe").string());
-    EXPECT_EQ(t.launcher.started[0].args, (std::vector<std::string>{(t.dir / "pic.jpg").string(), "/clipcopy",
-                                                                      "/silent", "/killmesoftly"}));
+    EXPECT_EQ(t.launcher.started[0].args,
+              (std::vector<std::string>{(t.dir / "pic.jpg").string(), "/clipcopy", "/silent", "/killmesoftly"}));
     EXPECT_TRUE(t.files.watchingClipboard());
 
     for (int i = 0; i < 10; ++i) t.files.clipboardWatchTick();
@@ -293,7 +328,7 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     ASSERT_TRUE(t.files.picture().hasPicture());
     EXPECT_EQ(t.files.picture().picture->toRgb32(), drawn.toRgb32());
     EXPECT_FALSE(t.files.pictureCommandsEnabled());  // Copy and Save stay off: it is not the file
-    EXPECT_EQ(t.clipboard.text, "nada");            // the renderer may go now
+    EXPECT_EQ(t.clipboard.text, "nada");             // the renderer may go now
     EXPECT_FALSE(t.clipboard.hasBitmap());
     EXPECT_EQ(t.controls.label(Label::RxStatus).text, "  2 bad blocks, total of blocks: 40   Decoded in 9 sec.");
     EXPECT_EQ(t.controls.tab, Tab::Rx);
@@ -406,7 +441,8 @@ TEST(SaveReceivedFile, CopiesWhereTheOperatorChoosesAndRemembersTheFolder) {
     EXPECT_EQ(t.op.dialogs[0].initialFolder, "/home/op/pictures");
     t.files.saveReceivedFile();
     EXPECT_EQ(test::readLines(t.dir / "mine" / "copy.jp2"), std::vector<std::string>{"0123456789"});
-    EXPECT_EQ(t.controls.label(Label::RxFile).text, "  Saved: " + (t.dir / "mine" / "copy.jp2").string() + "  (10 bytes)");
+    EXPECT_EQ(t.controls.label(Label::RxFile).text,
+              "  Saved: " + (t.dir / "mine" / "copy.jp2").string() + "  (10 bytes)");
     EXPECT_EQ(t.settings.LastSaveFolder, (t.dir / "mine").string());
     t.files.saveFolderChanged("/media/stick");
     EXPECT_EQ(t.settings.LastSaveFolder, "/media/stick");

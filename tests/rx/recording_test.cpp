@@ -71,9 +71,9 @@ TEST(Recording, ManualRecordingGetsTheHeaderOverItsFirstBytes) {
 
 TEST(Recording, HeaderBytesMatchTheDocumentedLayout) {
     const auto h = recordingHeader(2048);
-    const unsigned char expected[44] = {'R', 'I', 'F', 'F', 0xF8, 0x07, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                        16,  0,   0,   0,   1,    0,    1, 0, 0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0,
-                                        2,   0,   16,  0,   'd',  'a',  't', 'a', 0xD4, 0x07, 0, 0};
+    const unsigned char expected[44] = {
+        'R', 'I',  'F',  'F', 0xF8, 0x07, 0,    0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,    0,    0, 1, 0, 1,
+        0,   0x11, 0x2B, 0,   0,    0x22, 0x56, 0, 0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 0xD4, 0x07, 0, 0};
     EXPECT_TRUE(std::equal(h.begin(), h.end(), expected));
 }
 

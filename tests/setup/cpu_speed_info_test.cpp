@@ -25,9 +25,8 @@ TEST(CpuSpeedInfo, ClockIsRoundedAndAbove900ToTens) {
         const char* shown;
     };
     const Case cases[] = {
-        {2793.4, "2790 MHz"}, {866.4, "866 MHz"},  {866.6, "867 MHz"},  {900.0, "900 MHz"},
-        {900.4, "900 MHz"},   {904.9, "900 MHz"},  {905.1, "910 MHz"},  {1996.0, "2000 MHz"},
-        {0.0, "0 MHz"},
+        {2793.4, "2790 MHz"}, {866.4, "866 MHz"}, {866.6, "867 MHz"},   {900.0, "900 MHz"}, {900.4, "900 MHz"},
+        {904.9, "900 MHz"},   {905.1, "910 MHz"}, {1996.0, "2000 MHz"}, {0.0, "0 MHz"},
     };
     for (const Case& c : cases) {
         Rig r;
@@ -92,11 +91,10 @@ TEST(CpuSpeedInfo, FixedTextsAndExampleTable) {
     auto has = [&](const char* s) {
         return std::any_of(t.begin(), t.end(), [&](const char* x) { return std::strcmp(x, s) == 0; });
     };
-    for (const char* s : {"Coding/decod. speeds are average values of two",
-                          "last cod/decod process. (Speed = file size / time)",
-                          "These speeds are not a linear function of file size !", "Your CPU :",
-                          "  Coding speed ", " Decoding speed", "(bytes/sec.)",
-                          "Examples:   (for file size = 9 Kbytes)"})
+    for (const char* s :
+         {"Coding/decod. speeds are average values of two", "last cod/decod process. (Speed = file size / time)",
+          "These speeds are not a linear function of file size !", "Your CPU :", "  Coding speed ", " Decoding speed",
+          "(bytes/sec.)", "Examples:   (for file size = 9 Kbytes)"})
         EXPECT_TRUE(has(s)) << '"' << s << '"';
 
     const auto& e = CpuSpeedInfo::Examples;

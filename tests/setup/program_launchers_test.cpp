@@ -25,7 +25,9 @@ struct Rig {
     ProgramLaunchers launchers{{controls, settings, op, launcher}, {}};
 
     Rig() {
-        launchers.hooks.suspend = [this] { events.push_back("suspend after " + std::to_string(launcher.started.size())); };
+        launchers.hooks.suspend = [this] {
+            events.push_back("suspend after " + std::to_string(launcher.started.size()));
+        };
     }
     std::string file(const std::string& name, bool executable) {
         const fs::path p = dir / name;
@@ -245,8 +247,10 @@ TEST(ProgramLaunchers, TypingRules) {
         r.launchers.pathEdited("/nowhere/at/all");
         r.launchers.assignClick();
         ASSERT_EQ(d.pathLabel, L::kNotFoundText);
-        if (field == 1) r.launchers.nameEdited("MM");
-        else r.launchers.pathEdited("/nowhere/at/all2");
+        if (field == 1)
+            r.launchers.nameEdited("MM");
+        else
+            r.launchers.pathEdited("/nowhere/at/all2");
         EXPECT_EQ(d.pathLabel, L::kPathLabel) << "field " << field;
     }
 }

@@ -14,10 +14,10 @@ struct LogShape {
     std::string name = "pic.jp2";
     std::string marks = "++++";  // one per block: '+' good, '-' bad, '*' never came
     std::array<double, 4> scores{0.93, 0.04, 0.02, 0.01};
-    int total = -1;              // -1: as many as marks
-    std::string nameLine{};      // replaces the name line when set
-    int sentLength = -1;         // "Transmitted name length:"; -1: the name's, 0: no such line
-    std::string sentAs{};        // the name as sent, when the file was stored under another
+    int total = -1;          // -1: as many as marks
+    std::string nameLine{};  // replaces the name line when set
+    int sentLength = -1;     // "Transmitted name length:"; -1: the name's, 0: no such line
+    std::string sentAs{};    // the name as sent, when the file was stored under another
 };
 
 // `blocks` marks, '+' but for `bad`, which get `mark`.

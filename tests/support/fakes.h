@@ -137,7 +137,10 @@ public:
         m_ring = &ring;
         return 0;
     }
-    void start() override { running = true; ++starts; }
+    void start() override {
+        running = true;
+        ++starts;
+    }
     void pause() override { running = false; }
     void resume() override { running = true; }
     void close() override {
@@ -164,7 +167,10 @@ class FakeSoundOutput : public SoundOutput {
 public:
     int outputDeviceCount() override { return devices; }
     std::uint32_t volume(int) override { return currentVolume; }
-    void setVolume(int, std::uint32_t v) override { currentVolume = v; setVolumeCalls.push_back(v); }
+    void setVolume(int, std::uint32_t v) override {
+        currentVolume = v;
+        setVolumeCalls.push_back(v);
+    }
     // Plays nothing: notes the file name, how it was played and the volume.
     bool play(int, const std::filesystem::path& wav, bool synchronous) override {
         plays.push_back({wav.filename().string(), synchronous, currentVolume});
@@ -172,7 +178,10 @@ public:
         isPlaying = !synchronous && !failPlay;
         return !failPlay;
     }
-    void stopPlaying() override { isPlaying = false; ++stops; }
+    void stopPlaying() override {
+        isPlaying = false;
+        ++stops;
+    }
     bool playing() override { return isPlaying; }
     bool playFailed() override { return diedMidway; }
     struct Play {
@@ -203,11 +212,23 @@ public:
         rts = dtr = false;
         return true;
     }
-    void close() override { isOpenFlag = false; ++closes; }
+    void close() override {
+        isOpenFlag = false;
+        ++closes;
+    }
     bool isOpen() const override { return isOpenFlag; }
-    bool setRts(bool on) override { if (isOpenFlag) rts = on; return isOpenFlag; }
-    bool setDtr(bool on) override { if (isOpenFlag) dtr = on; return isOpenFlag; }
-    bool setBreak(bool on) override { if (isOpenFlag) brk = on; return isOpenFlag; }
+    bool setRts(bool on) override {
+        if (isOpenFlag) rts = on;
+        return isOpenFlag;
+    }
+    bool setDtr(bool on) override {
+        if (isOpenFlag) dtr = on;
+        return isOpenFlag;
+    }
+    bool setBreak(bool on) override {
+        if (isOpenFlag) brk = on;
+        return isOpenFlag;
+    }
     std::vector<std::string> listPorts() override { return ports; }
     std::string lastError() const override { return error; }
 

@@ -23,7 +23,8 @@ struct StationFixture {
 
     StationFixture() { make(); }
     void make() {
-        station = std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
+        station =
+            std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
         spy.attach(*station);
     }
     // Created and activated once: the capture runs.

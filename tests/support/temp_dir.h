@@ -18,8 +18,7 @@ private:
     std::filesystem::path m_path;
 };
 
-void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines,
-                const char* eol = "\r\n");
+void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, const char* eol = "\r\n");
 std::vector<std::string> readLines(const std::filesystem::path& file);
 void touch(const std::filesystem::path& file, const std::string& content = "x");
 

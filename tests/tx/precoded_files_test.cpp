@@ -49,9 +49,10 @@ TEST(TxHistory, SplitPiecesKeepTheirSourceUntilTheLastPieceGoes) {
 }
 
 TEST(Precoded, NamesOfPrecodedFiles) {
-    const std::pair<const char*, const char*> names[] = {
-        {"pic.jp2", "pic-jp2.pcw"}, {"NOCALL-pic.jp2", "NOCALL-pic-jp2.pcw"}, {"noext", "noext.pcw"},
-        {"a.b.c", "a-b.c.pcw"}};
+    const std::pair<const char*, const char*> names[] = {{"pic.jp2", "pic-jp2.pcw"},
+                                                         {"NOCALL-pic.jp2", "NOCALL-pic-jp2.pcw"},
+                                                         {"noext", "noext.pcw"},
+                                                         {"a.b.c", "a-b.c.pcw"}};
     for (const auto& [coded, pcw] : names) EXPECT_EQ(precodedName(coded), pcw);
     const std::pair<const char*, const char*> shown[] = {
         {"pic-jp2.pcw", "pic.jp2"}, {"x-html.pcw", "x-html"}, {"NOCALL-a-gif.pcw", "NOCALL-a.gif"}, {"ab.pcw", "ab"}};
@@ -98,7 +99,8 @@ TEST(Precoded, MissingPcwBesideAPictureIsReported) {
     const fs::path pic = f.sized(f.dir / "precoded" / "lonely.jpg", 100);
     f.op.files.push_back(pic.string());
     f.tx().loadPrecodedWav();
-    EXPECT_EQ(f.op.boxes.back().text, "Precoded wav file not found !\r\r" + (f.dir / "precoded" / "lonely-jpg.pcw").string());
+    EXPECT_EQ(f.op.boxes.back().text,
+              "Precoded wav file not found !\r\r" + (f.dir / "precoded" / "lonely-jpg.pcw").string());
     EXPECT_FALSE(f.st().flags().codedFileReady);
     EXPECT_EQ(f.tx().state().txFile, pic.string());
 }

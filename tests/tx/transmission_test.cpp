@@ -13,7 +13,8 @@ struct Air {
     std::vector<std::string> events;
     void attach(TxFixture& f, std::uint64_t abortToneMs = 1000) {
         f.soundOut.onPlay = [this, &f, abortToneMs](const FakeSoundOutput::Play& p) {
-            events.push_back(std::string(p.synchronous ? "sync " : "async ") + p.file + (f.serial.rts ? " keyed" : " unkeyed"));
+            events.push_back(std::string(p.synchronous ? "sync " : "async ") + p.file +
+                             (f.serial.rts ? " keyed" : " unkeyed"));
             if (p.file == "aborttx.wav") f.clock.advance(abortToneMs);  // the tone plays on
         };
     }
@@ -127,7 +128,10 @@ TEST(Transmission, TheLinesKeyedGoDownOnEveryEndWhateverThePttChoiceBecameMeanwh
         std::function<void(TxFixture&)> run;
     };
     const End ends[] = {
-        {"countdown", [](TxFixture& f) { for (int s = 0; s < 21; ++s) f.second(); }},
+        {"countdown",
+         [](TxFixture& f) {
+             for (int s = 0; s < 21; ++s) f.second();
+         }},
         {"Stop TX", [](TxFixture& f) { f.press(Button::Transmit); }},
         {"station closed", [](TxFixture& f) { f.st().FormClose(); }},
     };
@@ -225,7 +229,12 @@ TEST(Transmission, CountdownTextsOfEveryKind) {
         int secondsToEnd;
     };
     const Case cases[] = {
-        {"RDFT 441000 bytes", [](TxFixture& f) { f.ready(441000); f.press(Button::Transmit); }, "   20", 21},
+        {"RDFT 441000 bytes",
+         [](TxFixture& f) {
+             f.ready(441000);
+             f.press(Button::Transmit);
+         },
+         "   20", 21},
         {"tuning tones", [](TxFixture& f) { f.press(Button::Tuning); }, "   11", 12},
         {"1750 Hz", [](TxFixture& f) { f.press(Button::Tone1750); }, "    4", 6},
     };

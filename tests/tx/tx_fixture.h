@@ -29,7 +29,9 @@ struct TxFixture : StationFixture {
             out.write(chunk.data(), std::streamsize(std::min<std::int64_t>(left, std::int64_t(chunk.size()))));
         return file;
     }
-    std::filesystem::path outside(const std::string& name, std::int64_t bytes) { return sized(dir / "outside" / name, bytes); }
+    std::filesystem::path outside(const std::string& name, std::int64_t bytes) {
+        return sized(dir / "outside" / name, bytes);
+    }
 
     // Chooses a file through "Load  ANY  file".
     void choose(const std::filesystem::path& file) {

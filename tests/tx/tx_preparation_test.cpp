@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 struct SizeCase {
     std::int64_t bytes;
     bool asks;
-    bool coded;             // with a Yes to any question
-    const char* warning;    // nullptr: none
+    bool coded;           // with a Yes to any question
+    const char* warning;  // nullptr: none
 };
 
 TEST(TxPreparation, SizeChecksDecideBetweenCodingAskingAndRefusing) {
@@ -32,7 +32,7 @@ TEST(TxPreparation, SizeChecksDecideBetweenCodingAskingAndRefusing) {
         const fs::path file = k.bytes < 0 ? f.dir / "outside" / "gone.jpg" : f.outside("f.jpg", k.bytes);
         f.choose(file);
         const bool asked = !f.op.boxes.empty() && std::any_of(f.op.boxes.begin(), f.op.boxes.end(),
-                                                               [](const auto& b) { return b.kind == "confirm"; });
+                                                              [](const auto& b) { return b.kind == "confirm"; });
         EXPECT_EQ(asked, k.asks);
         EXPECT_EQ(f.launcher.coderStarted(), k.coded);
         if (k.warning) {
@@ -90,8 +90,11 @@ TEST(TxPreparation, ShortFilesGoOutWithFortyPercentUnlessSeventy) {
         std::int64_t bytes;
         const char* mode;
         const char* args;
-    } cases[] = {{100, "10", "NOCALL-s.txt 40"}, {100, "20", "NOCALL-s.txt 40"}, {100, "70", "NOCALL-s.txt 70"},
-                 {159, "20", "NOCALL-s.txt 40"}, {160, "10", "NOCALL-s.txt 10"}};
+    } cases[] = {{100, "10", "NOCALL-s.txt 40"},
+                 {100, "20", "NOCALL-s.txt 40"},
+                 {100, "70", "NOCALL-s.txt 70"},
+                 {159, "20", "NOCALL-s.txt 40"},
+                 {160, "10", "NOCALL-s.txt 10"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.bytes) + " at " + k.mode);
         TxFixture f;
@@ -130,7 +133,8 @@ TEST(TxPreparation, CoderSuccessMakesTheFileReadyToSend) {
     EXPECT_EQ(f.c().label(Label::TxInfo).text, " Coding file for TX.  2 sec.");
     const ColourValue second = f.c().label(Label::TxInfo).background;
     EXPECT_NE(first, second) << "the line blinks";
-    EXPECT_TRUE((first == Colour::SkyBlue && second == Colour::Aqua) || (first == Colour::Aqua && second == Colour::SkyBlue));
+    EXPECT_TRUE((first == Colour::SkyBlue && second == Colour::Aqua) ||
+                (first == Colour::Aqua && second == Colour::SkyBlue));
     f.tx().txStatusClick();
     EXPECT_EQ(f.op.boxes.back().text, TransmitChain::kAbortCodingAdvice);
 
@@ -270,7 +274,8 @@ TEST(TxPreparation, SplitCodingCodesEveryPieceDownToTheFirst) {
                                                "NOCALL-pic.jp2.01of03 20"}));
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(fs::file_size(f.dir / "tx-split" / ("pic.jp2.0" + std::to_string(n) + "of03.pcw")),
-                  std::uintmax_t(22050 * (5 - n))) << n;
+                  std::uintmax_t(22050 * (5 - n)))
+            << n;
     EXPECT_FALSE(split.coding);
     EXPECT_TRUE(handedBack);
     EXPECT_TRUE(f.st().flags().codedFileReady);

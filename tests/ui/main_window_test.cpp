@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -19,16 +19,16 @@
 #include "support/decoder_log_fixture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "ui/main_window.h"
 #include "ui/com_port_dialog.h"
 #include "ui/cpu_speed_window.h"
-#include "ui/mode_window.h"
-#include "ui/waterfall_id_dialog.h"
+#include "ui/main_window.h"
 #include "ui/map_maker_window.h"
-#include "ui/waterfall_message_dialog.h"
-#include "ui/report_chooser_window.h"
+#include "ui/mode_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
+#include "ui/report_chooser_window.h"
+#include "ui/waterfall_id_dialog.h"
+#include "ui/waterfall_message_dialog.h"
 
 using namespace tavolk;
 
@@ -70,8 +70,8 @@ private slots:
         QCOMPARE(tabs->tabText(2), QStringLiteral("TX"));
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(r.window->centralWidget()->size(), QSize(630, 433));
-        for (const char* caption : {"Record", "Decode", "Suspend", "Z12", "MMK", "BBR", "Transmit", "Tuning",
-                                    "1750 Hz", "NOCALL"})
+        for (const char* caption :
+             {"Record", "Decode", "Suspend", "Z12", "MMK", "BBR", "Transmit", "Tuning", "1750 Hz", "NOCALL"})
             QVERIFY2(r.button(QString::fromLatin1(caption)), caption);
         QVERIFY(!r.button(QStringLiteral("Transmit"))->isEnabled());
         QVERIFY(!r.button(QStringLiteral("Decode"))->isEnabled());

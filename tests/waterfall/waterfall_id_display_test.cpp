@@ -39,7 +39,8 @@ public:
                         for (int dy = 0; dy < scale; ++dy)
                             for (int dx = 0; dx < scale; ++dx) {
                                 const int x = left + int(c) * advance + gx * scale + dx, y = 2 + gy * scale + dy;
-                                if (x >= 0 && x < width && y < height) cell.pixels[std::size_t(y * width + x)] = style.ink;
+                                if (x >= 0 && x < width && y < height)
+                                    cell.pixels[std::size_t(y * width + x)] = style.ink;
                             }
         }
         return cell;
@@ -76,8 +77,8 @@ TEST(WaterfallIdOnTheWaterfall, TheCallSignShowsInTheReceivingWaterfall) {
     std::normal_distribution<double> noise(0.0, 400.0);
     for (auto& s : air) s = std::int16_t(noise(rng));
     for (std::size_t n = 0; n < std::size_t(idBlocks) * kBlockSamples; ++n)
-        air[std::size_t(before) * kBlockSamples + n] =
-            std::int16_t(std::clamp(double(air[std::size_t(before) * kBlockSamples + n]) + id[n] * 0.8, -32768.0, 32767.0));
+        air[std::size_t(before) * kBlockSamples + n] = std::int16_t(
+            std::clamp(double(air[std::size_t(before) * kBlockSamples + n]) + id[n] * 0.8, -32768.0, 32767.0));
 
     StationFixture fx;
     Station& st = fx.started();
@@ -105,7 +106,8 @@ TEST(WaterfallIdOnTheWaterfall, TheCallSignShowsInTheReceivingWaterfall) {
                 double v = 0;
                 for (int i = 0; i < kIdColumns; ++i) {
                     const double from = g[std::size_t(i)][std::size_t(r)], to = g[std::size_t(i)][std::size_t(r + 1)];
-                    v += (from + (to - from) * w) * std::max(0.0, 1.0 - std::fabs(f - (550.0 + 15.0 * i + 1.0)) / binHz);
+                    v +=
+                        (from + (to - from) * w) * std::max(0.0, 1.0 - std::fabs(f - (550.0 + 15.0 * i + 1.0)) / binHz);
                 }
                 e.push_back(v);
             }
@@ -114,14 +116,16 @@ TEST(WaterfallIdOnTheWaterfall, TheCallSignShowsInTheReceivingWaterfall) {
     };
     std::vector<double> seen;
     for (int j = 0; j < idBlocks; ++j)
-        for (int x = 10; x < 205; ++x) seen.push_back(double(wf.pixel(x, after + (idBlocks - 1 - j)) & 0xFF));  // newest on top
+        for (int x = 10; x < 205; ++x)
+            seen.push_back(double(wf.pixel(x, after + (idBlocks - 1 - j)) & 0xFF));  // newest on top
 
     const double rho = correlation(seen, picture(grid));
     std::cout << "waterfall against the rendered call sign: correlation " << rho << "\n";
     EXPECT_GT(rho, 0.6);  // measured 0.90
     // The same picture does not match another call sign.
     const double rhoOther = correlation(
-        seen, picture(amplitudeGrid(glyphs.render("BA1K", kIdCellWidth, kIdCellHeight, WaterfallIdWindow::cellStyle()))));
+        seen,
+        picture(amplitudeGrid(glyphs.render("BA1K", kIdCellWidth, kIdCellHeight, WaterfallIdWindow::cellStyle()))));
     std::cout << "waterfall against another call sign: correlation " << rhoOther << "\n";
     EXPECT_LT(rhoOther, rho - 0.3);  // measured 0.22
 }

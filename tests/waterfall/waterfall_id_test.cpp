@@ -4,8 +4,8 @@
 #include <fstream>
 #include <numbers>
 
-#include "support/station_fixture.h"
 #include "support/block_glyphs.h"
+#include "support/station_fixture.h"
 #include "waterfall/waterfall_id.h"
 #include "waterfall/waterfall_id_window.h"
 
@@ -89,7 +89,8 @@ TEST(WaterfallId, StartsSilentAndOnlyTheMarkersSoundUntilTheText) {
 }
 
 TEST(WaterfallId, GridHoldsMarkersAndTheCellBottomUp) {
-    TextCell cell{kIdCellWidth, kIdCellHeight, std::vector<std::uint32_t>(std::size_t(kIdCellWidth * kIdCellHeight), 0)};
+    TextCell cell{kIdCellWidth, kIdCellHeight,
+                  std::vector<std::uint32_t>(std::size_t(kIdCellWidth * kIdCellHeight), 0)};
     cell.pixels[std::size_t(0 * kIdCellWidth + 40)] = 0x010000;   // top row, faint ink counts
     cell.pixels[std::size_t(23 * kIdCellWidth + 41)] = 0xFFFF00;  // row 23
     cell.pixels[std::size_t(24 * kIdCellWidth + 42)] = 0xFFFF00;  // the bottom row is not used

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "dsp/spectrum_analyser.h"
-#include "support/fakes.h"
 #include "support/block_glyphs.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "waterfall/waterfall_id.h"
 #include "waterfall/waterfall_message.h"
@@ -70,8 +70,8 @@ TEST(WaterfallMessageGrid, FixedRowsEdgeBarsAndCellBottomUp) {
     ink(50, 10);
     const MessageGrid a = messageGrid(cell);
 
-    EXPECT_EQ(a[3][21], 100);    // top row of the cell goes last
-    EXPECT_EQ(a[112][1], 100);   // bottom row first
+    EXPECT_EQ(a[3][21], 100);   // top row of the cell goes last
+    EXPECT_EQ(a[112][1], 100);  // bottom row first
     EXPECT_EQ(a[53][11], 100);
     EXPECT_EQ(a[3][1], 0);
     EXPECT_EQ(a[112][21], 0);
@@ -131,7 +131,8 @@ TEST(WaterfallMessageSynthesis, LineCarriesItsInkInTheStationsSpectrum) {
     auto mean = [&](double fromHz, double toHz) {
         double sum = 0;
         int n = 0;
-        for (int b = int(fromHz / dsp::kHzPerBin); b <= int(toHz / dsp::kHzPerBin); ++b, ++n) sum += bins[std::size_t(b)];
+        for (int b = int(fromHz / dsp::kHzPerBin); b <= int(toHz / dsp::kHzPerBin); ++b, ++n)
+            sum += bins[std::size_t(b)];
         return sum / n;
     };
     const double inkBand = mean(860, 960);

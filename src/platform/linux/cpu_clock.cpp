@@ -28,8 +28,7 @@ double reportedMhz() {
         try {
             const double mhz = std::stod(line.substr(colon + 1));
             if (mhz > 0) return mhz;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     for (const char* path : {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq",
                              "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"}) {
@@ -87,7 +86,7 @@ double measureCpuMhz(std::chrono::milliseconds window) {
 }
 
 std::uint64_t totalPhysicalMemory() {
-    struct sysinfo si{};
+    struct sysinfo si {};
     if (::sysinfo(&si) != 0) return 0;
     return std::uint64_t(si.totalram) * std::uint64_t(si.mem_unit ? si.mem_unit : 1);
 }

@@ -14,24 +14,24 @@ PortAudioInput::~PortAudioInput() {
 int PortAudioInput::stationCode(int paError) {
     switch (paError) {
     case paNoError: return 0;
-    case paInvalidDevice: return 2;           // device ID out of range
-    case paDeviceUnavailable: return 4;       // device already allocated
-    case paBadStreamPtr: return 5;            // device handle is invalid
+    case paInvalidDevice: return 2;      // device ID out of range
+    case paDeviceUnavailable: return 4;  // device already allocated
+    case paBadStreamPtr: return 5;       // device handle is invalid
     case paNotInitialized:
     case paNoDevice:
-    case paHostApiNotFound: return 6;         // no device driver present
+    case paHostApiNotFound: return 6;  // no device driver present
     case paInsufficientMemory:
-    case paInvalidSampleRate: return 7;       // memory ..., could be incorrect samplerate
+    case paInvalidSampleRate: return 7;  // memory ..., could be incorrect samplerate
     case paSampleFormatNotSupported:
     case paIncompatibleStreamHostApi: return 8;  // function isn't supported
-    case paInvalidFlag: return 10;            // invalid flag passed
+    case paInvalidFlag: return 10;               // invalid flag passed
     case paInvalidChannelCount:
     case paBadIODeviceCombination:
     case paIncompatibleHostApiSpecificStreamInfo: return 11;  // invalid parameter passed
     case paUnanticipatedHostError:
     case paInternalError:
-    case paTimedOut: return 1;                // unspecified error
-    default: return 0x7fff;                   // unknown error
+    case paTimedOut: return 1;  // unspecified error
+    default: return 0x7fff;     // unknown error
     }
 }
 
@@ -72,8 +72,7 @@ int PortAudioInput::open(int device, BlockRing& ring) {
     return 0;
 }
 
-int PortAudioInput::callback(const void* input, void*, unsigned long frames, const void*, unsigned long,
-                             void* self) {
+int PortAudioInput::callback(const void* input, void*, unsigned long frames, const void*, unsigned long, void* self) {
     if (input) static_cast<PortAudioInput*>(self)->collect(static_cast<const std::int16_t*>(input), frames);
     return paContinue;
 }

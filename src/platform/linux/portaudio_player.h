@@ -48,11 +48,11 @@ private:
     std::atomic<bool> m_failed{false};
     std::mutex m_mutex;
     std::condition_variable m_done;
-    bool m_finished = true;              // every sample handed to the device
-    bool m_ended = false;                // the stream stopped without our asking
-    std::atomic<bool> m_closing{false};  // we are stopping the stream ourselves
+    bool m_finished = true;                   // every sample handed to the device
+    bool m_ended = false;                     // the stream stopped without our asking
+    std::atomic<bool> m_closing{false};       // we are stopping the stream ourselves
     std::atomic<std::int64_t> m_lastCall{0};  // steady clock, ns: the driver's last call for samples
-    std::atomic<double> m_endTime{0.0};  // stream time at which the last sample sounds
+    std::atomic<double> m_endTime{0.0};       // stream time at which the last sample sounds
     double m_rate = 11025.0;
 };
 
