@@ -17,7 +17,7 @@ RUN_PKGS=(
 )
 TEST_PKGS=(
   xvfb xauth
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
