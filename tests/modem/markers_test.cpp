@@ -157,9 +157,10 @@ TEST(Markers, DetectedWithinFiveBlocksOverTheCaptureRange) {
             for (int b = 0; b < 3 + 5; ++b) {
                 const auto r = c.block(audio, static_cast<size_t>(b) * 1024);
                 if (b >= 3 && found < 0 && r[which] > 0.6) found = b - 3;
-                for (int other = 0; other < 3; ++other)
-                    if (other != which)
-                        EXPECT_LT(r[other], 0.6) << "marker " << which << " seen as " << other << " at " << hz << " Hz";
+                for (int other = 0; other < 3; ++other) {
+                    if (other == which) continue;
+                    EXPECT_LT(r[other], 0.6) << "marker " << which << " seen as " << other << " at " << hz << " Hz";
+                }
             }
             EXPECT_GE(found, 0) << "marker " << which << " at " << hz << " Hz";
             EXPECT_LT(found, 5);
