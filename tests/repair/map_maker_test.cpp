@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "names/station_names.h"
 #include "support/decoder_log_fixture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -454,6 +455,34 @@ TEST_F(MapMakerTest, TheBlockGeometryCountsTheNameAsSent) {
         mm.loadReception();
         EXPECT_EQ(readFile(c1(std::string(c.name) + ".map")),
                   std::string(262, '1') + std::string(274, '0') + std::string(274, '1') + std::string(90, '1'));
+    }
+}
+
+// Names as long as a transmission carries: the copy keeps the whole name,
+// and its map, log and report fit the file system with their extensions.
+TEST_F(MapMakerTest, ALongNameKeepsItsCopyAndItsCompanionFiles) {
+    for (const std::size_t length : {std::size_t(210), std::size_t(253)}) {
+        SCOPED_TRACE(length);
+        for (const char* f : {"corrupt-#1", "corrupt-#2"}) fs::remove_all(dir / f);
+        mm.createFolders();
+        const std::string name = std::string(length - 4, 'n') + ".jp2";
+        // Block 0 holds 274 - L - 5 bytes, then 274 a block: block 1 is bad.
+        const std::size_t first = 274 - length - 5;
+        std::string data = original(900);
+        for (std::size_t i = first; i < first + 274; ++i) data[i] = '#';
+        receive(data, {.name = name, .marks = "+-+++"});
+        mm.loadReception();
+
+        EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
+        EXPECT_EQ(readFile(c1(name)), data);
+        EXPECT_TRUE(pageHas(0, "Name of the Transmitted File is: " + name));
+        for (const char* ext : {".map", ".log", ".bbr"}) {
+            const std::string companion = names::withSuffix(name, ext);
+            EXPECT_LE(companion.size(), 255u);
+            EXPECT_TRUE(fs::exists(c1(companion))) << ext;
+        }
+        EXPECT_EQ(test::readLines(c1(names::withSuffix(name, ".bbr")))[1], name);
+        EXPECT_EQ(readFile(c1(names::withSuffix(name, ".map"))).substr(first, 274), std::string(274, '0'));
     }
 }
 
