@@ -12,17 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
+#include "support/station_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace tavolk {
 namespace {
@@ -35,25 +32,8 @@ constexpr long kAddressSpaceMiB = 1536;
 // The renderer started offscreen on `args`, in `folder`.
 class Renderer {
 public:
-    Renderer(const fs::path& folder, std::vector<std::string> args) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        args.insert(args.begin(), kRenderer.string());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, kRenderer.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
+    Renderer(const fs::path& folder, std::vector<std::string> args)
+        : m_pid(test::spawnOffscreen(kRenderer, std::move(args), folder, "/dev/null")) {}
     ~Renderer() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);

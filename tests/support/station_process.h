@@ -17,26 +17,35 @@ extern char** environ;
 
 namespace tavolk::test {
 
+// Starts `executable` with `args` in `folder`, offscreen, its standard output
+// thrown away and its standard error into `errorFile`; -1 when it cannot start.
+inline pid_t spawnOffscreen(const std::filesystem::path& executable, std::vector<std::string> args,
+                            const std::filesystem::path& folder, const std::filesystem::path& errorFile) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    args.insert(args.begin(), executable.string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, executable.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    return pid;
+}
+
 class StationProcess {
 public:
-    StationProcess(const std::filesystem::path& executable, const std::filesystem::path& folder) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string exe = executable.string();
-        char* argv[] = {exe.data(), nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
-        const std::string log = (folder / "stderr.log").string();
-        posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
+    StationProcess(const std::filesystem::path& executable, const std::filesystem::path& folder)
+        : m_pid(spawnOffscreen(executable, {}, folder, folder / "stderr.log")) {}
     ~StationProcess() {
         if (m_pid > 0 && !terminate(SIGTERM, 10)) {
             ::kill(m_pid, SIGKILL);
