@@ -1,15 +1,21 @@
-// TAVOLK: starts the station in the current folder, its install folder.
+// TAVOLK: chooses the station folder (the current folder, --folder DIR, or
+// the user's own folder for an installed copy) and starts the station there.
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/station.h"
+#include "app/station_folder.h"
 #include "platform/linux/cpu_clock.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
@@ -29,12 +35,55 @@ void onTerminate(int sig) {
     [[maybe_unused]] ssize_t r = ::write(g_signalPipe[1], &c, 1);
 }
 
+namespace fs = std::filesystem;
+
+// Makes the station folder ready and enters it; the message says why not.
+std::string enterStationFolder(const tavolk::CommandLine& cl) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const auto installed = ec ? std::nullopt : tavolk::installedFilesOf(exe);
+    fs::path folder;
+    if (cl.folder)
+        folder = fs::absolute(*cl.folder, ec);
+    else if (installed)
+        folder = tavolk::userStationFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    else
+        return {};  // a build or portable folder: the current folder, as it is
+    if (folder.empty()) return "No station folder: neither XDG_DATA_HOME nor HOME is set; start with --folder DIR.";
+    if (installed) {
+        const tavolk::FolderPreparation p = tavolk::prepareStationFolder(folder, *installed);
+        if (!p.ok) return p.error;
+    } else {
+        fs::create_directories(folder, ec);
+    }
+    fs::current_path(folder, ec);
+    if (ec) return "Cannot use the station folder " + folder.string() + ": " + ec.message();
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The command line is read before anything needs a display.
+    const tavolk::CommandLine cl = tavolk::parseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::cerr << "tavolk: " << cl.error << "\n" << tavolk::usageText();
+        return 2;
+    }
+    if (cl.help || cl.version) {
+        std::cout << (cl.help ? tavolk::usageText() : tavolk::versionText() + "\n");
+        return 0;
+    }
+    const std::string folderError = enterStationFolder(cl);
+    if (!folderError.empty()) std::cerr << "tavolk: " << folderError << "\n";
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVOLK"));
     QApplication::setApplicationDisplayName(QStringLiteral("TAVOLK"));
+    if (!folderError.empty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("TAVOLK"), QString::fromStdString(folderError));
+        return 1;
+    }
 
     // SIGTERM and SIGINT close the station the way the window's close does.
     // The handler is in place before anything can show a box: a box at start

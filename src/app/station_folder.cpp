@@ -1,0 +1,104 @@
+#include "app/station_folder.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tavolk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isText(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".txt";
+}
+
+// The regular files of `folder`, sorted; folders inside it are not the
+// station folder's business (the plug-ins are loaded from where they are).
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.is_regular_file(ec)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+std::optional<InstalledFiles> installedFilesOf(const fs::path& executable) {
+    const fs::path bin = executable.parent_path();
+    if (bin.filename() != "bin") return std::nullopt;
+    const fs::path prefix = bin.parent_path();
+    InstalledFiles files{prefix / "lib" / "tavolk", prefix / "share" / "tavolk"};
+    std::error_code ec;
+    if (!fs::is_regular_file(files.programs / "txkqv.bat", ec)) return std::nullopt;
+    return files;
+}
+
+fs::path userStationFolder(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) return fs::path(xdgDataHome) / "tavolk";
+    if (home && fs::path(home).is_absolute()) return fs::path(home) / ".local" / "share" / "tavolk";
+    return {};
+}
+
+FolderPreparation prepareStationFolder(const fs::path& folder, const InstalledFiles& installed) {
+    FolderPreparation r;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        r.ok = false;
+        r.error = "Cannot make the station folder " + folder.string() + (ec ? ": " + ec.message() : "");
+        return r;
+    }
+    for (const fs::path& source : {installed.programs, installed.data}) {
+        for (const fs::path& file : filesIn(source)) {
+            const std::string name = file.filename().string();
+            const fs::path target = folder / name;
+            const fs::file_status st = fs::symlink_status(target, ec);
+            if (isText(file)) {
+                if (fs::exists(st)) continue;
+                fs::copy_file(file, target, ec);
+                if (ec) {
+                    r.ok = false;
+                    r.error = "Cannot copy " + name + " into " + folder.string() + ": " + ec.message();
+                    return r;
+                }
+                fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+                r.copied.push_back(name);
+                continue;
+            }
+            if (fs::is_symlink(st)) {
+                if (fs::read_symlink(target, ec) == file) continue;
+                fs::remove(target, ec);
+            } else if (fs::exists(st)) {
+                r.leftAlone.push_back(name);
+                continue;
+            }
+            fs::create_symlink(file, target, ec);
+            if (ec) {
+                r.ok = false;
+                r.error = "Cannot link " + name + " into " + folder.string() + ": " + ec.message();
+                return r;
+            }
+            r.linked.push_back(name);
+        }
+    }
+    // A link into the installed folders whose file a newer package no longer
+    // ships goes too; any other link is the operator's.
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_symlink(ec)) continue;
+        const fs::path to = fs::read_symlink(entry.path(), ec);
+        if (ec || fs::exists(to, ec)) continue;
+        const fs::path from = to.parent_path();
+        if (from == installed.programs || from == installed.data) {
+            fs::remove(entry.path(), ec);
+            r.removed.push_back(entry.path().filename().string());
+        }
+    }
+    return r;
+}
+
+}  // namespace tavolk

@@ -1,0 +1,162 @@
+#include "app/station_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "support/temp_dir.h"
+
+namespace tavolk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// An installed copy in miniature: /usr/bin, /usr/lib/tavolk, /usr/share/tavolk.
+struct Installed {
+    explicit Installed(const fs::path& prefix)
+        : exe(prefix / "bin" / "tavolk"), files{prefix / "lib" / "tavolk", prefix / "share" / "tavolk"} {
+        fs::create_directories(exe.parent_path());
+        fs::create_directories(files.programs / "plugins");
+        fs::create_directories(files.data);
+        test::touch(exe);
+        for (const char* f : {"txkqv.bat", "rxkqv.bat", "wav2bin", "bin2sym", "plugins/jp2.so"})
+            test::touch(files.programs / f, f);
+        for (const char* f : {"ccrefl3c.flt", "t1750d6.wav", "jp2chelp.txt"}) test::touch(files.data / f, f);
+    }
+    fs::path exe;
+    InstalledFiles files;
+};
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(StationFolder, AnInstalledCopyIsKnownByItsLibraryFolder) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    const auto found = installedFilesOf(usr.exe);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->programs, usr.files.programs);
+    EXPECT_EQ(found->data, usr.files.data);
+    // A build folder: the executable beside its tools, no "bin".
+    test::touch(dir / "station" / "tavolk");
+    EXPECT_FALSE(installedFilesOf(dir / "station" / "tavolk"));
+    // A "bin" without the station's library folder.
+    fs::remove(usr.files.programs / "txkqv.bat");
+    EXPECT_FALSE(installedFilesOf(usr.exe));
+}
+
+TEST(StationFolder, UserFolderFollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"/x/data", "/home/op", "/x/data/tavolk"}, Case{nullptr, "/home/op", "/home/op/.local/share/tavolk"},
+          Case{"", "/home/op", "/home/op/.local/share/tavolk"},
+          Case{"relative", "/home/op", "/home/op/.local/share/tavolk"}, Case{nullptr, nullptr, ""},
+          Case{nullptr, "relative", ""}}) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(userStationFolder(c.xdg, c.home), fs::path(c.expected));
+    }
+}
+
+TEST(StationFolder, FirstStartLinksTheInstalledFilesAndCopiesTheTexts) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    const fs::path folder = dir / "home/op/.local/share/tavolk";
+    const FolderPreparation p = prepareStationFolder(folder, usr.files);
+    ASSERT_TRUE(p.ok) << p.error;
+    for (const char* f : {"txkqv.bat", "rxkqv.bat", "wav2bin", "bin2sym"}) {
+        EXPECT_TRUE(fs::is_symlink(folder / f)) << f;
+        EXPECT_EQ(fs::read_symlink(folder / f), usr.files.programs / f) << f;
+    }
+    for (const char* f : {"ccrefl3c.flt", "t1750d6.wav"})
+        EXPECT_EQ(fs::read_symlink(folder / f), usr.files.data / f) << f;
+    // A help text is the operator's to edit: a copy of his own.
+    EXPECT_FALSE(fs::is_symlink(folder / "jp2chelp.txt"));
+    EXPECT_EQ(read(folder / "jp2chelp.txt"), "jp2chelp.txt");
+    EXPECT_EQ(p.copied, std::vector<std::string>{"jp2chelp.txt"});
+    // The plug-ins are loaded where they are installed, never from here.
+    EXPECT_FALSE(fs::exists(folder / "plugins"));
+    EXPECT_FALSE(fs::exists(folder / "jp2.so"));
+}
+
+TEST(StationFolder, LaterStartsMendLinksAndNeverTouchTheOperatorsFiles) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    const fs::path folder = dir / "op";
+    ASSERT_TRUE(prepareStationFolder(folder, usr.files).ok);
+
+    // The operator's own: settings, an edited help text, a file of his under a tool's name.
+    test::touch(folder / "tavolkcf.cfg", "settings");
+    test::touch(folder / "jp2chelp.txt", "my notes");
+    fs::remove(folder / "bin2sym");
+    test::touch(folder / "bin2sym", "mine");
+    // A link left by a copy installed elsewhere, one whose file was dropped by an upgrade.
+    fs::remove(folder / "wav2bin");
+    fs::create_symlink(dir / "old" / "wav2bin", folder / "wav2bin");
+    fs::remove(usr.files.data / "t1750d6.wav");
+    // A link of the operator's own, pointing outside the installed folders.
+    fs::create_symlink(dir / "nowhere", folder / "mylink");
+
+    const FolderPreparation p = prepareStationFolder(folder, usr.files);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(read(folder / "tavolkcf.cfg"), "settings");
+    EXPECT_EQ(read(folder / "jp2chelp.txt"), "my notes");
+    EXPECT_EQ(read(folder / "bin2sym"), "mine");
+    EXPECT_EQ(p.leftAlone, std::vector<std::string>{"bin2sym"});
+    EXPECT_EQ(fs::read_symlink(folder / "wav2bin"), usr.files.programs / "wav2bin");
+    EXPECT_EQ(p.linked, std::vector<std::string>{"wav2bin"});
+    EXPECT_FALSE(fs::is_symlink(folder / "t1750d6.wav"));
+    EXPECT_EQ(p.removed, std::vector<std::string>{"t1750d6.wav"});
+    EXPECT_TRUE(fs::is_symlink(folder / "mylink"));
+}
+
+TEST(StationFolder, AFolderThatCannotBeMadeSaysWhy) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    test::touch(dir / "file");
+    const FolderPreparation p = prepareStationFolder(dir / "file" / "tavolk", usr.files);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find("Cannot make the station folder"), std::string::npos) << p.error;
+}
+
+TEST(CommandLine, OptionsAndMistakes) {
+    struct Case {
+        std::vector<const char*> args;
+        bool help, version;
+        const char* folder;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, false, nullptr, ""},
+        {{"--help"}, true, false, nullptr, ""},
+        {{"-h"}, true, false, nullptr, ""},
+        {{"--version"}, false, true, nullptr, ""},
+        {{"--folder", "/media/usb/g0abc"}, false, false, "/media/usb/g0abc", ""},
+        {{"--folder=second"}, false, false, "second", ""},
+        {{"-platform", "offscreen", "--folder", "x"}, false, false, "x", ""},
+        {{"--folder"}, false, false, nullptr, "--folder needs a folder"},
+        {{"--folder="}, false, false, nullptr, "--folder needs a folder"},
+        {{"--colour"}, false, false, nullptr, "unknown argument: --colour"},
+        {{"picture.jpg"}, false, false, nullptr, "unknown argument: picture.jpg"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"tavolk"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : c.args) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        const CommandLine cl = parseCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(cl.help, c.help);
+        EXPECT_EQ(cl.version, c.version);
+        EXPECT_EQ(cl.folder.value_or(""), fs::path(c.folder ? c.folder : ""));
+        EXPECT_EQ(cl.error, c.error);
+    }
+}
+
+}  // namespace
+}  // namespace tavolk
