@@ -39,28 +39,42 @@ void sizeReport(const PictureFiles& files, const std::vector<Photo>& photos, con
     const convert::Size sizes[] = {{320, 240}, {640, 480}, {1600, 1200}, {4000, 3000}};
     const convert::Size limits[] = {{640, 480}, {800, 600}};
     for (const convert::Size limit : limits) {
-        std::printf("\n### Size against target, resize limit %d x %d (%zu photographs at each size)\n\n", limit.width,
-                    limit.height, photos.size());
-        std::printf("| target | pictures | over target | within 10 %% | smallest | median | largest |\n");
-        std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
-        // Each photograph at each source size, shrunk to the limit once.
-        std::vector<Bitmap> inputs;
+        std::printf("\n### Size against target, resize limit %d x %d (%zu photographs at each of %zu sizes)\n\n",
+                    limit.width, limit.height, photos.size(), std::size(sizes));
+        std::printf("The target is the slider's; as in the window, it is lowered to the picture file's own size when "
+                    "that is smaller (the photograph as a JPEG of quality 90 at its size).\n\n");
+        std::printf(
+            "| target | pictures | lowered to the file's size | over | within 10 %% under | smallest | median | "
+            "largest |\n");
+        std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        // Each photograph at each source size: its file's size, and the picture shrunk to the limit.
+        struct Input {
+            Bitmap fitted;
+            std::int64_t fileSize;
+        };
+        std::vector<Input> inputs;
         for (const Photo& p : photos)
-            for (const convert::Size s : sizes)
-                inputs.push_back(convert::fitToLimit(bench::photoAt(p.picture, s.width, s.height), limit));
+            for (const convert::Size s : sizes) {
+                const Bitmap source = bench::photoAt(p.picture, s.width, s.height);
+                inputs.push_back(
+                    {convert::fitToLimit(source, limit), std::int64_t(codec::writeJpeg(source, 90).size())});
+            }
         for (const std::int64_t target : targets) {
             std::vector<double> share;
-            int over = 0, within = 0;
-            for (const Bitmap& in : inputs) {
-                const auto jp2 = convert::writeJp2(files, in, target, folder / "size.jp2");
-                const double r = double(jp2.size) / double(target);
+            int over = 0, within = 0, lowered = 0;
+            for (const Input& in : inputs) {
+                const std::int64_t wanted = std::min(target, in.fileSize);
+                lowered += wanted < target;
+                const auto jp2 = convert::writeJp2(files, in.fitted, wanted, folder / "size.jp2");
+                const double r = double(jp2.size) / double(wanted);
                 share.push_back(r);
-                over += jp2.size > target;
-                within += jp2.size <= target && r >= 0.9;
+                over += jp2.size > wanted;
+                within += jp2.size <= wanted && r >= 0.9;
             }
             std::sort(share.begin(), share.end());
-            std::printf("| %lld | %zu | %d | %d | %.1f %% | %.1f %% | %.1f %% |\n", (long long)target, share.size(),
-                        over, within, 100 * share.front(), 100 * share[share.size() / 2], 100 * share.back());
+            std::printf("| %lld | %zu | %d | %d | %d | %.1f %% | %.1f %% | %.1f %% |\n", (long long)target,
+                        share.size(), lowered, over, within, 100 * share.front(), 100 * share[share.size() / 2],
+                        100 * share.back());
             std::fflush(stdout);
         }
     }
