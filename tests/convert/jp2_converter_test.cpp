@@ -169,6 +169,26 @@ TEST_F(Converter, CodifyHandsOverTheSelectedViewsFile) {
     EXPECT_FALSE(converter.visible());
 }
 
+TEST_F(Converter, SavesAsAndShowsItsHelp) {
+    offer("photo.png", test::rampPicture(320, 240));
+    converter.openFile();
+    op.files.push_back((dir / "copy").string());  // no extension: the dialog's default, ".png"
+    converter.saveAsClick();
+    EXPECT_EQ(op.dialogs.back().filter, "JPEG200 (*.jp2)|*.JP2");
+    EXPECT_EQ(op.dialogs.back().fileName, "photo.jp2");
+    EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
+    op.files.push_back((dir / "copy.jp2").string());
+    converter.saveAsClick();
+    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);  // with the converter's option text
+
+    std::string shown;
+    converter.hooks.showHelp = [&](const std::string& caption, const fs::path& file, const std::string& font) {
+        shown = caption + "|" + file.filename().string() + "|" + font;
+    };
+    converter.helpClick();
+    EXPECT_EQ(shown, "TAVOLK   JP2 converter help|jp2chelp.txt|Courier");
+}
+
 TEST_F(Converter, WaitsWhileTheCoderIsBusy) {
     offer("photo.png", test::rampPicture(320, 240));
     converter.openFile();
