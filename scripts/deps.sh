@@ -19,11 +19,19 @@ TEST_PKGS=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
 )
+# Only for bench/: natural photographs (the MATE desktop's nature wallpapers)
+# for the JPEG 2000 converter's size and quality report.
+BENCH_PKGS=(
+  mate-backgrounds
+)
 
 want=("${BUILD_PKGS[@]}" "${RUN_PKGS[@]}")
-if [ "${1:-}" = "--test" ]; then
-  want+=("${TEST_PKGS[@]}")
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --test) want+=("${TEST_PKGS[@]}") ;;
+    --bench) want+=("${BENCH_PKGS[@]}") ;;
+  esac
+done
 
 missing=()
 for p in "${want[@]}"; do

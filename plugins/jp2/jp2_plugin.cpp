@@ -6,8 +6,8 @@
 // process of its own: there a damaged codestream is decoded as far as it
 // goes, with fewer quality layers or a lower resolution when the whole cannot
 // be had. Saves with the option "rate=" giving the size wanted as a fraction
-// of the raw 24-bit picture: the encoder is run again until the codestream
-// lands just under that size.
+// of the raw 24-bit picture: the encoder is run again until the file lands
+// just under that size.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -227,16 +227,6 @@ std::vector<unsigned char> encode(const Planes& planes, OPJ_CODEC_FORMAT format,
     return out.bytes;
 }
 
-// The codestream's share of an encoded file: all of a bare codestream, the
-// contents of the "jp2c" box of a JP2 file.
-std::size_t codestreamBytes(const std::vector<unsigned char>& file, OPJ_CODEC_FORMAT format) {
-    if (format != OPJ_CODEC_JP2) return file.size();
-    static const unsigned char kBox[4] = {'j', 'p', '2', 'c'};
-    for (std::size_t i = 4; i + 4 <= file.size(); ++i)
-        if (std::memcmp(&file[i], kBox, 4) == 0) return file.size() - (i + 4);
-    return file.size();
-}
-
 double rateOption(const char* options) {
     if (!options) return 0;
     const char* at = std::strstr(options, "rate=");
@@ -335,7 +325,9 @@ TAVOLK_EXPORT int LibSaveImage(const char* fileName, const char* fileType, TImag
     const OPJ_CODEC_FORMAT format = type == "JP2" ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K;
 
     const double rate = rateOption(c->Options);
-    const double target = rate * double(w) * double(h) * 3.0;  // bytes of codestream wanted
+    // Bytes of file wanted, the JP2 boxes around the codestream included: the
+    // operator asks for the size of the file that goes on the air.
+    const double target = rate * double(w) * double(h) * 3.0;
     const double raw = double(w) * double(h) * double(comps);
     std::vector<unsigned char> best;
     if (rate > 0 && target < raw) {
@@ -343,14 +335,23 @@ TAVOLK_EXPORT int LibSaveImage(const char* fileName, const char* fileType, TImag
         // and by its headers: measure the codestream and aim again.
         double ratio = raw / target;
         std::vector<unsigned char> smallest;
-        for (int attempt = 0; attempt < 12; ++attempt) {
+        // Compression ratios known to give a file at most the target (`fits`)
+        // and one over it (`over`); once both are known the next try goes
+        // between them, since at small sizes the encoder's answer moves in steps.
+        double fits = 0, over = 0;
+        for (int attempt = 0; attempt < 14; ++attempt) {
             const std::vector<unsigned char> file = encode(image, format, ratio);
             if (file.empty()) break;
-            const double size = double(codestreamBytes(file, format));
-            if (size <= target && (best.empty() || size > double(codestreamBytes(best, format)))) best = file;
+            const double size = double(file.size());
+            if (size <= target && (best.empty() || file.size() > best.size())) best = file;
             if (smallest.empty() || file.size() < smallest.size()) smallest = file;
             if (size <= target && size >= 0.96 * target) break;
-            ratio *= size / (0.98 * target);
+            if (size <= target)
+                fits = fits > 0 ? std::min(fits, ratio) : ratio;
+            else
+                over = std::max(over, ratio);
+            const double next = ratio * size / (0.98 * target);
+            ratio = (fits > 0 && over > 0 && (next <= over || next >= fits)) ? std::sqrt(fits * over) : next;
         }
         if (best.empty()) best = smallest;  // the target is below what the headers need
     } else {

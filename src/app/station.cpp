@@ -78,6 +78,8 @@ Station::Station(Platform platform, fs::path installFolder)
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_clock},
            m_install),
+      m_converter({m_settings, m_flags, m_scratch, m_platform.op, m_platform.clipboard, m_clock, m_pictures, m_text},
+                  m_install),
       m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
       m_bbr(
           {m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(), m_platform.op},
@@ -123,6 +125,26 @@ void Station::wire() {
     };
     n.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
     n.closePictureViewer = [this] { m_viewer.hideWindow(); };
+    n.openConverter = [this] { m_converter.openFile(); };
+    n.showConverter = [this] { m_converter.show(); };
+    n.closeConverter = [this] {
+        if (m_converter.visible()) m_converter.FormClose();
+    };
+
+    // The converter hands its file to the coder; the split window, once it
+    // exists, takes `splitAndCodify`.
+    convert::ConverterHooks& c = m_converter.hooks;
+    c.codifyForTx = [this](const std::string& file) {
+        TxState& tx = m_tx.state();
+        tx.previousTxFile = tx.txFile;
+        tx.txFile = file;
+        tx.txFolder = fs::path(file).parent_path().string();
+        tx.fileSize = 0;
+        m_tx.prepareTxFile();
+    };
+    c.showHelp = [this](const std::string& caption, const fs::path& file, const std::string& font) {
+        m_helpViewer.show(file, caption, font, m_platform.op);
+    };
 
     // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
@@ -196,6 +218,7 @@ void Station::FormCreate() {
     m_frontEnd.detection.loadTemplates(m_install);
     // 10-11
     applySettings();
+    m_converter.FormCreate();
     m_flags.normalOutputVolume = m_platform.soundOut.volume(m_settings.SoundDevice);
     // 12
     m_flags.codedFileReady = false;

@@ -12,6 +12,7 @@
 #include "capture/capture_engine.h"
 #include "capture/front_end.h"
 #include "capture/recording_file.h"
+#include "convert/jp2_converter.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
@@ -120,6 +121,7 @@ public:
     const PictureFiles& pictureFiles() const { return m_pictures; }
     ImagePlugins& imagePlugins() { return m_plugins; }
     TransmitChain& tx() { return m_tx; }
+    convert::Jp2Converter& converter() { return m_converter; }  // TForm2
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
     ProgramLaunchers& launchers() { return m_launchers; }
@@ -186,6 +188,7 @@ private:
     WindowModel m_aboutWindow{" TAVOLK   About...", true};
     WindowModel m_pictureTextWindow{"Add text to picture", true};
     TransmitChain m_tx;
+    convert::Jp2Converter m_converter;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
     ProgramLaunchers m_launchers;

@@ -68,22 +68,28 @@ TEST_F(Jp2Plugin, WithoutARateSavesLosslessly) {
 }
 
 // The converter's "rate=": the size as a fraction of the raw 24-bit picture.
-// The codestream lands within 10 % under that; a JP2 file adds only its boxes.
+// The file lands within 10 % under that, a JP2 file with its boxes as well
+// as a bare codestream: the operator asks for the size that goes on the air.
+// (At a thousand bytes the encoder's sizes move in steps of a fifth on this
+// hard-edged picture: there it lands under the target, and bench/ reports
+// the spread on photographs.)
 TEST_F(Jp2Plugin, RateGivesTheFileSize) {
     const Bitmap p = rampPicture(640, 480);
+    for (const char* name : {"t.jpc", "t.jp2"}) {
+        files.save(p, dir / name, 90, "rate=0.00108");
+        EXPECT_LE(double(fs::file_size(dir / name)), 0.00108 * 640 * 480 * 3) << name;
+    }
     for (double rate : {0.00640, 0.02, 0.1}) {
         const double target = rate * 640 * 480 * 3;
         const std::string option = "rate=" + std::to_string(rate);
-        files.save(p, dir / "r.jpc", 90, option);
-        files.save(p, dir / "r.jp2", 90, option);
-        const double jpc = double(fs::file_size(dir / "r.jpc")), jp2 = double(fs::file_size(dir / "r.jp2"));
-        EXPECT_LE(jpc, target) << option;
-        EXPECT_GE(jpc, 0.9 * target) << option;
-        // The JP2 boxes around the codestream: signature, file type, header, codestream box.
-        EXPECT_LE(jp2 - jpc, 100) << option;
-        EXPECT_GE(jp2 - 85, 0.9 * target) << option;
+        for (const char* name : {"r.jpc", "r.jp2"}) {
+            files.save(p, dir / name, 90, option);
+            const double size = double(fs::file_size(dir / name));
+            EXPECT_LE(size, target) << option << " " << name;
+            EXPECT_GE(size, 0.9 * target) << option << " " << name;
+            std::printf("rate %.5f: target %.0f bytes, %s %.0f\n", rate, target, name, size);
+        }
         EXPECT_LT(test::meanAbsDifference(files.loadPicture(dir / "r.jp2"), p), 20.0) << option;
-        std::printf("rate %.5f: target %.0f bytes, .jpc %.0f, .jp2 %.0f\n", rate, target, jpc, jp2);
     }
 }
 

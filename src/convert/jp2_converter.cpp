@@ -1,0 +1,461 @@
+#include "convert/jp2_converter.h"
+
+#include <system_error>
+
+#include "imaging/resample.h"
+#include "tools/file_ops.h"
+
+namespace tavolk::convert {
+
+namespace fs = std::filesystem;
+
+Jp2Converter::Jp2Converter(ConverterParts parts, fs::path installFolder)
+    : WindowModel(kCaption), m_p(parts), m_install(std::move(installFolder)) {}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Jp2Converter::FormCreate() {
+    m_target = m_p.settings.Jp2TargetSize;
+    applySliderRule(sliderForTarget(m_target));
+    m_labels.targetSize = targetSizeText(m_target);
+    m_labels.zoom = zoomText(1.0);
+    m_menus.autoSave = m_p.settings.AutoSaveJp2;
+    m_menus.autoRename = m_p.settings.AutoRenamePasted != "0";
+    const std::string& limit = m_p.settings.Jp2ResizeLimit;
+    m_menus.resizeLimit = limit.size() == 1 && limit[0] >= '0' && limit[0] <= '3' ? limit[0] - '0' : -1;
+    m_menus.imageAdjust = m_menus.crop = m_menus.copy = m_menus.select = m_menus.apply = false;
+    m_selectMode = false;
+    m_layerActive = false;
+    changed();
+}
+
+void Jp2Converter::show() {
+    setVisible(true);
+    m_working = Bitmap{};
+    m_preview = Bitmap{};
+    m_view = View::Source;
+    m_menus.pasteAsNewImage = m_p.clipboard.hasBitmap();
+    m_menus.codify = m_menus.split = m_menus.saveAs = m_menus.addText = false;
+    m_menus.copy = m_menus.crop = m_menus.select = m_menus.imageAdjust = false;
+    m_menus.apply = m_menus.resizeToZoomed = false;
+    m_loaded = false;
+    m_clipboardSource = false;
+    m_labels.targetSize = targetSizeText(m_target);
+    showEstimate(m_target);
+    m_labels.zoomCaption = kZoomCaption;
+    changed();
+}
+
+void Jp2Converter::FormClose() {
+    if (!m_p.settings.AutoSaveJp2 && !m_handedOver) deleteJp2File();
+    closeOverlay();
+    setVisible(false);
+    changed();
+}
+
+// ---------------------------------------------------------------- loading
+
+void Jp2Converter::load(PictureSource source, const std::function<bool()>& obtain) {
+    // 1-4
+    if (deletesCaptureFile(source)) deleteCaptureFile();
+    m_layerActive = false;
+    emptyLayer();
+    m_selection.clear();
+    m_menus.copy = m_menus.crop = m_menus.select = false;
+    m_zoom = 1.0;
+    m_labels.zoom = zoomText(1.0);
+    m_selectMode = false;
+    m_cursor = Cursor::Normal;
+    m_loaded = false;
+    if (!m_p.settings.AutoSaveJp2) deleteJp2File();
+    m_labels.jp2Size = kUnknownSize;
+    // 5: the picture itself; the operator may cancel a dialog here.
+    if (!obtain()) {
+        changed();
+        return;
+    }
+    if (m_working.empty()) {  // it could not be read; the operator was told
+        changed();
+        return;
+    }
+    selectSource();
+    // 6-7: a plain 24-bit picture from here on
+    m_working = m_working.toRgb();
+    m_labels.sourceDims = sizeText(pictureSize());
+    m_backup = m_working;
+    // 8
+    if (const auto size = autoResizeSize(pictureSize(), resizeLimit(m_p.settings.Jp2ResizeLimit))) {
+        setWorking(stretchPicture(m_backup, size->width, size->height));
+        m_zoom = 1.0;
+        m_labels.zoom = zoomText(1.0);
+        m_backup = m_working;
+    }
+    m_labels.jp2Dims = sizeText(pictureSize());
+    m_labels.displayedSize = sizeText(pictureSize());
+    // 9
+    if (fitsView(source)) fitTheView();
+    // 10
+    if (m_clipboardSource) {
+        m_sourceSize = kClipboardSourceSize;
+        m_labels.sourceSize = kClipboardSize;
+    } else {
+        m_sourceSize = sizeOfFile(m_sourceFile);
+        m_labels.sourceSize = std::to_string(m_sourceSize) + " bytes";
+    }
+    // 11-13
+    m_loaded = true;
+    m_menus.select = m_menus.imageAdjust = true;
+    const std::string shownName = m_clipboardSource ? m_captureName : fs::path(m_sourceFile).filename().string();
+    m_jp2Name = jp2NameFor(source, shownName);
+    m_p.scratch.convertedPicture = m_jp2Name;
+    m_labels.estimate = kConvertingText;
+    convert();
+    retitle(captionFor(source, shownName));
+    changed();
+}
+
+void Jp2Converter::readPicture(const std::function<Bitmap()>& read) {
+    m_menus.codify = m_menus.split = m_menus.saveAs = true;
+    m_handedOver = false;
+    try {
+        setWorking(read());
+    } catch (const PictureError& e) {
+        m_working = Bitmap{};
+        m_p.op.error(e.what());
+    }
+}
+
+void Jp2Converter::openFile() {
+    show();
+    load(PictureSource::Open, [this] {
+        FileDialog d;
+        std::string filter = m_p.pictures.dialogFilter();
+        if (filter.rfind("All (", 0) == 0) filter = "All images (" + filter.substr(5);
+        d.filter = filter;
+        d.initialFolder = m_p.settings.LastOpenFolder;
+        const auto chosen = m_p.op.openFile(d);
+        if (!chosen) return false;
+        m_sourceFile = *chosen;
+        m_clipboardSource = false;
+        m_p.settings.LastOpenFolder = fs::path(*chosen).parent_path().string();
+        readPicture([&] { return m_p.pictures.loadPicture(m_sourceFile); });
+        return true;
+    });
+}
+
+bool Jp2Converter::nameCapture(const std::string& title, const std::string& extension) {
+    const LocalTime t = m_p.clock.localTime();
+    m_captureName = dateTimeName(t.month, t.day, t.hour, t.minute) + extension;
+    if (m_p.settings.AutoRenamePasted != "0") return true;
+    const auto typed = m_p.op.prompt(title, kNamePromptText, m_captureName);
+    if (!typed) return false;
+    // The name stays in the install folder, whatever was typed.
+    const std::string bare = bareFileName(*typed);
+    m_captureName = withExtension(bare.empty() ? m_captureName : bare, extension);
+    return true;
+}
+
+void Jp2Converter::pasteAsNewImage() {
+    show();
+    load(PictureSource::PasteAsNewImage, [this] {
+        m_clipboardSource = true;
+        m_sourceFile.clear();
+        if (!nameCapture(kClipboardPromptTitle, ".clp")) {
+            m_loaded = false;
+            FormClose();
+            return false;
+        }
+        m_p.scratch.capturedPicture = m_captureName;
+        readPicture([&] {
+            auto clip = m_p.clipboard.getBitmap();
+            if (!clip) throw PictureError("The clipboard holds no picture");
+            return Bitmap::fromRgb32(clip->width, clip->height, clip->pixels);
+        });
+        return true;
+    });
+}
+
+void Jp2Converter::loadThumbnail(const fs::path& file) {
+    show();
+    load(PictureSource::Thumbnail, [&] {
+        m_sourceFile = file.string();
+        m_clipboardSource = false;
+        readPicture([&] { return m_p.pictures.loadPicture(m_sourceFile); });
+        return true;
+    });
+}
+
+void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
+    show();
+    load(PictureSource::Capture, [&] {
+        m_clipboardSource = false;
+        if (!nameCapture(device == CaptureDevice::Scanner ? kScannerPromptTitle : kWebcamPromptTitle, ".bmp")) {
+            m_loaded = false;
+            FormClose();
+            return false;
+        }
+        m_p.scratch.capturedPicture = m_captureName;
+        m_sourceFile = (m_install / m_captureName).string();
+        readPicture([&] {
+            m_p.pictures.save(picture, m_sourceFile);
+            return m_p.pictures.loadPicture(m_sourceFile);
+        });
+        return true;
+    });
+    m_menus.undo = m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
+    changed();
+}
+
+// ---------------------------------------------------------------- target size
+
+void Jp2Converter::applySliderRule(int position) {
+    m_slider = std::clamp(position, kSliderMin, kSliderMax);
+    m_target = targetForSlider(m_slider, m_sourceSize);
+    m_p.settings.Jp2TargetSize = m_target;
+    m_labels.targetSize = targetSizeText(m_target);
+    showEstimate(m_target);
+}
+
+void Jp2Converter::sliderMove(int position) {
+    applySliderRule(position);
+    m_menus.apply = false;
+    if (m_loaded) m_menus.pasteAsNewLayer = true;
+    changed();
+}
+
+void Jp2Converter::sliderRelease() {
+    if (m_loaded) convert();
+    changed();
+}
+
+void Jp2Converter::showEstimate(std::int64_t size) {
+    if (const auto seconds = txSeconds(size, m_p.settings.TxMode))
+        m_labels.estimate = txEstimateText(*seconds, m_p.settings.TxMode);
+}
+
+std::string Jp2Converter::optionText() const {
+    return rateOption(m_target, std::int64_t(m_working.width) * m_working.height);
+}
+
+Jp2Converter::ConversionJob::Outcome Jp2Converter::ConversionJob::run() const {
+    Outcome o;
+    try {
+        o.file = writeJp2(*pictures, picture, target, file);
+    } catch (const PictureError& e) {
+        o.error = e.what();
+    } catch (const std::exception& e) {
+        o.error = e.what();
+    }
+    return o;
+}
+
+std::optional<Jp2Converter::ConversionJob> Jp2Converter::beginConversion() {
+    if (m_working.empty()) return std::nullopt;
+    // 1: never more than the file it came from
+    if (m_target > m_sourceSize) {
+        applySliderRule(sliderForTarget(m_sourceSize));
+        m_target = m_sourceSize;
+    }
+    // 2
+    m_menus.addText = true;
+    m_labels.estimate = kConvertingText;
+    m_converting = true;
+    std::error_code ec;
+    fs::create_directories(m_install / "jp2temp", ec);
+    changed();
+    return ConversionJob{
+        m_working, m_target, jp2File(), &m_p.pictures, ++m_ticket,
+    };
+}
+
+void Jp2Converter::finishConversion(const ConversionJob& job, ConversionJob::Outcome outcome) {
+    if (job.ticket != m_ticket) return;  // a newer conversion has begun
+    m_converting = false;
+    if (!outcome.file) {
+        m_p.op.error(outcome.error);
+        m_preview = Bitmap{};
+        m_labels.jp2Size = kUnknownSize;
+        showEstimate(m_target);
+        changed();
+        return;
+    }
+    m_jp2Size = outcome.file->size;
+    m_labels.jp2Size = std::to_string(m_jp2Size) + " bytes";
+    m_preview = std::move(outcome.file->preview);
+    selectJp2();
+    showEstimate(m_jp2Size);
+    changed();
+}
+
+void Jp2Converter::convert() {
+    if (auto job = beginConversion()) finishConversion(*job, job->run());
+}
+
+// ---------------------------------------------------------------- views
+
+void Jp2Converter::selectSource() {
+    m_view = View::Source;
+    if (m_clipboardSource) m_menus.codify = m_menus.split = false;
+}
+
+void Jp2Converter::selectJp2() {
+    m_view = View::Jp2;
+    m_menus.codify = m_menus.split = true;
+}
+
+void Jp2Converter::sourceHeaderClick() {
+    selectSource();
+    changed();
+}
+
+void Jp2Converter::jp2PreviewClick() {
+    if (m_overlay.active()) return;
+    selectSource();
+    changed();
+}
+
+void Jp2Converter::jp2HeaderClick() {
+    selectJp2();
+    changed();
+}
+
+void Jp2Converter::workingPictureClick() {
+    if (m_overlay.active() || m_selectMode) return;
+    selectJp2();
+    changed();
+}
+
+// ---------------------------------------------------------------- hand-over
+
+bool Jp2Converter::coderBusy() {
+    if (!m_p.flags.codingInProgress) return false;
+    m_p.op.warn(kBusyWarning);
+    return true;
+}
+
+void Jp2Converter::codifyClick() {
+    if (coderBusy()) return;
+    m_handedOver = true;
+    m_jp2Size = 0;
+    m_p.flags.codedFileReady = false;
+    std::string file;
+    if (m_view == View::Jp2) {
+        file = jp2File().string();
+        // A file of that name in the install folder would be coded in its place.
+        deleteIfExists(m_install / m_jp2Name);
+    } else {
+        file = m_sourceFile;
+    }
+    const std::string folder = m_p.settings.LastOpenFolder;
+    if (hooks.codifyForTx) hooks.codifyForTx(file);
+    m_p.settings.LastOpenFolder = folder;
+    FormClose();
+}
+
+void Jp2Converter::splitClick() {
+    if (coderBusy()) return;
+    m_handedOver = true;
+    FormClose();
+    m_jp2Size = 0;
+    m_p.flags.codedFileReady = false;
+    std::string file;
+    if (m_view == View::Jp2) {
+        file = jp2File().string();
+        deleteIfExists(m_install / m_jp2Name);
+    } else {
+        file = m_sourceFile;
+    }
+    if (hooks.splitAndCodify) hooks.splitAndCodify(file);
+}
+
+void Jp2Converter::saveAsClick() {
+    FileDialog d;
+    d.filter = kSaveFilter;
+    d.fileName = m_jp2Name;
+    d.initialFolder = m_p.settings.LastSaveFolder;
+    const auto chosen = m_p.op.saveFile(d);
+    if (!chosen || m_working.empty()) return;
+    fs::path file = *chosen;
+    if (!file.has_extension()) file += ".png";  // the dialog's default extension
+    try {
+        m_p.pictures.save(m_working, file, 90, optionText());
+    } catch (const PictureError& e) {
+        m_p.op.error(e.what());
+    }
+}
+
+void Jp2Converter::helpClick() {
+    if (hooks.showHelp) hooks.showHelp(kHelpCaption, m_install / kHelpFile, "Courier");
+}
+
+void Jp2Converter::toggleAutoSave() {
+    m_menus.autoSave = !m_menus.autoSave;
+    m_p.settings.AutoSaveJp2 = m_menus.autoSave;
+    changed();
+}
+
+void Jp2Converter::toggleAutoRename() {
+    m_menus.autoRename = !m_menus.autoRename;
+    m_p.settings.AutoRenamePasted = m_menus.autoRename ? "1" : "0";
+    changed();
+}
+
+void Jp2Converter::chooseResizeLimit(int item) {
+    if (item < 0 || item > 3) return;
+    m_menus.resizeLimit = item;
+    m_p.settings.Jp2ResizeLimit = std::to_string(item);
+    changed();
+}
+
+// ---------------------------------------------------------------- shared steps
+
+void Jp2Converter::setWorking(Bitmap picture) { m_working = std::move(picture); }
+
+Size Jp2Converter::displayedSize() const { return scaled(pictureSize(), m_zoom); }
+
+Rect Jp2Converter::pictureRect() const {
+    const Size d = displayedSize();
+    return {origin.x, origin.y, d.width, d.height};
+}
+
+void Jp2Converter::showDimensions() {
+    m_labels.jp2Dims = sizeText(pictureSize());
+    m_labels.displayedSize = sizeText(displayedSize());
+}
+
+void Jp2Converter::fitTheView() {
+    const auto fit = fitView(pictureSize());
+    if (!fit) return;
+    m_zoom = fit->zoom;
+    m_labels.zoom = zoomText(m_zoom);
+    m_labels.displayedSize = sizeText(fit->displayed);
+    m_backup = m_working;
+    m_menus.resizeToZoomed = true;
+}
+
+void Jp2Converter::refreshTargetDisplay() {
+    m_labels.targetSize = targetSizeText(m_target);
+    showEstimate(m_target);
+}
+
+void Jp2Converter::deleteJp2File() {
+    const std::string bare = bareFileName(m_jp2Name);
+    if (!bare.empty()) deleteIfExists(m_install / "jp2temp" / bare);
+}
+
+void Jp2Converter::deleteCaptureFile() {
+    const std::string bare = bareFileName(m_p.scratch.capturedPicture);
+    if (!bare.empty()) deleteIfExists(m_install / bare);
+}
+
+void Jp2Converter::emptyLayer() { m_layer = FloatingLayer{}; }
+
+void Jp2Converter::closeOverlay() {
+    if (m_overlay.visible() || m_overlay.enabled()) m_overlay.FormClose();
+}
+
+void Jp2Converter::closeAdjust() {
+    if (m_adjust.visible()) m_adjust.FormClose();
+}
+
+}  // namespace tavolk::convert

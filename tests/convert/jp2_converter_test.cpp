@@ -1,0 +1,456 @@
+#include "convert/jp2_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "convert/scaling_glyphs.h"
+#include "imaging/image_plugins.h"
+#include "imaging/picture_codecs.h"
+#include "imaging/test_pictures.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tavolk::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPlugins = fs::path(TAVOLK_STATION_DIR) / "plugins";
+
+void writeBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A converter in a fresh install folder, the station's JPEG 2000 plug-in
+// behind its picture files, and fakes for the operator, the clipboard and
+// the clock (12 December, 14:30).
+class Converter : public ::testing::Test {
+protected:
+    explicit Converter(bool withPlugin = true) {
+        if (withPlugin) plugins.discover(kPlugins);
+        fs::create_directories(dir / "jp2temp");
+        settings.Jp2ResizeLimit = "1";
+        settings.TxMode = "20";
+        converter.hooks.codifyForTx = [this](const std::string& f) { handed.push_back("tx " + f); };
+        converter.hooks.splitAndCodify = [this](const std::string& f) { handed.push_back("split " + f); };
+        converter.FormCreate();
+    }
+    // A picture file in the install folder, chosen in the open dialog next.
+    fs::path offer(const std::string& name, const Bitmap& picture) {
+        const fs::path file = dir / name;
+        files.save(picture, file);
+        op.files.push_back(file.string());
+        return file;
+    }
+    void putOnClipboard(const Bitmap& b) {
+        const auto px = b.toRgb32();
+        clipboard.putBitmap(b.width, b.height, px);
+    }
+    std::vector<std::string> messages(const char* kind) const {
+        std::vector<std::string> out;
+        for (const auto& b : op.boxes)
+            if (b.kind == kind) out.push_back(b.text);
+        return out;
+    }
+
+    test::TempDir dir;
+    ImagePlugins plugins;
+    PictureFiles files{&plugins};
+    Settings settings;
+    StationFlags flags;
+    ScratchFiles scratch;
+    test::FakeOperator op;
+    test::FakeClipboard clipboard;
+    test::FakeClock clock;
+    test::ScalingBlocks glyphs;
+    Jp2Converter converter{{settings, flags, scratch, op, clipboard, clock, files, glyphs}, dir.path()};
+    std::vector<std::string> handed;
+};
+
+TEST_F(Converter, StartsFromTheStoredTarget) {
+    EXPECT_EQ(converter.sliderPosition(), 77);
+    EXPECT_EQ(converter.targetSize(), 5900);
+    EXPECT_EQ(settings.Jp2TargetSize, 5900);
+    EXPECT_EQ(converter.labels().targetSize, "Jp2 file size = 5900 bytes");
+    EXPECT_EQ(converter.labels().estimate, "About 68 sec. to TX  (with 20% redund.)");
+    EXPECT_EQ(converter.labels().zoom, "100 %");
+    EXPECT_EQ(converter.menus().resizeLimit, 1);
+    EXPECT_TRUE(converter.menus().autoRename);  // unset means ticked
+    converter.sliderMove(223);
+    EXPECT_EQ(converter.targetSize(), 49700);
+    EXPECT_EQ(settings.Jp2TargetSize, 49700);
+}
+
+TEST_F(Converter, OpensShrinksFitsAndConvertsAFile) {
+    offer("my pic&1.png", test::rampPicture(1000, 1000));
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_TRUE(messages("error").empty());
+    EXPECT_EQ(op.dialogs.at(0).filter.rfind("All images (*.bmp;", 0), 0u);
+    EXPECT_EQ(settings.LastOpenFolder, dir.path().string());
+    const auto& l = converter.labels();
+    EXPECT_EQ(l.sourceDims, "1000 x 1000");
+    EXPECT_EQ(converter.pictureSize(), (Size{480, 480}));
+    EXPECT_EQ(l.jp2Dims, "480 x 480");
+    EXPECT_EQ(l.zoom, "60 %");
+    EXPECT_EQ(l.displayedSize, "288 x 288");
+    EXPECT_EQ(converter.displayedSize(), (Size{288, 288}));
+    EXPECT_TRUE(converter.menus().resizeToZoomed);
+    EXPECT_EQ(l.sourceSize, std::to_string(fs::file_size(dir / "my pic&1.png")) + " bytes");
+    EXPECT_EQ(converter.jp2Name(), "my_pic_1.jp2");
+    EXPECT_EQ(scratch.convertedPicture, "my_pic_1.jp2");
+    EXPECT_EQ(converter.caption(), " Jp2 converter.    Org. file: my pic&1.png");
+
+    // Encoded at 5900 bytes and read back; the JP2 view is selected.
+    const fs::path jp2 = dir / "jp2temp" / "my_pic_1.jp2";
+    ASSERT_TRUE(fs::exists(jp2));
+    EXPECT_EQ(converter.jp2Size(), std::int64_t(fs::file_size(jp2)));
+    EXPECT_LE(converter.jp2Size(), 5900);
+    EXPECT_EQ(l.jp2Size, std::to_string(converter.jp2Size()) + " bytes");
+    EXPECT_EQ(converter.jp2Preview().width, 480);
+    EXPECT_LT(test::meanAbsDifference(converter.jp2Preview(), converter.workingPicture()), 12.0);
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Jp2);
+    EXPECT_EQ(converter.optionText(), "rate=0.00853");  // 5900 / (3 x 480 x 480)
+    EXPECT_EQ(l.estimate,
+              "About " + std::to_string(converter.jp2Size() * 11 / 1000 + 4) + " sec. to TX  (with 20% redund.)");
+    EXPECT_TRUE(converter.menus().codify);
+    EXPECT_TRUE(converter.menus().addText);
+    EXPECT_TRUE(converter.menus().select);
+    EXPECT_TRUE(converter.menus().imageAdjust);
+}
+
+TEST_F(Converter, NeverAsksForMoreThanTheSourceFile) {
+    // A JPEG of exactly 3000 bytes (padding after its end is ignored).
+    auto bytes = codec::writeJpeg(test::rampPicture(200, 150), 30);
+    ASSERT_LT(bytes.size(), 3000u);
+    bytes.resize(3000, 0);
+    writeBytes(dir / "small.jpg", bytes);
+    op.files.push_back((dir / "small.jpg").string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.sliderPosition(), 55);
+    EXPECT_EQ(converter.targetSize(), 3000);
+    EXPECT_EQ(converter.labels().targetSize, "Jp2 file size = 3000 bytes");
+    EXPECT_LE(converter.jp2Size(), 3000);
+    EXPECT_GT(converter.jp2Size(), 0);
+}
+
+TEST_F(Converter, CodifyHandsOverTheSelectedViewsFile) {
+    const fs::path source = offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    settings.LastOpenFolder = "/somewhere/else";
+    test::touch(dir / "photo.jp2");  // would be coded in place of the converted file
+    converter.sourceHeaderClick();
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Source);
+    flags.codedFileReady = true;
+    converter.codifyClick();
+    EXPECT_EQ(handed, std::vector<std::string>{"tx " + source.string()});  // the file itself, not the edited picture
+    EXPECT_FALSE(flags.codedFileReady);
+    EXPECT_FALSE(converter.visible());
+    EXPECT_EQ(settings.LastOpenFolder, "/somewhere/else");
+    EXPECT_TRUE(fs::exists(dir / "jp2temp" / "photo.jp2"));  // handed over: kept
+
+    handed.clear();
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.jp2HeaderClick();
+    converter.codifyClick();
+    EXPECT_EQ(handed, std::vector<std::string>{"tx " + (dir / "jp2temp" / "photo.jp2").string()});
+    EXPECT_FALSE(fs::exists(dir / "photo.jp2"));
+    EXPECT_TRUE(fs::exists(dir / "jp2temp" / "photo.jp2"));
+
+    handed.clear();
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.splitClick();
+    EXPECT_EQ(handed, std::vector<std::string>{"split " + (dir / "jp2temp" / "photo.jp2").string()});
+    EXPECT_FALSE(converter.visible());
+}
+
+TEST_F(Converter, SavesAsAndShowsItsHelp) {
+    offer("photo.png", test::rampPicture(320, 240));
+    converter.openFile();
+    op.files.push_back((dir / "copy").string());  // no extension: the dialog's default, ".png"
+    converter.saveAsClick();
+    EXPECT_EQ(op.dialogs.back().filter, "JPEG200 (*.jp2)|*.JP2");
+    EXPECT_EQ(op.dialogs.back().fileName, "photo.jp2");
+    EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
+    op.files.push_back((dir / "copy.jp2").string());
+    converter.saveAsClick();
+    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);  // with the converter's option text
+
+    std::string shown;
+    converter.hooks.showHelp = [&](const std::string& caption, const fs::path& file, const std::string& font) {
+        shown = caption + "|" + file.filename().string() + "|" + font;
+    };
+    converter.helpClick();
+    EXPECT_EQ(shown, "TAVOLK   JP2 converter help|jp2chelp.txt|Courier");
+}
+
+TEST_F(Converter, WaitsWhileTheCoderIsBusy) {
+    offer("photo.png", test::rampPicture(320, 240));
+    converter.openFile();
+    flags.codingInProgress = true;
+    converter.codifyClick();
+    converter.splitClick();
+    EXPECT_EQ(messages("warn"), (std::vector<std::string>{"Please WAIT ...\r\rAnother file is still being codified!",
+                                                          "Please WAIT ...\r\rAnother file is still being codified!"}));
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(converter.visible());
+    EXPECT_TRUE(converter.pictureLoaded());
+}
+
+TEST_F(Converter, ClosingDeletesTheJp2FileUnlessKept) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    ASSERT_TRUE(fs::exists(dir / "jp2temp" / "a.jp2"));
+    converter.FormClose();
+    EXPECT_FALSE(fs::exists(dir / "jp2temp" / "a.jp2"));
+    converter.toggleAutoSave();
+    EXPECT_TRUE(settings.AutoSaveJp2);
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    converter.FormClose();
+    EXPECT_TRUE(fs::exists(dir / "jp2temp" / "a.jp2"));
+}
+
+TEST_F(Converter, APictureThatCannotBeReadLeavesTheWorkingPictureEmpty) {
+    test::touch(dir / "broken.jpg", "not a picture at all");
+    op.files.push_back((dir / "broken.jpg").string());
+    converter.openFile();
+    ASSERT_EQ(messages("error").size(), 1u);
+    EXPECT_FALSE(messages("error")[0].empty());
+    EXPECT_TRUE(converter.workingPicture().empty());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_EQ(converter.labels().jp2Size, "? bytes");
+    EXPECT_TRUE(fs::is_empty(dir / "jp2temp"));
+    // A cancelled dialog changes nothing at all.
+    converter.openFile();
+    EXPECT_EQ(messages("error").size(), 1u);
+}
+
+class ConverterWithoutPlugin : public Converter {
+protected:
+    ConverterWithoutPlugin() : Converter(false) {}
+};
+
+TEST_F(ConverterWithoutPlugin, SaysNoPluginWritesJp2) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    EXPECT_EQ(messages("error"), std::vector<std::string>{"Unsupported file format: JP2"});
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.labels().jp2Size, "? bytes");
+    EXPECT_TRUE(converter.jp2Preview().empty());
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Source);
+}
+
+TEST_F(Converter, PastedPicturesAreNamedOrTheConverterCloses) {
+    settings.AutoRenamePasted = "0";
+    converter.FormCreate();
+    putOnClipboard(test::rampPicture(320, 240));
+    op.typed.push_back("beacon");
+    converter.pasteAsNewImage();
+    EXPECT_EQ(op.boxes.at(0).text,
+              "TAVOLK  Picture from clipboard...|Type a name for this picture, or click OK.|12121430.clp");
+    EXPECT_EQ(converter.captureName(), "beacon.clp");
+    EXPECT_EQ(converter.jp2Name(), "beacon.jp2");
+    EXPECT_EQ(converter.caption(), " Jp2 converter.    Picture from clipboard : beacon.clp");
+    EXPECT_EQ(converter.labels().sourceSize, "( clipboard )");
+    EXPECT_EQ(converter.sourceSize(), 100000);
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Jp2);
+    // The source view of a clipboard picture has no file to hand over.
+    converter.sourceHeaderClick();
+    EXPECT_FALSE(converter.menus().codify);
+    EXPECT_FALSE(converter.menus().split);
+
+    // Cancelling the name closes the converter.
+    converter.pasteAsNewImage();
+    EXPECT_FALSE(converter.visible());
+    EXPECT_FALSE(converter.pictureLoaded());
+
+    // Automatic names skip the prompt.
+    converter.toggleAutoRename();
+    EXPECT_EQ(settings.AutoRenamePasted, "1");
+    const std::size_t boxes = op.boxes.size();
+    converter.pasteAsNewImage();
+    EXPECT_EQ(op.boxes.size(), boxes);
+    EXPECT_EQ(converter.jp2Name(), "12121430.jp2");
+}
+
+TEST_F(Converter, ACapturedPictureIsSavedAndBecomesTheSource) {
+    converter.takeCapture(test::rampPicture(320, 240), Jp2Converter::CaptureDevice::Webcam);
+    EXPECT_EQ(converter.sourceFile(), (dir / "12121430.bmp").string());
+    EXPECT_TRUE(fs::exists(dir / "12121430.bmp"));
+    EXPECT_EQ(scratch.capturedPicture, "12121430.bmp");
+    EXPECT_EQ(converter.caption(), " Jp2 converter.     12121430.bmp");
+    EXPECT_EQ(converter.jp2Name(), "12121430.jp2");
+    EXPECT_FALSE(converter.menus().undo);
+    EXPECT_FALSE(converter.menus().pasteAsNewImage);
+    // The next capture deletes the previous capture file first.
+    clock.local.minute = 31;
+    converter.takeCapture(test::rampPicture(320, 240), Jp2Converter::CaptureDevice::Scanner);
+    EXPECT_FALSE(fs::exists(dir / "12121430.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "12121431.bmp"));
+}
+
+TEST_F(Converter, ZoomsResizesToTheZoomedSizeAndConvertsAgain) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    converter.zoomInClick();
+    EXPECT_EQ(converter.labels().zoom, "119 %");
+    EXPECT_EQ(converter.labels().displayedSize, "381 x 285");
+    EXPECT_TRUE(converter.menus().resizeToZoomed);
+    converter.resizeToZoomedClick();
+    EXPECT_EQ(converter.pictureSize(), (Size{381, 285}));
+    EXPECT_EQ(converter.labels().jp2Dims, "381 x 285");
+    EXPECT_EQ(converter.labels().zoom, "100 %");
+    EXPECT_FALSE(converter.menus().resizeToZoomed);
+    EXPECT_EQ(converter.jp2Preview().width, 381);
+    EXPECT_EQ(converter.backupPicture().width, 381);
+}
+
+TEST_F(Converter, SelectsCopiesAndCrops) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    converter.selectClick();
+    EXPECT_EQ(converter.pictureCursor(), Jp2Converter::Cursor::Crosshair);
+    const Point o = converter.origin;
+    // Dragged up and to the left: nothing to copy.
+    converter.pictureMouseDown({o.x + 100, o.y + 100});
+    converter.pictureMouseMove({o.x + 50, o.y + 40});
+    converter.pictureMouseUp({o.x + 50, o.y + 40});
+    EXPECT_FALSE(converter.menus().copy);
+    EXPECT_FALSE(converter.menus().crop);
+    // A real rectangle.
+    converter.pictureMouseDown({o.x + 10, o.y + 20});
+    converter.pictureMouseMove({o.x + 50, o.y + 50});
+    converter.pictureMouseUp({o.x + 50, o.y + 50});
+    ASSERT_TRUE(converter.menus().copy);
+    converter.copyClick();
+    EXPECT_FALSE(converter.selectMode());
+    ASSERT_EQ(clipboard.width, 40);
+    ASSERT_EQ(clipboard.height, 30);
+    EXPECT_EQ(clipboard.bitmap[0], converter.workingPicture().rgbAt(10, 20));
+
+    // Crop: the part becomes the new picture, as a paste does.
+    converter.selectClick();
+    converter.pictureMouseDown({o.x + 0, o.y + 0});
+    converter.pictureMouseMove({o.x + 100, o.y + 80});
+    converter.pictureMouseUp({o.x + 100, o.y + 80});
+    converter.cropClick();
+    EXPECT_EQ(converter.pictureSize(), (Size{100, 80}));
+    EXPECT_TRUE(converter.clipboardSource());
+    EXPECT_FALSE(converter.menus().undo);
+}
+
+TEST_F(Converter, PastesALayerMovesItAndMergesIt) {
+    offer("a.png", test::rampPicture(640, 480));
+    converter.openFile();
+    Bitmap white = Bitmap::rgb(400, 300);
+    std::fill(white.pixels.begin(), white.pixels.end(), 255);
+    putOnClipboard(white);
+    converter.editMenuOpen();
+    EXPECT_TRUE(converter.menus().pasteAsNewLayer);
+    converter.pasteAsNewLayerClick();
+    ASSERT_TRUE(converter.layerActive());
+    EXPECT_EQ(converter.viewZoom(), 1.0);
+    EXPECT_EQ(converter.layer().shown.width, 301);
+    EXPECT_EQ(converter.layer().shown.height, 225);
+    EXPECT_EQ(converter.labels().zoom, "75 %");
+    EXPECT_EQ(converter.labels().zoomCaption, " Paste Resize:");
+    EXPECT_TRUE(converter.menus().apply);
+    EXPECT_FALSE(converter.menus().select);
+    converter.editMenuOpen();
+    EXPECT_FALSE(converter.menus().pasteAsNewLayer);  // one layer at a time
+
+    // Zoom buttons act on the layer, about its centre.
+    const Point centre = converter.layer().centre;
+    converter.zoomInClick();
+    EXPECT_EQ(converter.labels().zoom, "83 %");
+    EXPECT_EQ(centreOf(converter.layer().shown), centre);
+    converter.zoomOutClick();
+
+    // Move it 100 pixels right and down, then merge.
+    const Point o = converter.origin;
+    const Rect before = converter.layer().shown;
+    converter.layerMouseDown({before.left + 5, before.top + 5});
+    converter.layerMouseMove({before.left + 105, before.top + 105});
+    converter.layerMouseUp({before.left + 105, before.top + 105});
+    EXPECT_EQ(converter.layer().shown.left, before.left + 100);
+    converter.applyClick();
+    EXPECT_FALSE(converter.layerActive());
+    EXPECT_FALSE(converter.menus().undo);
+    EXPECT_EQ(converter.labels().zoomCaption, "  Zoom:");
+    const Rect at = converter.layer().shown;
+    EXPECT_EQ(converter.workingPicture().rgbAt(at.left - o.x + 10, at.top - o.y + 10), 0xFFFFFFu);
+    EXPECT_NE(converter.workingPicture().rgbAt(at.left - o.x - 3, at.top - o.y + 10), 0xFFFFFFu);
+    EXPECT_EQ(converter.backupPicture().pixels, converter.workingPicture().pixels);
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Jp2);  // converted again
+}
+
+TEST_F(Converter, TwoStampsWithoutApplyLeaveOnlyTheSecond) {
+    Bitmap grey = Bitmap::rgb(320, 240);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), 100);
+    offer("grey.png", grey);
+    settings.CallSign = "AB";
+    settings.OverlayMode = "3";  // TRP
+    converter.openFile();
+    converter.addTextClick();
+    TextOverlayWindow& overlay = converter.overlay();
+    ASSERT_TRUE(overlay.active());
+    EXPECT_EQ(overlay.text(), "AB");
+    EXPECT_EQ(overlay.sizeSlider(), 48);
+    const TextStamp& s = overlay.stamp();
+    ASSERT_GT(s.textWidth, 0);
+
+    const Point o = converter.origin;
+    converter.pictureMouseDown({o.x + 60, o.y + 60});
+    converter.pictureMouseDown({o.x + 200, o.y + 150});
+    EXPECT_TRUE(overlay.applyEnabled());
+    const Bitmap& w = converter.workingPicture();
+    // The first stamp's white edge is gone; the second's is there.
+    const int left1 = 60 - s.textWidth / 2, top1 = 60 - s.textHeight / 2;
+    const int left2 = 200 - s.textWidth / 2, top2 = 150 - s.textHeight / 2;
+    EXPECT_EQ(w.rgbAt(left1, top1), 0x646464u);
+    EXPECT_EQ(w.rgbAt(left2, top2), 0xFFFFFFu);
+    // TRP: the body of the text stays the picture.
+    EXPECT_EQ(w.rgbAt(left2 + 2, top2 + 2), 0x646464u);
+    EXPECT_EQ(w.rgbAt(left2 + s.textWidth + 1, top2 + s.textHeight + 1), 0x000000u);
+
+    overlay.undoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, converter.backupPicture().pixels);
+    EXPECT_FALSE(overlay.applyEnabled());
+    converter.pictureMouseDown({o.x + 200, o.y + 150});
+    overlay.applyClick();
+    EXPECT_EQ(converter.backupPicture().rgbAt(left2, top2), 0xFFFFFFu);
+    overlay.FormClose();
+    EXPECT_FALSE(overlay.active());
+    EXPECT_EQ(converter.workingPicture().rgbAt(left2, top2), 0xFFFFFFu);  // applied: it stays
+}
+
+TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    const Bitmap before = converter.workingPicture();
+    converter.selectClick();  // enables Undo
+    converter.imageAdjustClick();
+    ImageAdjustWindow& adjust = converter.imageAdjust();
+    ASSERT_TRUE(adjust.visible());
+    adjust.slidersChange(150, 140, 60);
+    EXPECT_NE(converter.workingPicture().pixels, before.pixels);
+    adjust.slidersChange(100, 127, 100);
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);  // neutral: bit for bit
+    adjust.slidersChange(130, 127, 100);
+    adjust.sharpenClick();
+    adjust.okClick();
+    EXPECT_FALSE(adjust.visible());
+    EXPECT_NE(converter.workingPicture().pixels, before.pixels);
+    EXPECT_EQ(converter.backupPicture().pixels, before.pixels);  // adjustments leave the backup
+    converter.undoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+}
+
+}  // namespace
+}  // namespace tavolk::convert
