@@ -131,7 +131,10 @@ void Station::wire() {
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
-    m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
+    // Its logs quote the decoder's columns: the help viewer's fixed font lines them up.
+    m.showText = [this](const std::string& caption, const std::string& file) {
+        m_helpViewer.show(file, caption, "Courier", m_platform.op);
+    };
     BadBlockReportHooks& b = m_bbr.hooks;
     b.selectTab = [this](Tab t) { tabChanged(t); };
     b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
