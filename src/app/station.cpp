@@ -40,6 +40,8 @@ constexpr OptionBinding kOptions[] = {
     {Menu::FastDecode, &Settings::FastDecode},
     {Menu::AddIdToFileName, &Settings::AddIdToFileName},
     {Menu::LoopbackTest, &Settings::LoopbackTest},
+    {Menu::LoopbackWithAutoRx, &Settings::LoopbackWithAutoRx},
+    {Menu::ThumbnailsWhileRecording, &Settings::ThumbnailsWhileRecording},
     {Menu::SendBbr, &Settings::SendBbr},
     {Menu::CodifyBlocksForRepair, &Settings::CodifyBlocksForRepair},
     {Menu::StretchTxPicture, &Settings::StretchTxPicture},
@@ -179,6 +181,7 @@ void Station::FormCreate() {
     m_flags.decodeFinished = false;
     m_flags.captureStopped = false;
     m_controls.label(Label::TuningError).text = "---";
+    cursorElsewhere();  // the mouse is over neither display yet
     // 5
     std::error_code ec;
     fs::current_path(m_install, ec);
@@ -264,6 +267,8 @@ void Station::applySettings() {
 
 void Station::syncOptionMenus() {
     for (const auto& o : kOptions) m_controls.menu(o.menu).checked = m_settings.*(o.flag);
+    // The auto RX of the loop-back test only counts while the test is on.
+    m_controls.menu(Menu::LoopbackWithAutoRx).enabled = m_settings.LoopbackTest;
     m_controls.menu(Menu::OpenMapMaker).checked = m_settings.OpenMapMaker;
     m_controls.menu(Menu::OpenMapMakerOrBbr).checked = m_settings.OpenMapMakerOrBbr;
 }
@@ -501,6 +506,11 @@ void Station::scopeColourClick(Menu item) {
         m_settings.ScopeTrace = scope.traceColour();
         m_settings.ScopeBackground = scope.backgroundColour();
     }
+}
+
+void Station::pictureBackgroundClick() {
+    const auto chosen = m_platform.op.chooseColour(std::uint32_t(m_settings.PictureBackground));
+    if (chosen) m_settings.PictureBackground = *chosen;
 }
 
 void Station::pictureModeClick(Menu item) {
