@@ -15,6 +15,7 @@
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/qt_clipboard.h"
 #include "ui/qt_operator.h"
@@ -33,8 +34,7 @@ void onTerminate(int sig) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TAVOLK"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TAVOLK"));
+    tavolk::setUpApplication();
 
     // SIGTERM and SIGINT close the station the way the window's close does.
     // The handler is in place before anything can show a box: a box at start
