@@ -260,8 +260,7 @@ void ReceivedFiles::toggleIrfanView() {
         s.UseIrfanView = false;
         return;
     }
-    const auto typed =
-        m_p.op.prompt("Enter the path for Irfanview:", "Example:  c:\\program files\\irfanview\\", s.IrfanViewFolder);
+    const auto typed = m_p.op.prompt("Enter the path for Irfanview:", "Example:  /usr/lib/tavolk/", s.IrfanViewFolder);
     if (!typed) return;
     s.IrfanViewFolder = *typed;
     if (!isRegularFile(rendererProgram())) {

@@ -375,7 +375,7 @@ TEST(UseIrfanView, AsksForTheFolderAndChecksTheProgramIsThere) {
     t.files.toggleIrfanView();  // cancelled
     EXPECT_FALSE(t.settings.UseIrfanView);
     ASSERT_EQ(t.op.boxes.size(), 1u);
-    EXPECT_EQ(t.op.boxes[0].text, "Enter the path for Irfanview:|Example:  c:\\program files\\irfanview\\|old/");
+    EXPECT_EQ(t.op.boxes[0].text, "Enter the path for Irfanview:|Example:  /usr/lib/tavolk/|old/");
 
     t.op.typed = {(t.dir / "nowhere").string() + "/"};
     t.files.toggleIrfanView();
