@@ -44,7 +44,8 @@ fs::path userStationFolder(const char* xdgDataHome, const char* home) {
     return {};
 }
 
-FolderPreparation prepareStationFolder(const fs::path& folder, const InstalledFiles& installed) {
+FolderPreparation prepareStationFolder(const fs::path& folder, const InstalledFiles& installed,
+                                       const std::function<bool(const std::string&)>& take) {
     FolderPreparation r;
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -54,8 +55,10 @@ FolderPreparation prepareStationFolder(const fs::path& folder, const InstalledFi
         return r;
     }
     for (const fs::path& source : {installed.programs, installed.data}) {
+        if (fs::equivalent(source, folder, ec)) continue;
         for (const fs::path& file : filesIn(source)) {
             const std::string name = file.filename().string();
+            if (take && !take(name)) continue;
             const fs::path target = folder / name;
             const fs::file_status st = fs::symlink_status(target, ec);
             if (isText(file)) {

@@ -6,6 +6,7 @@
 // holding links to the installed programs and data and the operator's own
 // files (settings, receptions, precoded files, logs).
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct FolderPreparation {
 // is pointed at the installed file again. Regular files are never touched:
 // settings, receptions, precoded files, edited help texts stay as they are.
 // Links to installed files that are gone (an upgrade dropped them) are removed.
-FolderPreparation prepareStationFolder(const std::filesystem::path& folder, const InstalledFiles& installed);
+// Only the files whose names `take` accepts are placed, when it is given (a
+// build folder holds the operator's files beside the shipped ones). Nothing is
+// placed from a folder that is `folder` itself.
+FolderPreparation prepareStationFolder(const std::filesystem::path& folder, const InstalledFiles& installed,
+                                       const std::function<bool(const std::string&)>& take = {});
 
 }  // namespace tavolk

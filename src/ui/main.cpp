@@ -16,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/station.h"
 #include "app/station_folder.h"
+#include "names/station_names.h"
 #include "platform/linux/cpu_clock.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
@@ -51,12 +52,13 @@ std::string enterStationFolder(const tavolk::CommandLine& cl) {
     else
         return {};  // a build or portable folder: the current folder, as it is
     if (folder.empty()) return "No station folder: neither XDG_DATA_HOME nor HOME is set; start with --folder DIR.";
-    if (installed) {
-        const tavolk::FolderPreparation p = tavolk::prepareStationFolder(folder, *installed);
-        if (!p.ok) return p.error;
-    } else {
-        fs::create_directories(folder, ec);
-    }
+    // A build or portable copy lends the folder its shipped files, never the
+    // operator's files it holds beside them.
+    const tavolk::FolderPreparation p =
+        installed ? tavolk::prepareStationFolder(folder, *installed)
+                  : tavolk::prepareStationFolder(folder, {exe.parent_path(), exe.parent_path()},
+                                                 [](const std::string& n) { return tavolk::names::isShippedFile(n); });
+    if (!p.ok) return p.error;
     fs::current_path(folder, ec);
     if (ec) return "Cannot use the station folder " + folder.string() + ": " + ec.message();
     return {};

@@ -12,6 +12,11 @@ constexpr const char* kStationFolderNames[] = {
 #include "station_folder_names.inc"
 };
 
+// Made by the build: the files it puts in the station folder, as it names them.
+constexpr const char* kShippedNames[] = {
+#include "shipped_names.inc"
+};
+
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
@@ -33,6 +38,12 @@ std::string cutTo(std::string_view s, std::size_t bytes) {
 }
 
 }  // namespace
+
+bool isShippedFile(std::string_view bareName) {
+    for (const char* own : kShippedNames)
+        if (bareName == own) return true;
+    return false;
+}
 
 bool isStationFolderName(std::string_view bareName) {
     for (const char* own : kStationFolderNames)

@@ -23,6 +23,10 @@ inline constexpr const char* kSentAsPrefix = "Stored under a safe name, sent as:
 // compared without regard to case.
 bool isStationFolderName(std::string_view bareName);
 
+// A file the build puts in the station folder (a program, tool, batch file,
+// template, tone file or help text), not one the station writes as it runs.
+bool isShippedFile(std::string_view bareName);
+
 // A name the station, the renderer or a shell would load or run: a shared
 // library (".so", ".so.1") or a batch file (".bat").
 bool isLoadableOrRunnable(std::string_view bareName);

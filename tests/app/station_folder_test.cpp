@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "names/station_names.h"
 #include "support/temp_dir.h"
 
 namespace tavolk {
@@ -113,6 +114,27 @@ TEST(StationFolder, LaterStartsMendLinksAndNeverTouchTheOperatorsFiles) {
     EXPECT_FALSE(fs::is_symlink(folder / "t1750d6.wav"));
     EXPECT_EQ(p.removed, std::vector<std::string>{"t1750d6.wav"});
     EXPECT_TRUE(fs::is_symlink(folder / "mylink"));
+}
+
+// A build or portable copy lends a folder of --folder its shipped files only:
+// its own settings and receptions stay its own.
+TEST(StationFolder, ABuildCopyLendsOnlyTheFilesItShips) {
+    TempDir dir;
+    const fs::path copy = dir / "station";
+    fs::create_directories(copy);
+    for (const char* f : {"txkqv.bat", "wav2bin", "t1750d6.wav", "tavolkcf.cfg", "pic.jpg", "rxkqv.wav"})
+        test::touch(copy / f, f);
+    const auto shipped = [](const std::string& n) { return names::isShippedFile(n); };
+    const fs::path second = dir / "g0abc";
+    const FolderPreparation p = prepareStationFolder(second, {copy, copy}, shipped);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.linked, (std::vector<std::string>{"t1750d6.wav", "txkqv.bat", "wav2bin"}));
+    for (const char* f : {"tavolkcf.cfg", "pic.jpg", "rxkqv.wav"}) EXPECT_FALSE(fs::exists(second / f)) << f;
+    // The copy's own folder given as --folder: nothing is linked to itself.
+    const FolderPreparation same = prepareStationFolder(copy, {copy, copy}, shipped);
+    EXPECT_TRUE(same.ok);
+    EXPECT_TRUE(same.linked.empty());
+    EXPECT_FALSE(fs::is_symlink(copy / "txkqv.bat"));
 }
 
 TEST(StationFolder, AFolderThatCannotBeMadeSaysWhy) {
