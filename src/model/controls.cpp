@@ -153,6 +153,8 @@ Controls::Controls() {
         {Menu::CodifyBlocksForRepair, "Codify blocks for repair", true},
         {Menu::MapMakerLogFiles, "MapMaker log files", false},
         {Menu::CpuSpeedInfo, "CPU cod/decod speed info", false},
+        {Menu::Jp2Converter, "Jp2 picture format converter", false},
+        {Menu::WaterfallOpenWithJp2, "Open with Jp2conv.", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;

@@ -179,6 +179,9 @@ enum class Menu : std::uint8_t {
     CodifyBlocksForRepair,  // acbbr "Codify blocks for repair"
     MapMakerLogFiles,       // "MapMaker log files"
     CpuSpeedInfo,           // "CPU cod/decod speed info"
+    // the JPEG 2000 converter
+    Jp2Converter,          // Convertpictureformat1 "Jp2 picture format converter"
+    WaterfallOpenWithJp2,  // waterfall popup "Open with Jp2conv."
     Count
 };
 
