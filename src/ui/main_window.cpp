@@ -192,6 +192,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     buildTransmitChain();
     buildRepair();
     buildSetup();
+    buildConverter();
     sync();
 }
 
@@ -286,8 +287,8 @@ void MainWindow::buildMenus() {
             m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
     QMenu* thumbs = bar->addMenu(QStringLiteral("Thumbn."));
     m_actions[Menu::Thumbnails] = thumbs->menuAction();
-    QMenu* jp2 = bar->addMenu(QStringLiteral("Jp2"));
-    m_actions[Menu::Jp2] = jp2->menuAction();
+    // "Jp2" is an item of the bar itself: it shows the converter.
+    m_actions[Menu::Jp2] = bar->addAction(QStringLiteral("Jp2"));
 
     // Receive front end menus.
     QMenu* squelch = setup->addMenu(QStringLiteral("               RX and WF squelch level :"));
@@ -310,6 +311,8 @@ void MainWindow::buildMenus() {
     makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); });
     makeAction(
         Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); }, false);
+    makeAction(
+        Menu::WaterfallOpenWithJp2, wf, [&s] { s.waterfallToConverter(); }, false);
     makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); });
     wf->addSeparator();
     makeAction(Menu::Tessaro, wf, [&s] { s.pictureModeClick(Menu::Tessaro); });

@@ -42,9 +42,9 @@ void MainWindow::buildReceivedFiles() {
     };
     command("Copy", [&files] { files.copyPicture(); });
     command("Save", [&files] { files.saveReceivedFile(); });
-    // These hand the file to windows that come with the converter, the
-    // transmit side, the splitter and the waterfall pictures.
-    command("Open with Jp2conv.", nullptr);
+    command("Open with Jp2conv.", [&s] { s.rxPictureToConverter(); });
+    // These hand the file to windows that come with the transmit side, the
+    // splitter and the waterfall pictures.
     command("Codify for TX", nullptr);
     command("Split and codify for TX", nullptr)->setEnabled(false);
     command("Create waterfall picture", nullptr);
