@@ -30,6 +30,7 @@ using namespace tavolk;
 class ScriptedOperator final : public Operator {
 public:
     explicit ScriptedOperator(std::string file) : m_file(std::move(file)) {}
+    void inform(const std::string& t) override { std::fprintf(stderr, "%s\n", t.c_str()); }
     void warn(const std::string& t) override { std::fprintf(stderr, "warning: %s\n", t.c_str()); }
     void error(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
     bool confirm(const std::string&) override { return false; }

@@ -47,6 +47,7 @@ std::vector<std::vector<std::int16_t>> realisticBlocks() {
 // Nobody answers message boxes in a benchmark.
 class SilentOperator final : public Operator {
 public:
+    void inform(const std::string&) override {}
     void warn(const std::string&) override {}
     void error(const std::string&) override {}
     bool confirm(const std::string&) override { return false; }

@@ -10,6 +10,7 @@ BUILD_PKGS=(
   portaudio19-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  scdoc
 )
 RUN_PKGS=(
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins
@@ -18,6 +19,7 @@ RUN_PKGS=(
 TEST_PKGS=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils appstream procps
 )
 # Only for bench/: natural photographs (the MATE desktop's nature wallpapers)
 # for the JPEG 2000 converter's size and quality report.

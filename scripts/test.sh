@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (core, real sound, real modem tools,
-# the Qt shell offscreen) after checking the sources are formatted, then each
-# fuzz target for a minute.
+# the Qt shell offscreen) after checking the sources are formatted, then the
+# Debian package installed and used as a new user would, then each fuzz target
+# for a minute.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh" --test
@@ -9,4 +10,5 @@ bash "$here/scripts/check_format.sh"
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j "$(nproc)" --timeout 900
+bash "$here/scripts/package_test.sh"
 bash "$here/scripts/fuzz.sh"

@@ -40,6 +40,8 @@ constexpr OptionBinding kOptions[] = {
     {Menu::FastDecode, &Settings::FastDecode},
     {Menu::AddIdToFileName, &Settings::AddIdToFileName},
     {Menu::LoopbackTest, &Settings::LoopbackTest},
+    {Menu::LoopbackWithAutoRx, &Settings::LoopbackWithAutoRx},
+    {Menu::ThumbnailsWhileRecording, &Settings::ThumbnailsWhileRecording},
     {Menu::SendBbr, &Settings::SendBbr},
     {Menu::CodifyBlocksForRepair, &Settings::CodifyBlocksForRepair},
     {Menu::StretchTxPicture, &Settings::StretchTxPicture},
@@ -153,7 +155,10 @@ void Station::wire() {
     m.clearRxPicture = [this] { m_received.picture().clear(); };
     // The log is beyond anything our decoder writes: close as the operator would.
     m.terminate = [this] { requestClose(); };
-    m.showText = [this](const std::string& caption, const std::string& file) { showTextFile(caption, file); };
+    // Its logs quote the decoder's columns: the help viewer's fixed font lines them up.
+    m.showText = [this](const std::string& caption, const std::string& file) {
+        m_helpViewer.show(file, caption, "Courier", m_platform.op);
+    };
     BadBlockReportHooks& b = m_bbr.hooks;
     b.selectTab = [this](Tab t) { tabChanged(t); };
     b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
@@ -198,6 +203,7 @@ void Station::FormCreate() {
     m_flags.decodeFinished = false;
     m_flags.captureStopped = false;
     m_controls.label(Label::TuningError).text = "---";
+    cursorElsewhere();  // the mouse is over neither display yet
     // 5
     std::error_code ec;
     fs::current_path(m_install, ec);
@@ -286,6 +292,8 @@ void Station::applySettings() {
 
 void Station::syncOptionMenus() {
     for (const auto& o : kOptions) m_controls.menu(o.menu).checked = m_settings.*(o.flag);
+    // The auto RX of the loop-back test only counts while the test is on.
+    m_controls.menu(Menu::LoopbackWithAutoRx).enabled = m_settings.LoopbackTest;
     m_controls.menu(Menu::OpenMapMaker).checked = m_settings.OpenMapMaker;
     m_controls.menu(Menu::OpenMapMakerOrBbr).checked = m_settings.OpenMapMakerOrBbr;
 }
@@ -523,6 +531,11 @@ void Station::scopeColourClick(Menu item) {
         m_settings.ScopeTrace = scope.traceColour();
         m_settings.ScopeBackground = scope.backgroundColour();
     }
+}
+
+void Station::pictureBackgroundClick() {
+    const auto chosen = m_platform.op.chooseColour(std::uint32_t(m_settings.PictureBackground));
+    if (chosen) m_settings.PictureBackground = *chosen;
 }
 
 void Station::pictureModeClick(Menu item) {

@@ -94,6 +94,8 @@ public:
     void averageClick();
     void sweepClick(Menu item);
     void scopeColourClick(Menu item);  // "Trace color" / "Background color"
+    // "Background color" of the RX and TX picture popups: the colour of both picture panels.
+    void pictureBackgroundClick();
     void pictureModeClick(Menu item);  // "Tessaro" / "ChirpPix"
     void waterfallAgcClick();
     void waterfallOnClick();  // also a left click on the waterfall

@@ -145,6 +145,7 @@ Controls::Controls() {
         {Menu::StretchTxPicture, "Stretch small pictures", false},
         {Menu::AddIdToFileName, "Add ID (Call) to TX file name", true},
         {Menu::LoopbackTest, "Ext./Mix. loop-back test", false},
+        {Menu::LoopbackWithAutoRx, "Ext./Mix. loop-back with auto RX ", false},
         {Menu::SendBbr, "Send BBR", false},
         {Menu::CreateNewId, "Enter CALL and Create Waterfall ID", false},
         {Menu::WaveOutLevelPreset, "Wave out level preset", false},
@@ -155,6 +156,10 @@ Controls::Controls() {
         {Menu::CpuSpeedInfo, "CPU cod/decod speed info", false},
         {Menu::Jp2Converter, "Jp2 picture format converter", false},
         {Menu::WaterfallOpenWithJp2, "Open with Jp2conv.", false},
+        {Menu::ThumbnailsRxHistory, "Thumbnails of autosave folder  (RX history)", false},
+        {Menu::ThumbnailsAnyFolder, "Thumbnails of any file folder", false},
+        {Menu::ThumbnailsTxHistory, "Thumbnails of last TX  (TX history)", false},
+        {Menu::ThumbnailsWhileRecording, "Enable thumbnails while record", false},
     };
     for (const auto& it : items) {
         menu(it.m).caption = it.caption;
@@ -167,6 +172,8 @@ Controls::Controls() {
     for (Menu m : {Menu::ReplayReceived, Menu::SaveReceived, Menu::DecodeSelfTest}) menu(m).enabled = false;
     // Nothing coded yet to save as precoded.
     for (Menu m : {Menu::SaveTxFileAsPrecoded, Menu::SaveAsPrecoded}) menu(m).enabled = false;
+    // Enabled only while the loop-back test is on.
+    menu(Menu::LoopbackWithAutoRx).enabled = false;
     menu(Menu::PttNone).visible = false;
     menu(Menu::DeviceFirst).enabled = false;
     menu(Menu::DeviceSecond).enabled = false;

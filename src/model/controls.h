@@ -170,6 +170,7 @@ enum class Menu : std::uint8_t {
     StretchTxPicture,      // strsmtx "Stretch small pictures"
     AddIdToFileName,       // addid "Add ID (Call) to TX file name"
     LoopbackTest,          // Extloop "Ext./Mix. loop-back test"
+    LoopbackWithAutoRx,    // "Ext./Mix. loop-back with auto RX "
     SendBbr,               // autotxbbr "Send BBR"
     CreateNewId,           // CreatenewID1 "Enter CALL and Create Waterfall ID"
     WaveOutLevelPreset,    // Waveoutlevelpreset1 "Wave out level preset"
@@ -182,6 +183,11 @@ enum class Menu : std::uint8_t {
     // the JPEG 2000 converter
     Jp2Converter,          // Convertpictureformat1 "Jp2 picture format converter"
     WaterfallOpenWithJp2,  // waterfall popup "Open with Jp2conv."
+    // windows still to be built: the items stay disabled until they are
+    ThumbnailsRxHistory,       // "Thumbnails of autosave folder  (RX history)"
+    ThumbnailsAnyFolder,       // "Thumbnails of any file folder"
+    ThumbnailsTxHistory,       // "Thumbnails of last TX  (TX history)"
+    ThumbnailsWhileRecording,  // enath "Enable thumbnails while record"
     Count
 };
 

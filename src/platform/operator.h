@@ -21,6 +21,7 @@ struct FileDialog {
 class Operator {
 public:
     virtual ~Operator() = default;
+    virtual void inform(const std::string& text) = 0;   // plain message box, OK: a result, not a fault
     virtual void warn(const std::string& text) = 0;     // warning box, OK
     virtual void error(const std::string& text) = 0;    // error box, OK
     virtual bool confirm(const std::string& text) = 0;  // Yes / No; true on Yes

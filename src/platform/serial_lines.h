@@ -1,10 +1,25 @@
 #pragma once
 // The serial port's control lines, used for PTT and muting only; the port
 // never carries data.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace tavolk {
+
+// The device a port name means: "COMn" (as stored settings name a port)
+// is /dev/ttyS(n-1); any other name is a device path already.
+inline std::string comPortDevice(const std::string& name) {
+    if (name.size() > 3 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "com") == 0) && name.size() < 7) {
+        const std::string digits = name.substr(3);
+        if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            const int n = std::stoi(digits);
+            if (n >= 1 && n <= 256) return "/dev/ttyS" + std::to_string(n - 1);
+        }
+    }
+    return name;
+}
 
 class SerialLines {
 public:
@@ -17,7 +32,10 @@ public:
     virtual bool setRts(bool on) = 0;
     virtual bool setDtr(bool on) = 0;
     virtual bool setBreak(bool on) = 0;
+    // The ports present, each once, by its device path.
     virtual std::vector<std::string> listPorts() = 0;
+    // The device path a port name opens: the entry of listPorts() for it.
+    virtual std::string deviceOf(const std::string& name) const { return comPortDevice(name); }
     virtual std::string lastError() const = 0;
 };
 

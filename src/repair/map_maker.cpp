@@ -120,7 +120,7 @@ void MapMaker::switchReportPage() {
     changed();
 }
 
-void MapMaker::showHelp() { SMS(kHelpText); }
+void MapMaker::showHelp() { m_p.op.inform(kHelpText); }
 
 void MapMaker::tryToRepair() {
     repair();
@@ -475,8 +475,9 @@ void MapMaker::repair() {
     LabelState& fileLine = c.label(Label::RxFile);
     const bool saveRx = m_p.settings.SaveRxFile;
     if (stillBad > 0) {
-        SMS(cat("The # of good bytes NOT requiring any repair = ", same));
-        SMS(cat("The new data file still has ", stillBad, " bad bytes out of ", n, " bytes"));
+        // What the repair achieved: results for the operator, not faults.
+        m_p.op.inform(cat("The # of good bytes NOT requiring any repair = ", same));
+        m_p.op.inform(cat("The new data file still has ", stillBad, " bad bytes out of ", n, " bytes"));
         m_view.repairShown = false;
         if (autoOpen()) fileLine.text = " Saved by MapMaker: " + rx.rxFile;
     } else {

@@ -35,7 +35,7 @@ struct MapMakerHooks {
     std::function<void()> showReceivedFile;            // the RX file into the RX picture (`mostraetum`)
     std::function<void()> clearRxPicture;
     std::function<void()> terminate;                                                    // end the whole program
-    std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
+    std::function<void(const std::string& caption, const std::string& file)> showText;  // a log, in a fixed font
 };
 
 class MapMaker : public WindowModel {
@@ -127,6 +127,7 @@ private:
         close();
         changed();
     }
+    // The faults that stop a load or a repair.
     void SMS(const std::string& text) { m_p.op.warn(text); }
     void page(int p, std::string line) { m_view.pages[std::size_t(p)].push_back(std::move(line)); }
     void setMapMaker(bool enabled);

@@ -96,10 +96,13 @@ void ComPortSetup::showDialog() {
     m_rememberedName = m_settings.ComPortName;
     m_rememberedOpen = m_serial.isOpen();
     ComPortSelector& d = m_dialog;
+    // Each port once, by its device name: a stored "COM1" shows as /dev/ttyS0.
+    // A port the machine does not list now (an adapter unplugged) still shows.
     d.m_ports = m_serial.listPorts();
-    if (std::find(d.m_ports.begin(), d.m_ports.end(), m_settings.ComPortName) == d.m_ports.end())
-        d.m_ports.insert(d.m_ports.begin(), m_settings.ComPortName);
-    d.m_selected = m_settings.ComPortName;
+    const std::string device = m_serial.deviceOf(m_settings.ComPortName);
+    if (std::find(d.m_ports.begin(), d.m_ports.end(), device) == d.m_ports.end())
+        d.m_ports.insert(d.m_ports.begin(), device);
+    d.m_selected = device;
     d.m_disabled = !m_rememberedOpen;
     d.m_okEnabled = false;
     d.showWindow();
@@ -108,7 +111,8 @@ void ComPortSetup::showDialog() {
 void ComPortSetup::dialogSelect(const std::string& port) {
     m_dialog.m_selected = port;
     m_dialog.m_okEnabled = true;
-    if (port != m_settings.ComPortName) {
+    // The port in use chosen again keeps its stored name.
+    if (m_serial.deviceOf(port) != m_serial.deviceOf(m_settings.ComPortName)) {
         // The choice applies to the port at once: an open port moves to the new name.
         const bool wasOpen = m_serial.isOpen();
         closePort();
@@ -145,7 +149,7 @@ void ComPortSetup::dialogCancel() {
         closePort();
         m_settings.ComPortName = m_rememberedName;
     }
-    m_dialog.m_selected = m_rememberedName;
+    m_dialog.m_selected = m_serial.deviceOf(m_rememberedName);
     if (m_rememberedOpen)
         openPort();
     else

@@ -72,8 +72,7 @@ public:
     static constexpr const char* kCaption = "TAVOLK   Setup for external programs";
     static constexpr const char* kNameLabel = "Program name in menu:";
     static constexpr const char* kNameExample = "(example: MMSSTV)";
-    static constexpr const char* kPathLabel =
-        "Enter the complete path  (Example:  C:\\program files\\mmsstv\\mmsstv.exe)";
+    static constexpr const char* kPathLabel = "Enter the complete path  (Example:  /usr/bin/qsstv)";
     static constexpr const char* kSuspendText = "Suspend TAVOLK   (The program uses the same ComPort and Sound card)";
     static constexpr const char* kNotFoundText = "Program not found ! Try again.";
     static constexpr const char* kSearchText = "Search";

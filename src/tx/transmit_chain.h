@@ -129,6 +129,9 @@ public:
     void loadPictureIntoConverter();  // LoadimageandconverttoJp21Click
     void convertPictureFormat();      // Convertpictureformat1Click
     void openFolderChanged(const std::string& folder);  // OpenDialog1FolderChange
+    // The last received file coded for sending on, from a copy in "tavtemp":
+    // "Replay (and recodify) last received file" and the RX picture's "Codify for TX".
+    void recodeReceivedFile();  // replayClick
 
     // Coding
     void prepareTxFile();      // testarqtx

@@ -96,6 +96,26 @@ void TransmitChain::convertPictureFormat() {
     if (neighbours.showConverter) neighbours.showConverter();
 }
 
+void TransmitChain::recodeReceivedFile() {
+    // Files in the install folder are never sent: the copy in "tavtemp" is.
+    const fs::path tavtemp = m_install / "tavtemp";
+    const std::string previous = bareFileName(m_p.scratch.tavtempRxCopy);
+    if (!previous.empty()) deleteIfExists(tavtemp / previous);
+    std::error_code ec;
+    fs::create_directory(tavtemp, ec);
+    m_s.txFolder = tavtemp.string();
+    m_s.fileSize = 0;
+    m_p.flags.codedFileReady = false;
+    m_p.controls.menu(Menu::DecodeSelfTest).enabled = false;
+    // The name came from the air: only ever a bare name inside "tavtemp".
+    const std::string rx = bareFileName(m_p.scratch.rxFile);
+    m_s.previousTxFile = m_s.txFile;
+    m_p.scratch.tavtempRxCopy = rx;
+    m_s.txFile = rx.empty() ? std::string() : (tavtemp / rx).string();
+    if (!rx.empty()) copyReplacing(m_install / rx, tavtemp / rx);
+    prepareTxFile();  // a copy that failed is "File not found !"
+}
+
 void TransmitChain::openFolderChanged(const std::string& folder) {
     // Browsing the precoded files does not move the folder files are chosen from.
     if (!endsWithPrecoded(folder)) m_p.settings.LastOpenFolder = folder;

@@ -63,13 +63,11 @@ public:
             m_layerShown = layer.bitmap.pixels.data();
             m_layer = toImage(layer.bitmap);
         }
-        // Room for the picture, the layer and the selection at any zoom.
+        // Room for the picture at any zoom; the scroll area gives the rest of
+        // the window and scroll bars when the picture is larger.
         const convert::Size d = m_c.displayedSize();
         const QSize wanted(std::max(d.width, 1) + 4, std::max(d.height, 1) + 4);
-        if (minimumSize() != wanted) {
-            setMinimumSize(wanted);
-            resize(wanted.expandedTo(parentWidget() ? parentWidget()->size() : wanted));
-        }
+        if (minimumSize() != wanted) setMinimumSize(wanted);
         updateCursor(mapFromGlobal(QCursor::pos()));
         update();
     }
@@ -299,7 +297,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_canvas = new Canvas(m_c, m_scroll);
     m_scroll->setWidget(m_canvas);
@@ -314,7 +312,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { m_c.sliderRelease(); });
 
-    resize(660, 420 + m_c.origin.y);
+    resize(680, m_bar->sizeHint().height() + m_c.origin.y + 320);
 }
 
 ConverterWindow::~ConverterWindow() { m_c.hooks.runAside = nullptr; }

@@ -21,6 +21,7 @@
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
+#include "ui/application.h"
 #include "ui/main_window.h"
 #include "ui/qt_clipboard.h"
 #include "ui/qt_operator.h"
@@ -78,8 +79,7 @@ int main(int argc, char** argv) {
     if (!folderError.empty()) std::cerr << "tavolk: " << folderError << "\n";
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TAVOLK"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TAVOLK"));
+    tavolk::setUpApplication();
     if (!folderError.empty()) {
         QMessageBox::critical(nullptr, QStringLiteral("TAVOLK"), QString::fromStdString(folderError));
         return 1;

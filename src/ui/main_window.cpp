@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
@@ -15,12 +16,12 @@
 
 #include "dsp/detection.h"
 #include "model/window_model.h"
-#include "ui/com_port_dialog.h"
 #include "ui/display_view.h"
 #include "ui/marker_strip.h"
 #include "ui/model_window.h"
 #include "ui/qt_colour.h"
 #include "ui/qt_operator.h"
+#include "ui/tx_picture_widget.h"
 
 namespace tavolk {
 
@@ -71,10 +72,13 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     makeButton(Button::Bbr, panel7, QRect(58, 0, 56, 24));
     auto* panel10 = new QWidget(central);
     panel10->setGeometry(392, 4, 234, 24);
-    makeLabel(Label::TxLevel, panel10, QRect(0, 4, 100, 16));
+    // " TX wave out level " whole, the track bar in what is left before "OK".
+    const int levelWidth =
+        QFontMetrics(small).horizontalAdvance(q(m_station.controls().label(Label::TxLevel).text)) + 4;
+    makeLabel(Label::TxLevel, panel10, QRect(0, 4, levelWidth, 16));
     auto* track = new QSlider(Qt::Horizontal, panel10);
     track->setRange(0, 100);
-    track->setGeometry(102, 2, 92, 20);
+    track->setGeometry(levelWidth + 2, 2, 194 - levelWidth - 4, 20);
     track->setEnabled(false);
     m_track = track;
     makeButton(Button::LevelOk, panel10, QRect(196, 0, 38, 24));
@@ -101,9 +105,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     m_tabBar->setGeometry(245, 98, 381, 22);
     m_pages = new QStackedWidget(central);
     m_pages->setGeometry(245, 120, 381, 240);
-    auto* rxPage = new DisplayView(toQColor(8421504), m_pages);
+    auto* rxPage = new QWidget(m_pages);
     auto* scopePage = new QWidget(m_pages);
-    auto* txPage = new DisplayView(toQColor(8421504), m_pages);
+    auto* txPage = new TxPictureWidget(m_station.tx().state().picture, m_pages);
     m_pages->addWidget(rxPage);
     m_rxPage = rxPage;
     m_pages->addWidget(scopePage);
@@ -216,12 +220,25 @@ QLabel* MainWindow::makeLabel(Label id, QWidget* parent, QRect where) {
 QAction* MainWindow::makeAction(Menu id, QMenu* menu, std::function<void()> run, bool checkable) {
     QAction* a = menu->addAction(q(m_station.controls().menu(id).caption));
     a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [this, run] {
-        run();
-        sync();
-    });
+    if (run)
+        connect(a, &QAction::triggered, this, [this, run] {
+            run();
+            sync();
+        });
+    else
+        m_withoutWindow.insert(id);  // stays disabled until its window is built
     m_actions[id] = a;
     return a;
+}
+
+QAction* MainWindow::makeCommand(Menu id, QMenu* menu, std::function<void()> run) {
+    return makeAction(id, menu, std::move(run), false);
+}
+
+void MainWindow::radioGroup(std::initializer_list<Menu> items) {
+    // Shown as radio items; which one is ticked is still the model's.
+    auto* group = new QActionGroup(this);
+    for (Menu m : items) group->addAction(m_actions.at(m));
 }
 
 QMenu* MainWindow::menuNamed(const QString& title) {
@@ -231,95 +248,189 @@ QMenu* MainWindow::menuNamed(const QString& title) {
 }
 
 void MainWindow::buildMenus() {
+    // The menu bar, in its order. An item whose window is not built yet is
+    // made without an operation: it shows, disabled.
     Station& s = m_station;
+    TransmitChain& tx = s.tx();
+    ReceiveChain& rxChain = s.rx();
+    ReceivedFiles& files = s.receivedFiles();
+    MapMaker& mmk = s.mapMaker();
+    BadBlockReport& bbr = s.badBlockReport();
     QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
-    m_actions[Menu::File] = file->menuAction();
-    QMenu* replay = bar->addMenu(QStringLiteral("Replay"));
-    m_actions[Menu::Replay] = replay->menuAction();
-    makeAction(
-        Menu::ReplayLastRecorded, replay, [&s] { s.tx().replayRecordedAudio(); }, false);
-    makeAction(
-        Menu::SaveLastRecorded, replay, [] {}, false);
+    auto topMenu = [&](Menu id, const char* title) {
+        QMenu* m = bar->addMenu(QString::fromLatin1(title));
+        if (id != Menu::Count) m_actions[id] = m->menuAction();
+        return m;
+    };
 
-    QMenu* setup = bar->addMenu(QStringLiteral("Setup"));
-    QMenu* limit = setup->addMenu(QStringLiteral("Recording time limit"));
-    for (Menu m : {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1})
-        makeAction(m, limit, [&s, m] { s.recordingTimeLimitClick(m); });
-    QMenu* device = setup->addMenu(QStringLiteral("Sound card device"));
-    for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
-        makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
+    QMenu* file = topMenu(Menu::File, "File");
+    makeCommand(Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); });
+    makeCommand(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); });
+    makeCommand(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); });
+    makeCommand(Menu::OpenWebcam, file, nullptr);  // the webcam window
+    file->addSeparator();
+    makeCommand(Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); });
+    makeCommand(Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); });
+    makeCommand(Menu::QuickLoadWfMessage, file, [&tx] { tx.quickLoadWaterfallMessage(); });
+    makeCommand(Menu::QuickLoadWfPicture, file, [&tx] { tx.quickLoadWaterfallPicture(); });
+    makeCommand(Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.saveAsPrecoded(); });
+    file->addSeparator();
+    makeCommand(Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); });
+    makeCommand(Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); });
+    file->addSeparator();
+    makeCommand(Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); });
+    makeCommand(Menu::SaveLastRecorded, file, [&rxChain] { rxChain.saveRecordedAudio(); });
+    makeCommand(Menu::CodifyBbr, file, [&bbr] { bbr.clickBbr(); });
+
+    QMenu* replay = topMenu(Menu::Replay, "Replay");
+    makeCommand(Menu::ReplayLastRecorded, replay, [&tx] { tx.replayRecordedAudio(); });
+    makeCommand(Menu::ReplayReceived, replay, [&tx] { tx.recodeReceivedFile(); });
+
+    QMenu* tools = topMenu(Menu::Tools, "Tools");
+    makeCommand(Menu::MapMakerItem, tools, [&mmk] { mmk.clickMmk(); });
+    makeCommand(Menu::DecodeSelfTest, tools, [&rxChain] { rxChain.decodeSelfTest(); });
+    makeCommand(Menu::DecodeAnyWav, tools, [&rxChain] { rxChain.decodeWavFile(); });
+    tools->addSeparator();
+    makeCommand(Menu::Jp2Converter, tools, [&tx] { tx.convertPictureFormat(); });
+    tools->addSeparator();
+    QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
+    for (Menu m :
+         {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2, Menu::DeleteFixed})
+        makeCommand(m, del, [&s, m] { s.deleteAllFilesClick(m); });
+    makeCommand(Menu::CpuSpeedInfo, tools, [&s] { s.cpuSpeedInfo().show(); });
+
+    QMenu* view = topMenu(Menu::Count, "View");
+    makeCommand(Menu::DecodingLog, view, [&rxChain] { rxChain.showDecodingLog(); });
+    makeCommand(Menu::MapMakerLogFiles, view, [&mmk] { mmk.showLogFiles(); });
+    view->addSeparator();
+    QAction* pictures = view->addAction(QStringLiteral("Pictures (*.jp2, *.jpc, *.jpg, *.gif, *.png, *.pcx, *.bmp)"));
+    connect(pictures, &QAction::triggered, this, [this, &files] { run([&files] { files.viewPictures(); }); });
+    QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
+    connect(texts, &QAction::triggered, this, [this, &files] { run([&files] { files.viewTextFiles(); }); });
+
+    QMenu* thumbs = topMenu(Menu::Thumbnails, "Thumbn.");
+    for (Menu m : {Menu::ThumbnailsRxHistory, Menu::ThumbnailsAnyFolder, Menu::ThumbnailsTxHistory})
+        makeCommand(m, thumbs, nullptr);  // the thumbnail windows
+    thumbs->addSeparator();
+    makeAction(Menu::ThumbnailsWhileRecording, thumbs, [&s] { s.toggleOption(Menu::ThumbnailsWhileRecording); });
+    // "Jp2" is an item of the bar itself: it shows the converter.
+    m_actions[Menu::Jp2] = bar->addAction(QStringLiteral("Jp2"));
+    connect(m_actions[Menu::Jp2], &QAction::triggered, this,
+            [this, &tx] { run([&tx] { tx.convertPictureFormat(); }); });
+
+    QMenu* setup = topMenu(Menu::Count, "Setup");
     QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
     makeAction(Menu::AutoRx, autoMenu, [&s] { s.toggleAutoRx(); });
     makeAction(Menu::RecordOnly, autoMenu, [&s] { s.toggleRecordOnly(); });
     makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.toggleDecodeOnly(); });
+    radioGroup({Menu::AutoRx, Menu::RecordOnly, Menu::DecodeOnly});
     autoMenu->addSeparator();
-    for (Menu m : {Menu::RxOnWhileDecoding, Menu::AcceptBadBlocks, Menu::AbortRecordOnSquelch, Menu::OpenRxFile,
-                   Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx})
+    for (Menu m : {Menu::RxOnWhileDecoding, Menu::FastDecode, Menu::AcceptBadBlocks})
         makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
-    makeAction(Menu::ShowDosWindows, setup, [&s] { s.toggleOption(Menu::ShowDosWindows); });
-    makeAction(Menu::SaveTxAsPrecoded, setup, [&s] { s.toggleOption(Menu::SaveTxAsPrecoded); });
-    makeAction(Menu::UseWaterfallId, setup, [&s] { s.toggleOption(Menu::UseWaterfallId); });
-    QMenu* com = bar->addMenu(QStringLiteral("Com Port for PTT / Mute"));
-    m_actions[Menu::ComPort] = com->menuAction();
-    ComPortSetup& port = s.comPort();
-    connect(com, &QMenu::aboutToShow, this, [this, &port] {
-        port.menuOpened();
-        sync();
-    });
-    makeAction(
-        Menu::ComPortItem, com, [&port] { port.showDialog(); }, false);
-    addWindow(new ComPortDialog(port, this));
-    com->addSeparator();
-    makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
-    makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });
-    makeAction(Menu::PttRtsDtr, com, [&port] { port.pttChoice(PttLine::RtsDtr); });
-    com->addSeparator();
-    for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
-        makeAction(m, com, [&port, m] { port.toggleAutoRecordLine(m); });
+    autoMenu->addSeparator();
+    for (Menu m : {Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx,
+                   Menu::OpenRxFile})
+        makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+    autoMenu->addSeparator();
+    for (Menu m : {Menu::SaveTxAsPrecoded, Menu::SendBbr}) makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+    m_actions[Menu::SaveTxAsPrecoded]->setToolTip(
+        QStringLiteral("If checked, saves the coded wav file for quick load"));
+    autoMenu->setToolTipsVisible(true);
+    autoMenu->addSeparator();
+    makeAction(Menu::OpenMapMaker, autoMenu, [&bbr] { bbr.toggleOpenMapMaker(); });
+    makeAction(Menu::OpenMapMakerOrBbr, autoMenu, [&bbr] { bbr.toggleOpenMapMakerAndReport(); });
+    makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.toggleOption(Menu::CodifyBlocksForRepair); });
 
-    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
-    m_actions[Menu::Tools] = tools->menuAction();
-    QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
-    for (Menu m :
-         {Menu::DeleteRxSplit, Menu::DeleteTxSplit, Menu::DeleteCorrupt1, Menu::DeleteCorrupt2, Menu::DeleteFixed})
-        makeAction(
-            m, del, [&s, m] { s.deleteAllFilesClick(m); }, false);
-    QMenu* thumbs = bar->addMenu(QStringLiteral("Thumbn."));
-    m_actions[Menu::Thumbnails] = thumbs->menuAction();
-    // "Jp2" is an item of the bar itself: it shows the converter.
-    m_actions[Menu::Jp2] = bar->addAction(QStringLiteral("Jp2"));
+    QMenu* options = setup->addMenu(QStringLiteral("Options"));
+    QMenu* limit = options->addMenu(QStringLiteral("Recording time limit"));
+    for (Menu m : {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1})
+        makeAction(m, limit, [&s, m] { s.recordingTimeLimitClick(m); });
+    radioGroup({Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1});
+    m_useRenderer = options->addAction(QStringLiteral("Use IrfanView"));
+    m_useRenderer->setCheckable(true);
+    connect(m_useRenderer, &QAction::triggered, this, [this, &files] { run([&files] { files.toggleIrfanView(); }); });
+    makeAction(Menu::ShowDosWindows, options, [&s] { s.toggleOption(Menu::ShowDosWindows); });
 
-    // Receive front end menus.
+    QMenu* device = setup->addMenu(QStringLiteral("Sound card device"));
+    for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
+        makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
+    radioGroup({Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond});
     QMenu* squelch = setup->addMenu(QStringLiteral("               RX and WF squelch level :"));
     for (Menu m : {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40})
         makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
+    radioGroup({Menu::Squelch20, Menu::Squelch30, Menu::Squelch40});
     squelch->addSeparator();
     makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.toggleOption(Menu::AbortRecordOnSquelch); });
     QMenu* range = setup->addMenu(
         QString::fromLatin1(dsp::kCaptureRangeMenuTitle.data(), qsizetype(dsp::kCaptureRangeMenuTitle.size())));
     for (Menu m : {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz})
         makeAction(m, range, [&s, m] { s.captureRangeClick(m); });
-    makeAction(
-        Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); }, false);
-    makeAction(
-        Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); }, false);
+    radioGroup({Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz});
+    QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
+    makeCommand(Menu::CreateNewId, id, [&s] { s.idWindow().show(); });
+    makeAction(Menu::UseWaterfallId, id, [&s] { s.toggleOption(Menu::UseWaterfallId); });
+    makeAction(Menu::AddIdToFileName, setup, [&s] { s.toggleOption(Menu::AddIdToFileName); });
+    makeCommand(Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); });
+    setup->addSeparator();
+    for (Menu m : {Menu::LoopbackTest, Menu::LoopbackWithAutoRx}) makeAction(m, setup, [&s, m] { s.toggleOption(m); });
+    setup->addSeparator();
+    makeCommand(Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); });
+    makeCommand(Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); });
+
+    QMenu* com = topMenu(Menu::ComPort, "Com Port for PTT / Mute");
+    ComPortSetup& port = s.comPort();
+    connect(com, &QMenu::aboutToShow, this, [this, &port] {
+        port.menuOpened();
+        sync();
+    });
+    makeCommand(Menu::ComPortItem, com, [&port] { port.showDialog(); });
+    com->addSeparator();
+    makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
+    makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });
+    makeAction(Menu::PttRtsDtr, com, [&port] { port.pttChoice(PttLine::RtsDtr); });
+    radioGroup({Menu::PttDtr, Menu::PttRts, Menu::PttRtsDtr});
+    com->addSeparator();
+    for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
+        makeAction(m, com, [&port, m] { port.toggleAutoRecordLine(m); });
+
+    // "Program": the four launchers, and their setup.
+    ProgramLaunchers& pl = s.launchers();
+    QMenu* programs = topMenu(Menu::Count, "Program");
+    for (int n = 1; n <= 4; ++n) makeCommand(ProgramLaunchers::launcherItem(n), programs, [&pl, n] { pl.launch(n); });
+    QMenu* programSetup = programs->addMenu(QStringLiteral("Setup"));
+    for (int n = 1; n <= 4; ++n)
+        makeCommand(ProgramLaunchers::setupItem(n), programSetup, [&pl, n] { pl.showSetup(n); });
+
+    buildDisplayMenus();
+}
+
+void MainWindow::buildDisplayMenus() {
+    Station& s = m_station;
+    // The shortcuts of the waterfall's items show on them; the invisible
+    // items of the main window carry the same keys.
+    auto showKey = [](QAction* a, const QKeySequence& key) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+    };
 
     // The waterfall's popup menu; a left click turns the waterfall on and off.
     QMenu* wf = new QMenu(QStringLiteral("Waterfall :"), this);
-    makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); });
-    makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); });
-    makeAction(
-        Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); }, false);
-    makeAction(
-        Menu::WaterfallOpenWithJp2, wf, [&s] { s.waterfallToConverter(); }, false);
-    makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); });
+    wf->setObjectName(QStringLiteral("waterfallPopup"));
+    showKey(makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); }), Qt::Key_F7);
+    showKey(makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); }), Qt::Key_F8);
+    makeCommand(Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); });
+    makeCommand(Menu::WaterfallOpenWithJp2, wf, [&s] { s.waterfallToConverter(); });
+    showKey(makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); }),
+            QKeySequence(Qt::CTRL | Qt::Key_S));
     wf->addSeparator();
     makeAction(Menu::Tessaro, wf, [&s] { s.pictureModeClick(Menu::Tessaro); });
     makeAction(Menu::ChirpPix, wf, [&s] { s.pictureModeClick(Menu::ChirpPix); });
+    radioGroup({Menu::Tessaro, Menu::ChirpPix});
     wf->addSeparator();
-    makeAction(Menu::BlackAndWhite, wf, [&s] { s.setWaterfallPalette(false); });
-    makeAction(Menu::Colour, wf, [&s] { s.setWaterfallPalette(true); });
+    showKey(makeAction(Menu::BlackAndWhite, wf, [&s] { s.setWaterfallPalette(false); }),
+            QKeySequence(Qt::CTRL | Qt::Key_B));
+    showKey(makeAction(Menu::Colour, wf, [&s] { s.setWaterfallPalette(true); }), QKeySequence(Qt::CTRL | Qt::Key_C));
+    radioGroup({Menu::BlackAndWhite, Menu::Colour});
     connect(m_displays[Panel::Waterfall], &DisplayView::clicked, this, [this, wf](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) wf->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([this] { m_station.waterfallOnClick(); });
@@ -327,25 +438,28 @@ void MainWindow::buildMenus() {
 
     // The spectrum's popup menu.
     QMenu* sp = new QMenu(QStringLiteral("   Spectrum :"), this);
+    sp->setObjectName(QStringLiteral("spectrumPopup"));
     makeAction(Menu::SpectrumAverage, sp, [&s] { s.averageClick(); });
     sp->addSection(QStringLiteral("   Vert. scale :"));
     for (Menu m : {Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100})
         makeAction(m, sp, [&s, m] { s.verticalScaleClick(m); });
+    radioGroup({Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100});
     QMenu* fft = sp->addMenu(QStringLiteral("   FFT  Window :"));
     for (Menu m : {Menu::FftRectangle, Menu::FftTriangle, Menu::FftRaisedCosine, Menu::FftHamming, Menu::FftBlackman})
         makeAction(m, fft, [&s, m] { s.fftWindowClick(m); });
+    radioGroup({Menu::FftRectangle, Menu::FftTriangle, Menu::FftRaisedCosine, Menu::FftHamming, Menu::FftBlackman});
     connect(m_displays[Panel::Spectrum], &DisplayView::clicked, this, [sp](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) sp->popup(QCursor::pos());
     });
 
     // The oscilloscope's popup menu; a left click opens the recording mixer.
     QMenu* os = new QMenu(QStringLiteral("Oscilloscope :"), this);
-    makeAction(
-        Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); }, false);
-    makeAction(
-        Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); }, false);
+    os->setObjectName(QStringLiteral("oscilloscopePopup"));
+    makeCommand(Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); });
+    makeCommand(Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); });
     os->addSection(QStringLiteral("Sweep time :"));
     for (Menu m : {Menu::SweepX1, Menu::SweepX2, Menu::SweepX4}) makeAction(m, os, [&s, m] { s.sweepClick(m); });
+    radioGroup({Menu::SweepX1, Menu::SweepX2, Menu::SweepX4});
     connect(m_displays[Panel::Oscilloscope], &DisplayView::clicked, this, [this, os](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) os->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([this] { m_station.mixerClick(Menu::MixerRx); });
@@ -480,7 +594,7 @@ void MainWindow::drawAll() {
     for (auto& [id, a] : m_actions) {
         const MenuState& s = c.menu(id);
         if (!a->menu()) a->setText(q(s.caption));
-        a->setEnabled(s.enabled);
+        a->setEnabled(s.enabled && !m_withoutWindow.count(id));
         if (a->isCheckable()) a->setChecked(s.checked);
         a->setVisible(s.visible);
     }

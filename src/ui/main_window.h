@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/station.h"
@@ -41,8 +42,13 @@ protected:
 private:
     QToolButton* makeButton(Button id, QWidget* parent, QRect where);
     QLabel* makeLabel(Label id, QWidget* parent, QRect where);
+    // A menu item bound to its entry of the control model; without `run` it is
+    // an item whose window is not built yet, shown and always disabled.
     QAction* makeAction(Menu id, QMenu* menu, std::function<void()> run, bool checkable = true);
+    QAction* makeCommand(Menu id, QMenu* menu, std::function<void()> run);  // an item without a tick
+    void radioGroup(std::initializer_list<Menu> items);
     void buildMenus();
+    void buildDisplayMenus();  // the popup menus of the spectrum, waterfall and oscilloscope
     // The menu bar's menu of that title, made when it is not there yet.
     QMenu* menuNamed(const QString& title);
     void buildShortcuts();
@@ -62,6 +68,7 @@ private:
     std::map<Button, QToolButton*> m_buttons;
     std::map<Label, QLabel*> m_labels;
     std::map<Menu, QAction*> m_actions;
+    std::set<Menu> m_withoutWindow;  // items of windows still to be built
     std::map<ProgressBar, QProgressBar*> m_progress;
     std::map<Panel, QWidget*> m_panels;
     std::map<Panel, DisplayView*> m_displays;
@@ -80,7 +87,7 @@ private:
     void buildReceivedFiles();
     void syncReceivedFiles();
     bool receivedFilesEvent(QObject* watched, QEvent* e);
-    DisplayView* m_rxPage = nullptr;
+    QWidget* m_rxPage = nullptr;
     class PictureViewWidget* m_rxPicture = nullptr;
     std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
     QAction* m_stretchSmall = nullptr;
@@ -98,11 +105,10 @@ private:
     void syncTransmit();
     bool transmitEvent(QObject* watched, QEvent* e);
     QSlider* m_track = nullptr;
-    DisplayView* m_txPage = nullptr;
+    class TxPictureWidget* m_txPage = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;
-    std::string m_txPictureKey;
 
     // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
     void buildRepair();

@@ -1,8 +1,8 @@
 // The main window's share of the JPEG 2000 converter: its window, the text
-// overlay and image adjust windows, and the ways in: "Jp2 picture format
-// converter" and the "Jp2" item of the bar, the scanner items forwarded to
-// the converter's. "Load image with Jp2 converter" and the two "Open with
-// Jp2conv." items are made with their menus.
+// overlay and image adjust windows, and the scanner items forwarded to the
+// converter's. The other ways in ("Load image with Jp2 converter", "Jp2
+// picture format converter", the "Jp2" item of the bar, the two "Open with
+// Jp2conv.") are made with their menus.
 #include <QAction>
 #include <QMenu>
 
@@ -20,12 +20,6 @@ void MainWindow::buildConverter() {
     addWindow(converter);
     addWindow(new TextOverlayDialog(c.overlay(), this));
     addWindow(new ImageAdjustDialog(c.imageAdjust(), this));
-
-    TransmitChain& tx = s.tx();
-    makeAction(
-        Menu::Jp2Converter, m_actions[Menu::Tools]->menu(), [&tx] { tx.convertPictureFormat(); }, false);
-    connect(m_actions[Menu::Jp2], &QAction::triggered, this,
-            [this, &tx] { run([&tx] { tx.convertPictureFormat(); }); });
 
     // The scanner items of the converter, also under "File" here.
     QMenu* file = m_actions[Menu::File]->menu();

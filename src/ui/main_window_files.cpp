@@ -1,19 +1,17 @@
 // The main window's part of received-file handling: the RX picture on the
 // RX tab with its popup menu, Timer4 (the outside renderer's clipboard wait),
-// "Save received file", "Use IrfanView", the View menu's picture and text
-// viewers, and the two viewer windows.
+// and the picture and text viewer windows.
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/display_view.h"
 #include "ui/main_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
+#include "ui/qt_colour.h"
 #include "ui/text_viewer_window.h"
 
 namespace tavolk {
@@ -30,6 +28,7 @@ void MainWindow::buildReceivedFiles() {
     m_rxPicture->setToolTip(QStringLiteral("Left click to open - Right click : menu."));
     m_rxPicture->setCursor(Qt::PointingHandCursor);
     auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("rxPicturePopup"));
     auto command = [&](const char* caption, std::function<void()> run) {
         QAction* a = popup->addAction(QString::fromLatin1(caption));
         if (run)
@@ -43,10 +42,10 @@ void MainWindow::buildReceivedFiles() {
     command("Copy", [&files] { files.copyPicture(); });
     command("Save", [&files] { files.saveReceivedFile(); });
     command("Open with Jp2conv.", [&s] { s.rxPictureToConverter(); });
-    // These hand the file to windows that come with the transmit side, the
-    // splitter and the waterfall pictures.
-    command("Codify for TX", nullptr);
-    command("Split and codify for TX", nullptr)->setEnabled(false);
+    command("Codify for TX", [&s] { s.tx().recodeReceivedFile(); });
+    // These hand the file to windows still to be built: the splitter and the
+    // waterfall pictures. They stay disabled until then.
+    command("Split and codify for TX", nullptr);
     command("Create waterfall picture", nullptr);
     popup->addSeparator();
     m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));
@@ -55,6 +54,8 @@ void MainWindow::buildReceivedFiles() {
         m_station.receivedFiles().toggleStretchSmall();
         sync();
     });
+    QAction* background = popup->addAction(QStringLiteral("Background color"));
+    connect(background, &QAction::triggered, this, [this] { run([this] { m_station.pictureBackgroundClick(); }); });
     connect(m_rxPicture, &PictureViewWidget::clicked, this, [this, popup](Qt::MouseButton b) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([this] { m_station.receivedFiles().rxPictureClick(); });
@@ -71,28 +72,6 @@ void MainWindow::buildReceivedFiles() {
         sync();
     });
     timer4->start();
-
-    // Menus: "File", "Setup" / "Options", "View".
-    QMenu* file = m_actions[Menu::File]->menu();
-    if (!m_actions.count(Menu::SaveReceived))
-        makeAction(
-            Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); }, false);
-    QMenu* setup = menuNamed(QStringLiteral("Setup"));
-    QMenu* options = nullptr;
-    for (QAction* a : setup->actions())
-        if (a->menu() && a->text() == QStringLiteral("Options")) options = a->menu();
-    if (!options) options = setup->addMenu(QStringLiteral("Options"));
-    m_useRenderer = options->addAction(QStringLiteral("Use IrfanView"));
-    m_useRenderer->setCheckable(true);
-    connect(m_useRenderer, &QAction::triggered, this, [this] {
-        m_station.receivedFiles().toggleIrfanView();
-        sync();
-    });
-    QMenu* view = menuNamed(QStringLiteral("View"));
-    QAction* pictures = view->addAction(QStringLiteral("Pictures (*.jp2, *.jpc, *.jpg, *.gif, *.png, *.pcx, *.bmp)"));
-    connect(pictures, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().viewPictures(); }); });
-    QAction* texts = view->addAction(QStringLiteral("Text files (*.txt)  or  *.html  *.htm  files"));
-    connect(texts, &QAction::triggered, this, [this] { run([this] { m_station.receivedFiles().viewTextFiles(); }); });
 
     addWindow(new PictureViewerWindow(
         s.pictureViewer(), [&files] { files.viewerCopyClick(); }, this));
@@ -111,9 +90,8 @@ void MainWindow::syncReceivedFiles() {
     const ReceivedFiles& files = m_station.receivedFiles();
     if (!m_rxPicture) return;
     m_rxPicture->refresh();
-    for (const auto& [action, wired] : m_rxPictureCommands)
-        if (action->text() != QStringLiteral("Split and codify for TX"))
-            action->setEnabled(wired && files.pictureCommandsEnabled());
+    m_rxPicture->setBackground(toQColor(ColourValue(m_station.settings().PictureBackground)));
+    for (const auto& [action, wired] : m_rxPictureCommands) action->setEnabled(wired && files.pictureCommandsEnabled());
     m_stretchSmall->setChecked(m_station.settings().StretchRxPicture);
     m_useRenderer->setChecked(m_station.settings().UseIrfanView);
 }

@@ -1,20 +1,19 @@
-// The main window's share of the transmit chain: the file menu's transmit
-// items, the timers Timer1, Timer3 and Timer5, the TX level track bar, the TX
-// picture and the mode and waterfall ID windows.
+// The main window's share of the transmit chain: the timers Timer1, Timer3
+// and Timer5, the TX level track bar, the TX picture with its popup menu, and
+// the mode, waterfall ID and waterfall message windows.
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
-#include "ui/display_view.h"
 #include "ui/main_window.h"
 #include "ui/mode_window.h"
+#include "ui/qt_colour.h"
 #include "ui/qt_text_renderer.h"
+#include "ui/tx_picture_widget.h"
 #include "ui/waterfall_id_dialog.h"
 #include "ui/waterfall_message_dialog.h"
 
@@ -23,45 +22,14 @@ namespace tavolk {
 void MainWindow::buildTransmitChain() {
     Station& s = m_station;
     TransmitChain& tx = s.tx();
-    QMenu* file = menuNamed(QStringLiteral("File"));
-    makeAction(
-        Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); }, false);
-    makeAction(
-        Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); }, false);
-    makeAction(
-        Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); }, false);
-    file->addSeparator();
-    makeAction(
-        Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); }, false);
-    makeAction(
-        Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); }, false);
-    makeAction(
-        Menu::QuickLoadWfMessage, file, [&tx] { tx.quickLoadWaterfallMessage(); }, false);
-    makeAction(
-        Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); }, false);
-    makeAction(
-        Menu::QuickLoadWfPicture, file, [&tx] { tx.quickLoadWaterfallPicture(); }, false);
-    makeAction(
-        Menu::SaveTxFileAsPrecoded, file, [&tx] { tx.saveAsPrecoded(); }, false);
-    file->addSeparator();
-    makeAction(
-        Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); }, false);
-
-    QMenu* setup = menuNamed(QStringLiteral("Setup"));
-    QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
-    makeAction(
-        Menu::CreateNewId, id, [&s] { s.idWindow().show(); }, false);
-    makeAction(
-        Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); }, false);
-    for (Menu m : {Menu::AddIdToFileName, Menu::LoopbackTest, Menu::SendBbr})
-        makeAction(m, setup, [&s, m] { s.toggleOption(m); });
-
     // The TX picture's popup menu; a left click opens the file.
     auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("txPicturePopup"));
+    makeCommand(Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); });
     makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.toggleStretchSmallTx(); });
-    makeAction(
-        Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); }, false);
-    connect(m_txPage, &DisplayView::clicked, this, [this, popup, &tx](Qt::MouseButton b, QPoint) {
+    QAction* background = popup->addAction(QStringLiteral("Background color"));
+    connect(background, &QAction::triggered, this, [this] { run([this] { m_station.pictureBackgroundClick(); }); });
+    connect(m_txPage, &TxPictureWidget::clicked, this, [this, popup, &tx](Qt::MouseButton b) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([&tx] { tx.txPreviewClick(); });
     });
@@ -126,38 +94,7 @@ void MainWindow::syncTransmit() {
     }
     setCursor(m_station.controls().busyCursor ? Qt::BusyCursor : Qt::ArrowCursor);
 
-    // The TX picture: a picture file (stretched or at its own size), text on it.
-    std::string key = s.picture.file + (s.picture.stretch ? "|s" : "|n");
-    for (const auto& t : s.picture.texts)
-        key += "|" + std::to_string(t.x) + "," + std::to_string(t.y) +
-               (t.onYellow  ? "y"
-                : t.onWhite ? "w"
-                            : "") +
-               t.text;
-    if (key != m_txPictureKey) {
-        m_txPictureKey = key;
-        const QSize size = m_txPage->size();
-        QImage page(size, QImage::Format_RGB32);
-        page.fill(s.picture.file.empty() ? Qt::white : QColor(128, 128, 128));
-        QPainter p(&page);
-        if (!s.picture.file.empty()) {
-            const QImage picture(QString::fromStdString(s.picture.file));
-            if (!picture.isNull()) {
-                const QImage shown =
-                    s.picture.stretch ? picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation) : picture;
-                p.drawImage((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2, shown);
-            }
-        }
-        for (const auto& t : s.picture.texts) {
-            const QString text = QString::fromStdString(t.text);
-            if (t.onWhite || t.onYellow)
-                p.fillRect(QRect(QPoint(t.x, t.y), p.fontMetrics().size(0, text)), t.onYellow ? Qt::yellow : Qt::white);
-            p.setPen(Qt::black);
-            p.drawText(t.x, t.y + p.fontMetrics().ascent(), text);
-        }
-        p.end();
-        m_txPage->setImage(page);
-    }
+    m_txPage->refresh(toQColor(ColourValue(m_station.settings().PictureBackground)));
 }
 
 }  // namespace tavolk

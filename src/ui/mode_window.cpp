@@ -3,39 +3,62 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QMouseEvent>
+
 #include "ui/qt_colour.h"
 
 namespace tavolk {
 
+namespace {
+
+constexpr int kColumns = 7;
+
+}  // namespace
+
 ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent) : ModelWindow(tx.modeWindow(), parent, Qt::Tool), m_tx(tx) {
     setMouseTracking(true);
+    // One grid: the column captions and the values of every row share its
+    // columns, so each value stands under its caption. A row is a coloured
+    // panel across all columns, its values laid on top of it.
     auto* grid = new QGridLayout(this);
-    const char* header[] = {
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(3);
+    const char* header[kColumns] = {
         "Mode", "Carriers", "Redund. (%)", "Bandwidth (Hz)", "Interleave", "Bit rate (bits/sec)", "Symbol rate (Baud)"};
     m_header = new QWidget(this);
-    auto* headerRow = new QGridLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 7; ++i) headerRow->addWidget(new QLabel(QString::fromLatin1(header[i]), m_header), 0, i);
     m_header->setMouseTracking(true);
     m_header->installEventFilter(this);
-    grid->addWidget(m_header, 0, 0);
-    const char* rows[] = {
-        "Fenzo 11            8        10        1840        None        866        122.5",
-        "Fenzo 12 (default)  8        20        1840        None        765        122.5",
-        "Fenzo 13            8        40        1840        None        563        122.5",
-        "Fenzo 14            8        70        1840        None        291        122.5",
+    grid->addWidget(m_header, 0, 0, 1, kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+        auto* caption = new QLabel(QString::fromLatin1(header[c]), this);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setContentsMargins(6, 2, 6, 2);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        grid->addWidget(caption, 0, c);
+    }
+    const char* rows[4][kColumns] = {
+        {"Fenzo 11", "8", "10", "1840", "None", "866", "122.5"},
+        {"Fenzo 12 (default)", "8", "20", "1840", "None", "765", "122.5"},
+        {"Fenzo 13", "8", "40", "1840", "None", "563", "122.5"},
+        {"Fenzo 14", "8", "70", "1840", "None", "291", "122.5"},
     };
-    QFont mono(QStringLiteral("Liberation Mono"));
-    for (int i = 0; i < 4; ++i) {
-        auto* row = new QLabel(QString::fromLatin1(rows[i]), this);
-        row->setFont(mono);
+    for (int r = 0; r < 4; ++r) {
+        auto* row = new QWidget(this);
         row->setAutoFillBackground(true);
         row->setMouseTracking(true);
+        row->setCursor(Qt::PointingHandCursor);
         row->installEventFilter(this);
-        m_rows[std::size_t(i)] = row;
-        grid->addWidget(row, i + 1, 0);
+        m_rows[std::size_t(r)] = row;
+        grid->addWidget(row, r + 1, 0, 1, kColumns);
+        for (int c = 0; c < kColumns; ++c) {
+            auto* value = new QLabel(QString::fromLatin1(rows[r][c]), this);
+            value->setAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            value->setContentsMargins(6, 3, 6, 3);
+            // The row under the values takes the mouse.
+            value->setAttribute(Qt::WA_TransparentForMouseEvents);
+            grid->addWidget(value, r + 1, c);
+        }
     }
-    grid->addWidget(new QLabel(QStringLiteral("Future modes ..."), this), 5, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Future modes ..."), this), 5, 0, 1, kColumns);
     installEventFilter(this);
 }
 
@@ -49,6 +72,11 @@ bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
         if (watched != m_rows[std::size_t(i)]) continue;
         if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
             m_tx.modeRowHover(11 + i);
+            // Taken here: passed on, the move would reach the window as a
+            // move over the panel, which gives the row its colour back.
+            return e->type() == QEvent::MouseMove;
+        } else if (e->type() == QEvent::Leave) {
+            m_tx.modeRowHover(0);  // off the row: over the panel, or on to another row
         } else if (e->type() == QEvent::MouseButtonPress) {
             m_tx.modeRowClick(11 + i);
             return true;

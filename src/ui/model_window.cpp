@@ -1,6 +1,9 @@
 #include "ui/model_window.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "model/window_model.h"
 
@@ -27,7 +30,10 @@ void ModelWindow::sync() {
         draw();
     }
     if (m_model.visible()) {
-        if (!isVisible()) show();
+        if (!isVisible()) {
+            if (!m_placed) placeOnFirstShow();
+            show();
+        }
         if (m_model.showRequests() != m_shownRequests) {
             raise();
             activateWindow();
@@ -37,6 +43,22 @@ void ModelWindow::sync() {
     }
     m_shownRequests = m_model.showRequests();
     m_syncing = false;
+}
+
+// A window that was given no place of its own opens over the main window;
+// every window opens whole on the screen.
+void ModelWindow::placeOnFirstShow() {
+    m_placed = true;
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(pos(), size());
+    if (!testAttribute(Qt::WA_Moved) && owner && owner->isVisible()) frame.moveCenter(owner->frameGeometry().center());
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    move(frame.topLeft());
 }
 
 void ModelWindow::closedByOperator() { m_model.hideWindow(); }

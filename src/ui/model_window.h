@@ -32,11 +32,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void placeOnFirstShow();
+
     WindowModel& m_model;
     unsigned m_shownRequests = 0;
     unsigned m_drawnRevision = 0;
     bool m_drawn = false;
     bool m_syncing = false;
+    bool m_placed = false;
 };
 
 }  // namespace tavolk

@@ -28,8 +28,18 @@ void PictureViewWidget::refresh() {
     update();
 }
 
+void PictureViewWidget::setBackground(const QColor& colour) {
+    if (colour == m_background) return;
+    m_background = colour;
+    update();
+}
+
 void PictureViewWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (m_image.isNull() && m_view.texts.empty()) {
+        p.fillRect(rect(), m_background);
+        return;
+    }
     if (m_image.isNull()) {
         // A cleared picture control: white, with whatever was written on it.
         p.fillRect(rect(), Qt::white);
@@ -39,7 +49,7 @@ void PictureViewWidget::paintEvent(QPaintEvent*) {
             p.drawText(t.x, t.y + ascent, QString::fromLocal8Bit(t.text.data(), qsizetype(t.text.size())));
         return;
     }
-    p.fillRect(rect(), palette().window());
+    p.fillRect(rect(), m_background);
     if (!m_view.stretch) {
         p.drawImage(0, 0, m_image);
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Draws one of the core's picture controls (PictureView): the picture at
 // natural size in the top-left corner, or scaled into the widget keeping its
-// aspect; or a white canvas with the lines of text written on it.
+// aspect, on the panel's background; or a white canvas with the lines of text
+// written on it; or, empty, the background alone.
 #include <QImage>
 #include <QWidget>
 
@@ -15,6 +16,7 @@ public:
     explicit PictureViewWidget(const PictureView& view, QWidget* parent = nullptr);
     // Redraws when the view changed since the last call.
     void refresh();
+    void setBackground(const QColor& colour);
     static QImage toImage(const Bitmap& b);
 
 signals:
@@ -29,6 +31,7 @@ private:
     unsigned m_revision = ~0u;
     const Bitmap* m_shown = nullptr;
     QImage m_image;
+    QColor m_background = Qt::gray;
 };
 
 }  // namespace tavolk

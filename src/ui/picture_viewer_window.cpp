@@ -15,6 +15,7 @@ PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<vo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_picture);
+    m_picture->setBackground(palette().color(QPalette::Window));  // the window's own, around a picture
     connect(m_picture, &PictureViewWidget::clicked, this, [this](Qt::MouseButton b) {
         if (b != Qt::LeftButton) return;
         m_viewer.toggleTrueSize();

@@ -16,6 +16,11 @@ QString QtOperator::toQt(const std::string& text) {
     return s;
 }
 
+void QtOperator::inform(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
 void QtOperator::warn(const std::string& text) { QMessageBox::warning(m_parent, QStringLiteral("TAVOLK"), toQt(text)); }
 
 void QtOperator::error(const std::string& text) {

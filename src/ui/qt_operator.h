@@ -9,6 +9,7 @@ namespace tavolk {
 class QtOperator final : public Operator {
 public:
     void setParent(QWidget* parent) { m_parent = parent; }
+    void inform(const std::string& text) override;
     void warn(const std::string& text) override;
     void error(const std::string& text) override;
     bool confirm(const std::string& text) override;

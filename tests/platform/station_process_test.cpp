@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -46,6 +48,27 @@ TEST(StationProcess, SigtermInAnEmptyFolderLeavesFoldersAndSettings) {
     ASSERT_EQ(lines.size(), 84u);
     const std::vector<std::string> first11 = {"COM1", "\\", "\\", "50", "NOCALL", "1", "0", "1", "0", "RTS", "-1"};
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11), first11);
+}
+
+// The sound libraries report every device they probe and cannot open; at a
+// start that reads like a crash. The terminal gets none of it.
+TEST(StationProcess, StartsWithoutTheSoundLibrariesProbingOnTheTerminal) {
+    ASSERT_TRUE(fs::exists(kStation)) << kStation;
+    test::PulseSession pulse;
+    test::TempDir dir;
+    test::StationProcess station(kStation, dir.path());
+    ASSERT_TRUE(station.started());
+    waitUntilUp(dir.path());
+    EXPECT_TRUE(station.terminate(SIGTERM, 20));
+    std::ifstream log(dir / "stderr.log");
+    std::string line;
+    int lines = 0;
+    while (std::getline(log, line)) {
+        ++lines;
+        for (const char* probing : {"ALSA lib", "jack", "Jack", "Cannot connect to server"})
+            EXPECT_EQ(line.find(probing), std::string::npos) << line;
+    }
+    EXPECT_LT(lines, 10);
 }
 
 TEST(StationProcess, OldSettingsAreValidatedAndWrittenBackOnCtrlC) {

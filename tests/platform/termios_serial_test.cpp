@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace tavolk {
 namespace {
@@ -16,6 +18,20 @@ TEST(TermiosSerial, ComNamesMapToTtySDevices) {
     EXPECT_EQ(TermiosSerial::devicePath("COM12"), "/dev/ttyS11");
     EXPECT_EQ(TermiosSerial::devicePath("/dev/ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(TermiosSerial::devicePath("COMX"), "COMX");
+}
+
+// A stable link names the device it points at, as the port list does.
+TEST(TermiosSerial, ALinkNamesTheDeviceItPointsAt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tavolk-serial-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "ttyUSB7") << "";
+    fs::create_symlink(dir / "ttyUSB7", dir / "usb-FTDI_adapter-if00-port0");
+    TermiosSerial port;
+    EXPECT_EQ(port.deviceOf((dir / "usb-FTDI_adapter-if00-port0").string()), (dir / "ttyUSB7").string());
+    EXPECT_EQ(port.deviceOf((dir / "ttyUSB7").string()), (dir / "ttyUSB7").string());
+    EXPECT_EQ(port.deviceOf("COM2"), "/dev/ttyS1");
+    fs::remove_all(dir);
 }
 
 TEST(TermiosSerial, MissingPortReportsAndStaysClosed) {

@@ -299,6 +299,13 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
     ASSERT_EQ(op.boxes.size(), 2u);
     EXPECT_EQ(op.boxes[0].text, "The # of good bytes NOT requiring any repair = 626");
     EXPECT_EQ(op.boxes[1].text, "The new data file still has 274 bad bytes out of 900 bytes");
+    // What the repair achieved is no fault: plain boxes, as the help is.
+    EXPECT_EQ(op.boxes[0].kind, "inform");
+    EXPECT_EQ(op.boxes[1].kind, "inform");
+    mm.showHelp();
+    ASSERT_EQ(op.boxes.size(), 3u);
+    EXPECT_EQ(op.boxes[2].kind, "inform");
+    EXPECT_EQ(op.boxes[2].text, MapMaker::kHelpText);
     const std::string improved = damaged(good, "++-+");
     EXPECT_EQ(readFile(c1("pic.jp2")), improved);
     EXPECT_EQ(readFile(c1("pic.jp2.map")), readFile(dir / "fixed" / "Fixed-pic.jp2.map"));
@@ -311,7 +318,7 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
 
     receive(damaged(good, "+-++"), {.marks = "+-++"});
     mm.loadReception();
-    EXPECT_EQ(op.boxes.size(), 2u);
+    EXPECT_EQ(op.boxes.size(), 3u);  // a full repair says so on the status line alone
     EXPECT_EQ(readFile(dir / "autosave" / "pic.jp2"), good);
     EXPECT_EQ(controls.label(Label::RxStatus).text, MapMaker::kFixedText);
     EXPECT_FALSE(fs::exists(c1("pic.jp2")));

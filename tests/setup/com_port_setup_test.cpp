@@ -84,7 +84,8 @@ TEST(ComPortSetup, DialogDisableThenCancelReopensThePort) {
     EXPECT_TRUE(r.setup.dialog().visible());
     EXPECT_FALSE(r.setup.dialog().okEnabled());
     EXPECT_FALSE(r.setup.dialog().disabled());
-    EXPECT_EQ(r.setup.dialog().ports(), (std::vector<std::string>{"COM1", "/dev/ttyS0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(r.setup.dialog().ports(), (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(r.setup.dialog().selected(), "/dev/ttyS0");
 
     r.setup.dialogDisabled(true);
     EXPECT_FALSE(r.serial.isOpen());
@@ -112,7 +113,42 @@ TEST(ComPortSetup, DialogSelectMovesTheOpenPortAndCancelGivesItBack) {
     r.setup.dialogCancel();
     EXPECT_EQ(r.settings.ComPortName, "COM1");
     EXPECT_EQ(r.serial.opened.back(), "COM1");
-    EXPECT_EQ(r.setup.dialog().selected(), "COM1");
+    EXPECT_EQ(r.setup.dialog().selected(), "/dev/ttyS0");
+}
+
+// The list names each port once, by its device: the stored name shows as
+// the device it means, or first when the machine does not list it now; the
+// port in use chosen again keeps its stored name and stays open.
+TEST(ComPortSetup, DialogListsEachPortOnceByItsDevice) {
+    struct Case {
+        const char* stored;
+        std::vector<std::string> listed;
+        std::vector<std::string> shown;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {"COM1", {"/dev/ttyS0", "/dev/ttyUSB0"}, {"/dev/ttyS0", "/dev/ttyUSB0"}, "/dev/ttyS0"},
+        {"COM2", {"/dev/ttyS0", "/dev/ttyS1"}, {"/dev/ttyS0", "/dev/ttyS1"}, "/dev/ttyS1"},
+        {"/dev/ttyUSB0", {"/dev/ttyS0", "/dev/ttyUSB0"}, {"/dev/ttyS0", "/dev/ttyUSB0"}, "/dev/ttyUSB0"},
+        {"COM3", {"/dev/ttyUSB0"}, {"/dev/ttyS2", "/dev/ttyUSB0"}, "/dev/ttyS2"},
+        {"/dev/ttyACM0", {}, {"/dev/ttyACM0"}, "/dev/ttyACM0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Rig r(false);
+        r.settings.ComPortName = c.stored;
+        r.settings.ComPortEnabled = true;
+        r.setup.reopenIfEnabled();
+        r.serial.ports = c.listed;
+        r.setup.showDialog();
+        EXPECT_EQ(r.setup.dialog().ports(), c.shown);
+        EXPECT_EQ(r.setup.dialog().selected(), c.selected);
+        const std::size_t opens = r.serial.opened.size();
+        r.setup.dialogSelect(c.selected);
+        EXPECT_EQ(r.settings.ComPortName, c.stored);
+        EXPECT_EQ(r.serial.opened.size(), opens);
+        EXPECT_TRUE(r.serial.isOpen());
+    }
 }
 
 TEST(ComPortSetup, EnablingInTheDialogOpensAndOkKeepsIt) {

@@ -23,6 +23,7 @@ public:
         std::string kind;
         std::string text;
     };
+    void inform(const std::string& t) override { boxes.push_back({"inform", t}); }
     void warn(const std::string& t) override { boxes.push_back({"warn", t}); }
     void error(const std::string& t) override { boxes.push_back({"error", t}); }
     bool confirm(const std::string& t) override {

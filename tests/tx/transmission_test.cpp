@@ -254,6 +254,40 @@ TEST(Transmission, CountdownTextsOfEveryKind) {
     }
 }
 
+// "Ext./Mix. loop-back test" keeps the station listening while it sends, so
+// that its own signal comes back through the mixer or an outside loop; its
+// auto RX item counts only while the test is on.
+TEST(Transmission, TheLoopBackTestKeepsTheCaptureRunningWhileSending) {
+    struct Case {
+        const char* what;
+        Button button;
+    };
+    const Case cases[] = {
+        {"RDFT file", Button::Transmit}, {"tuning tones", Button::Tuning}, {"1750 Hz", Button::Tone1750}};
+    for (const Case& c : cases) {
+        for (const bool loopBack : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (loopBack ? ", loop-back test on" : ", loop-back test off"));
+            TxFixture f;
+            f.ready(441000);
+            if (loopBack) f.st().toggleOption(Menu::LoopbackTest);
+            EXPECT_EQ(f.st().settings().LoopbackTest, loopBack);
+            EXPECT_EQ(f.c().menu(Menu::LoopbackWithAutoRx).enabled, loopBack);
+            f.press(c.button);
+            ASSERT_TRUE(f.serial.rts);
+            EXPECT_EQ(f.soundIn.running, loopBack);
+            EXPECT_TRUE(f.st().capture().running());  // paused, never closed
+        }
+    }
+    // The auto RX item cannot be ticked while the test is off.
+    TxFixture f;
+    f.st().toggleOption(Menu::LoopbackWithAutoRx);
+    EXPECT_FALSE(f.st().settings().LoopbackWithAutoRx);
+    f.st().toggleOption(Menu::LoopbackTest);
+    f.st().toggleOption(Menu::LoopbackWithAutoRx);
+    EXPECT_TRUE(f.st().settings().LoopbackWithAutoRx);
+    EXPECT_TRUE(f.c().menu(Menu::LoopbackWithAutoRx).checked);
+}
+
 TEST(Transmission, TonesUseTheirFilesAndGiveBackTheCounter) {
     TxFixture f;
     f.ready(441000);

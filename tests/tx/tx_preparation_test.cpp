@@ -45,6 +45,39 @@ TEST(TxPreparation, SizeChecksDecideBetweenCodingAskingAndRefusing) {
     }
 }
 
+// The last received file goes out again from a copy in "tavtemp": files in
+// the install folder are never sent. The copy of the time before goes first;
+// a name that is gone is "File not found !" and leaves the TX file as it was.
+TEST(TxPreparation, TheReceivedFileIsCodedAgainFromACopyInTavtemp) {
+    TxFixture f;
+    f.sized(f.dir / "first.txt", 3000);
+    f.st().scratch().rxFile = "first.txt";
+    f.tx().recodeReceivedFile();
+    const fs::path tavtemp = f.dir / "tavtemp";
+    EXPECT_EQ(f.tx().state().txFile, (tavtemp / "first.txt").string());
+    EXPECT_EQ(f.tx().state().txFolder, tavtemp.string());
+    EXPECT_TRUE(fs::exists(tavtemp / "first.txt"));
+    EXPECT_TRUE(fs::exists(f.dir / "first.txt")) << "the received file itself stays";
+    std::string args;
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
+    EXPECT_EQ(args, "NOCALL-first.txt 20");
+    EXPECT_FALSE(f.c().menu(Menu::DecodeSelfTest).enabled);
+
+    f.coderSucceeds(44100);
+    f.clock.advance(1000);
+    f.tx().codingMonitorTick();
+    f.sized(f.dir / "second.txt", 2000);
+    f.st().scratch().rxFile = "second.txt";
+    f.tx().recodeReceivedFile();
+    EXPECT_FALSE(fs::exists(tavtemp / "first.txt"));
+    EXPECT_TRUE(fs::exists(tavtemp / "second.txt"));
+
+    f.st().scratch().rxFile = "gone.txt";
+    f.tx().recodeReceivedFile();
+    EXPECT_EQ(f.op.boxes.back().text, "File not found !");
+    EXPECT_EQ(f.tx().state().txFile, (tavtemp / "second.txt").string());
+}
+
 TEST(TxPreparation, QuestionEstimatesTheAirTimeAndNoKeepsThePreviousFile) {
     TxFixture f;
     f.tx().state().txFile = "/earlier/choice.jpg";

@@ -1,11 +1,13 @@
 // The main window offscreen: it shows what the station's control model says
 // and hands the operator's keys and clicks to the station.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -15,52 +17,49 @@
 
 #include <fstream>
 
-#include "app/station.h"
 #include "support/decoder_log_fixture.h"
-#include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "ui/application.h"
 #include "ui/com_port_dialog.h"
 #include "ui/cpu_speed_window.h"
+#include "ui/help_viewer_window.h"
 #include "ui/main_window.h"
 #include "ui/map_maker_window.h"
 #include "ui/mode_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
+#include "ui/qt_colour.h"
 #include "ui/report_chooser_window.h"
+#include "ui/tx_picture_widget.h"
 #include "ui/waterfall_id_dialog.h"
 #include "ui/waterfall_message_dialog.h"
+#include "ui_rig.h"
 
 using namespace tavolk;
+
+namespace {
+
+// The mode window's row panel under a row's first value.
+QWidget* modeRow(QWidget* modes, const char* mode) {
+    for (QLabel* l : modes->findChildren<QLabel*>())
+        if (l->text() == QString::fromLatin1(mode)) return modes->childAt(l->geometry().center());
+    return nullptr;
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        test::TempDir dir;
-        test::FakeOperator op;
-        test::FakeSoundInput soundIn;
-        test::FakeSoundOutput soundOut;
-        test::FakeSerial serial;
-        test::FakeLauncher launcher;
-        test::FakeClipboard clipboard;
-        Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
-        std::unique_ptr<MainWindow> window;
-        Rig() {
-            station.FormCreate();
-            window = std::make_unique<MainWindow>(station);
-            window->show();
-            station.FormActivate();
-            window->sync();
-        }
-        QToolButton* button(const QString& text) {
-            for (auto* b : window->findChildren<QToolButton*>())
-                if (b->text() == text) return b;
-            return nullptr;
-        }
-    };
+    using Rig = test::UiRig;
 
 private slots:
     void captionTabsAndLayout() {
+        // No display name: the window system would add it to every caption.
+        setUpApplication();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("TAVOLK"));
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+        setUpApplication();
         Rig r;
         QCOMPARE(r.window->windowTitle(), QStringLiteral(" TAVOLK  Ver 1.57     NOCALL"));
         QTabBar* tabs = r.window->tabBar();
@@ -75,6 +74,20 @@ private slots:
             QVERIFY2(r.button(QString::fromLatin1(caption)), caption);
         QVERIFY(!r.button(QStringLiteral("Transmit"))->isEnabled());
         QVERIFY(!r.button(QStringLiteral("Decode"))->isEnabled());
+
+        // Labels read whole from the start.
+        QLabel* cursor = nullptr;
+        QLabel* level = nullptr;
+        for (QLabel* l : r.window->findChildren<QLabel*>()) {
+            if (l->text() == QStringLiteral("---     ")) cursor = l;
+            if (l->text() == QStringLiteral(" TX wave out level ")) level = l;
+        }
+        QVERIFY2(cursor, "the cursor frequency reads \"---     \" before the mouse is over a display");
+        QVERIFY(level);
+        QVERIFY2(level->width() >= level->fontMetrics().horizontalAdvance(level->text()),
+                 qPrintable(QStringLiteral("%1 px for %2 px of text")
+                                .arg(level->width())
+                                .arg(level->fontMetrics().horizontalAdvance(level->text()))));
     }
 
     void tabClickReachesTheStation() {
@@ -223,6 +236,29 @@ private slots:
         QTest::mouseClick(pushButton(chooser, QStringLiteral("Cancel")), Qt::LeftButton);
         QVERIFY(!chooser->isVisible());
     }
+    // "MapMaker log files" shows the chosen log in a fixed-pitch font, so the
+    // columns of its block lines stand one under the other.
+    void mapMakerLogInAFixedFont() {
+        Rig r;
+        const auto log = r.dir / "corrupt-#1" / "pic.jp2.log";
+        std::ofstream(log) << "  0  at      0  len 274   ||     +\r\n  1  at    274  len 274   ||     -\r\n";
+        r.op.files.push_back(log.string());
+        QAction* item = nullptr;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("MapMaker log files")) item = a;
+        QVERIFY(item);
+        item->trigger();
+        auto* viewer = r.window->findChild<HelpViewerWindow*>();
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("TAVOLK Log file : ") + QString::fromStdString(log.string()));
+        QVERIFY(viewer->text().contains(QStringLiteral("len 274   ||     -")));
+        auto* text = viewer->findChild<QPlainTextEdit*>();
+        QVERIFY(text);
+        QVERIFY2(QFontInfo(text->font()).fixedPitch(), qPrintable(QFontInfo(text->font()).family()));
+        QCOMPARE(text->fontMetrics().horizontalAdvance(QStringLiteral("i")),
+                 text->fontMetrics().horizontalAdvance(QStringLiteral("W")));
+    }
+
     // "CPU cod/decod speed info" opens the window with the station's figures.
     void cpuSpeedInfoWindow() {
         Rig r;
@@ -263,14 +299,17 @@ private slots:
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         auto* list = dialog->findChild<QListWidget*>();
         QVERIFY(list);
-        QCOMPARE(list->count(), 3);
-        QCOMPARE(list->currentItem()->text(), QStringLiteral("COM1"));
+        // Each port once, by its device: the stored "COM1" is /dev/ttyS0.
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("/dev/ttyS0"));
         QPushButton* ok = nullptr;
         for (auto* b : dialog->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("OK")) ok = b;
         QVERIFY(ok && !ok->isEnabled());
 
-        const QRect row = list->visualItemRect(list->item(2));
+        const QRect row = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
         QCOMPARE(r.station.settings().ComPortName, std::string("/dev/ttyUSB0"));
         QCOMPARE(r.serial.opened.back(), std::string("/dev/ttyUSB0"));
@@ -335,13 +374,147 @@ private slots:
         QTest::mouseClick(r.button(QStringLiteral("Z12")), Qt::LeftButton);
         auto* modes = r.window->findChild<ModeWindow*>();
         QVERIFY(modes && modes->isVisible());
-        QLabel* fenzo14 = nullptr;
-        for (QLabel* l : modes->findChildren<QLabel*>())
-            if (l->text().startsWith(QStringLiteral("Fenzo 14"))) fenzo14 = l;
+        QWidget* fenzo14 = modeRow(modes, "Fenzo 14");
         QVERIFY(fenzo14);
         QTest::mouseClick(fenzo14, Qt::LeftButton);
         QVERIFY(!modes->isVisible());
         QVERIFY(r.button(QStringLiteral("Z14")));
+    }
+
+    // Every value of the mode window stands under its column's caption; the
+    // row of the mode in use is lime, the row under the mouse aqua, and only
+    // that one.
+    void modeWindowColumnsAndRows() {
+        Rig r;
+        QTest::mouseClick(r.button(QStringLiteral("Z12")), Qt::LeftButton);
+        auto* modes = r.window->findChild<ModeWindow*>();
+        QVERIFY(modes && modes->isVisible());
+        QCOMPARE(modes->windowTitle(), QStringLiteral("  TAVOLK    TX RDFT modes   Click to select"));
+        QApplication::processEvents();
+        auto label = [&](const char* text, int nth = 0) -> QLabel* {
+            for (QLabel* l : modes->findChildren<QLabel*>())
+                if (l->text() == QString::fromLatin1(text) && nth-- == 0) return l;
+            return nullptr;
+        };
+        const char* columns[] = {"Mode",
+                                 "Carriers",
+                                 "Redund. (%)",
+                                 "Bandwidth (Hz)",
+                                 "Interleave",
+                                 "Bit rate (bits/sec)",
+                                 "Symbol rate (Baud)"};
+        const char* rows[4][7] = {
+            {"Fenzo 11", "8", "10", "1840", "None", "866", "122.5"},
+            {"Fenzo 12 (default)", "8", "20", "1840", "None", "765", "122.5"},
+            {"Fenzo 13", "8", "40", "1840", "None", "563", "122.5"},
+            {"Fenzo 14", "8", "70", "1840", "None", "291", "122.5"},
+        };
+        for (int c = 0; c < 7; ++c) {
+            QLabel* caption = label(columns[c]);
+            QVERIFY2(caption, columns[c]);
+            const QRect under = caption->geometry();
+            for (int row = 0; row < 4; ++row) {
+                // Repeated values ("8", "1840") are found in row order.
+                int nth = 0;
+                for (int before = 0; before < row; ++before)
+                    nth += QString::fromLatin1(rows[before][c]) == rows[row][c];
+                QLabel* value = label(rows[row][c], nth);
+                QVERIFY2(value, rows[row][c]);
+                const QRect at = value->geometry();
+                QVERIFY2(
+                    at.center().x() >= under.left() && at.center().x() <= under.right() && at.top() > under.bottom(),
+                    qPrintable(QStringLiteral("%1 at x %2, %3 spans %4..%5")
+                                   .arg(QString::fromLatin1(rows[row][c]))
+                                   .arg(at.center().x())
+                                   .arg(QString::fromLatin1(columns[c]))
+                                   .arg(under.left())
+                                   .arg(under.right())));
+            }
+        }
+        QVERIFY(label("Future modes ..."));
+
+        auto colour = [](QWidget* row) { return row->palette().color(QPalette::Window); };
+        const QColor lime(0, 255, 0), aqua(0, 255, 255);
+        QWidget* row12 = modeRow(modes, "Fenzo 12 (default)");
+        QWidget* row13 = modeRow(modes, "Fenzo 13");
+        QWidget* row14 = modeRow(modes, "Fenzo 14");
+        QVERIFY(row12 && row13 && row14);
+        QCOMPARE(colour(row12), lime);
+        // The mouse as the window system moves it: out of one row, into the next.
+        auto moveOnto = [](QWidget* from, QWidget* to) {
+            if (from) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(from, &leave);
+            }
+            const QPointF at(20, to->height() / 2);
+            QEnterEvent enter(at, to->mapTo(to->window(), at), to->mapToGlobal(at));
+            QApplication::sendEvent(to, &enter);
+            QMouseEvent move(QEvent::MouseMove, at, to->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(to, &move);
+        };
+        moveOnto(nullptr, row13);
+        QCOMPARE(colour(row13), aqua);
+        QCOMPARE(colour(row12), lime);
+        QCOMPARE(colour(row14), toQColor(Colour::ButtonFace));
+        moveOnto(row13, row14);
+        QCOMPARE(colour(row14), aqua);
+        QCOMPARE(colour(row13), toQColor(Colour::ButtonFace));
+        QTest::mouseClick(row13, Qt::LeftButton, {}, QPoint(20, row13->height() / 2));
+        QVERIFY(!modes->isVisible());
+        QVERIFY(r.button(QStringLiteral("Z13")));
+        QCOMPARE(r.station.settings().TxMode, std::string("40"));
+    }
+
+    // Both picture panels take the colour of the settings; "Background color"
+    // of either popup menu changes both.
+    void picturePanelsTakeTheSettingsColour() {
+        Rig r;
+        auto* rx = r.window->findChild<PictureViewWidget*>();
+        auto* tx = r.window->findChild<TxPictureWidget*>();
+        QVERIFY(rx && tx);
+        r.window->tabBar()->setCurrentIndex(0);
+        const QColor grey = toQColor(8421504);
+        auto middle = [](QWidget* w) { return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2); };
+        auto corner = [](QWidget* w) { return w->grab().toImage().pixelColor(2, 2); };
+        QCOMPARE(middle(rx), grey);
+        QCOMPARE(corner(tx), grey);  // nothing to send yet: the panel, no white box
+
+        auto popup = [&](const char* name) {
+            auto* m = r.window->findChild<QMenu*>(QString::fromLatin1(name));
+            QAction* item = nullptr;
+            for (QAction* a : m ? m->actions() : QList<QAction*>{})
+                if (a->text() == QStringLiteral("Background color")) item = a;
+            return item;
+        };
+        QAction* rxItem = popup("rxPicturePopup");
+        QAction* txItem = popup("txPicturePopup");
+        QVERIFY(rxItem && txItem && rxItem->isEnabled() && txItem->isEnabled());
+        r.op.colours.push_back(rgb(0x20, 0x40, 0x80));
+        txItem->trigger();
+        QCOMPARE(r.station.settings().PictureBackground, std::int64_t(rgb(0x20, 0x40, 0x80)));
+        QCOMPARE(middle(rx), QColor(0x20, 0x40, 0x80));
+        QCOMPARE(corner(tx), QColor(0x20, 0x40, 0x80));
+        rxItem->trigger();  // cancelled: the colour stays
+        QCOMPARE(corner(tx), QColor(0x20, 0x40, 0x80));
+
+        // Around a small picture shown at its own size, the panel's colour.
+        Bitmap pic = Bitmap::rgb(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                std::uint8_t* p = pic.row(y) + 3 * x;
+                p[0] = 255;
+                p[1] = p[2] = 0;
+            }
+        r.station.pictureFiles().save(pic, r.dir / "small.png");
+        RxState& state = r.station.rx().state();
+        state.rxFile = "small.png";
+        state.rxType = "PNG";
+        state.receptionStatus = "  0 bad";
+        r.station.receivedFiles().showReceivedFile();
+        r.window->sync();
+        const QImage shown = rx->grab().toImage();
+        QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));
+        QCOMPARE(shown.pixelColor(200, 200), QColor(0x20, 0x40, 0x80));
     }
 };
 

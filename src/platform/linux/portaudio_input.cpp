@@ -2,9 +2,11 @@
 
 #include <portaudio.h>
 
+#include "platform/linux/portaudio_host.h"
+
 namespace tavolk {
 
-PortAudioInput::PortAudioInput() { m_initialised = Pa_Initialize() == paNoError; }
+PortAudioInput::PortAudioInput() { m_initialised = portaudio::initialise(); }
 
 PortAudioInput::~PortAudioInput() {
     close();
@@ -43,16 +45,10 @@ int PortAudioInput::open(int device, BlockRing& ring) {
         index = Pa_GetDefaultInputDevice();
         if (index == paNoDevice) return stationCode(paNoDevice);
     } else {
-        // Device 0 and 1 are the first and second devices that can capture.
-        int seen = 0;
-        for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-            if (info && info->maxInputChannels > 0 && seen++ == device) {
-                index = i;
-                break;
-            }
-        }
-        if (index == paNoDevice) return stationCode(paInvalidDevice);
+        // Device 0 and 1 are the first and second sound cards that can capture.
+        const std::vector<int> cards = portaudio::soundCards(true);
+        if (std::size_t(device) >= cards.size()) return stationCode(paInvalidDevice);
+        index = cards[std::size_t(device)];
     }
     PaStreamParameters in{};
     in.device = index;

@@ -2,22 +2,19 @@
 
 #include <portaudio.h>
 
+#include "platform/linux/portaudio_host.h"
+
 namespace tavolk {
 
-PortAudioOutput::PortAudioOutput() { m_initialised = Pa_Initialize() == paNoError; }
+PortAudioOutput::PortAudioOutput() { m_initialised = portaudio::initialise(); }
 
 PortAudioOutput::~PortAudioOutput() {
     if (m_initialised) Pa_Terminate();
 }
 
 int PortAudioOutput::outputDeviceCount() {
-    if (!m_initialised) return 0;
-    int n = 0;
-    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (info && info->maxOutputChannels > 0) ++n;
-    }
-    return n;
+    // The cards behind the numbers 0 and 1; the default device is always there.
+    return m_initialised ? int(portaudio::soundCards(false).size()) : 0;
 }
 
 std::uint32_t PortAudioOutput::volume(int device) {

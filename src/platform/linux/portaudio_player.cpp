@@ -1,7 +1,9 @@
 #include "platform/linux/portaudio_player.h"
 
 #include <portaudio.h>
+
 #include <sndfile.h>
+#include "platform/linux/portaudio_host.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +15,8 @@ namespace {
 
 PaDeviceIndex outputDevice(int device) {
     if (device < 0) return Pa_GetDefaultOutputDevice();
-    int seen = 0;
-    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (info && info->maxOutputChannels > 0 && seen++ == device) return i;
-    }
-    return paNoDevice;
+    const std::vector<int> cards = portaudio::soundCards(false);
+    return std::size_t(device) < cards.size() ? cards[std::size_t(device)] : paNoDevice;
 }
 
 std::int64_t steadyNs() {
@@ -32,7 +30,7 @@ constexpr std::int64_t kStallNs = 3'000'000'000;
 
 }  // namespace
 
-PortAudioPlayer::PortAudioPlayer() { m_initialised = Pa_Initialize() == paNoError; }
+PortAudioPlayer::PortAudioPlayer() { m_initialised = portaudio::initialise(); }
 
 PortAudioPlayer::~PortAudioPlayer() {
     stop();

@@ -13,15 +13,16 @@
 
 namespace tavolk {
 
-std::string TermiosSerial::devicePath(const std::string& name) {
-    if (name.size() > 3 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "com") == 0)) {
-        const std::string digits = name.substr(3);
-        if (std::all_of(digits.begin(), digits.end(), ::isdigit)) {
-            const int n = std::stoi(digits);
-            if (n >= 1 && n <= 256) return "/dev/ttyS" + std::to_string(n - 1);
-        }
-    }
-    return name;
+std::string TermiosSerial::devicePath(const std::string& name) { return comPortDevice(name); }
+
+std::string TermiosSerial::deviceOf(const std::string& name) const {
+    // A link such as /dev/serial/by-id/... is the device it points at.
+    namespace fs = std::filesystem;
+    const std::string path = comPortDevice(name);
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path target = fs::canonical(path, ec);
+    return ec ? path : target.string();
 }
 
 bool TermiosSerial::open(const std::string& name) {
@@ -103,8 +104,18 @@ std::vector<std::string> TermiosSerial::listPorts() {
             if (type >> uart && uart != 0) ports.push_back(e.path().string());
         }
     }
-    for (const auto& e : fs::directory_iterator("/dev/serial/by-id", ec)) ports.push_back(e.path().string());
     std::sort(ports.begin(), ports.end());
+    // The stable names of USB adapters point at devices listed already: each
+    // port once, by its device name. A link to a device of another kind stays.
+    std::vector<std::string> links;
+    for (const auto& e : fs::directory_iterator("/dev/serial/by-id", ec)) {
+        const std::string device = deviceOf(e.path().string());
+        if (std::find(ports.begin(), ports.end(), device) == ports.end() &&
+            std::find(links.begin(), links.end(), device) == links.end())
+            links.push_back(device);
+    }
+    std::sort(links.begin(), links.end());
+    ports.insert(ports.end(), links.begin(), links.end());
     return ports;
 }
 

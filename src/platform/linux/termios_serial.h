@@ -16,6 +16,7 @@ public:
     bool setDtr(bool on) override;
     bool setBreak(bool on) override;
     std::vector<std::string> listPorts() override;
+    std::string deviceOf(const std::string& name) const override;
     std::string lastError() const override { return m_error; }
 
     // "COMn" names of stored settings map to /dev/ttyS(n-1); a device path

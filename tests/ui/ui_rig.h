@@ -1,0 +1,39 @@
+#pragma once
+// A station on fakes in a temporary folder with its main window up
+// offscreen, activated as a desktop would.
+#include <QToolButton>
+
+#include <memory>
+
+#include "app/station.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/main_window.h"
+
+namespace tavolk::test {
+
+struct UiRig {
+    TempDir dir;
+    FakeOperator op;
+    FakeSoundInput soundIn;
+    FakeSoundOutput soundOut;
+    FakeSerial serial;
+    FakeLauncher launcher;
+    FakeClipboard clipboard;
+    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
+    std::unique_ptr<MainWindow> window;
+    UiRig() {
+        station.FormCreate();
+        window = std::make_unique<MainWindow>(station);
+        window->show();
+        station.FormActivate();
+        window->sync();
+    }
+    QToolButton* button(const QString& text) {
+        for (auto* b : window->findChildren<QToolButton*>())
+            if (b->text() == text) return b;
+        return nullptr;
+    }
+};
+
+}  // namespace tavolk::test
