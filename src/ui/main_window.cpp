@@ -107,7 +107,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     m_pages->setGeometry(245, 120, 381, 240);
     auto* rxPage = new QWidget(m_pages);
     auto* scopePage = new QWidget(m_pages);
-    auto* txPage = new TxPictureWidget(m_station.tx().state().picture, m_pages);
+    auto* txPage = new TxPictureWidget(m_station.tx().state().picture, m_station.pictureFiles(), m_pages);
     m_pages->addWidget(rxPage);
     m_rxPage = rxPage;
     m_pages->addWidget(scopePage);

@@ -28,6 +28,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/text_overlay_dialog.h"
+#include "ui/tx_picture_widget.h"
 
 using namespace tavolk;
 namespace fs = std::filesystem;
@@ -190,6 +191,12 @@ private slots:
         QVERIFY(r.launcher.coderStarted(&args));
         QCOMPARE(args, coded + " " + r.station.settings().TxMode);
         QVERIFY(bytesOf(r.dir / coded) == bytesOf(jp2));  // the file coded is the JPEG 2000 file
+        // The TX tab shows it, read through the plug-in.
+        auto* txPicture = r.window->findChild<TxPictureWidget*>();
+        QVERIFY(txPicture && txPicture->isVisible());
+        const QImage tx = txPicture->grab().toImage();
+        const QRgb middle = tx.pixel(tx.width() / 2, tx.height() / 2);
+        QVERIFY(near(middle, preview.rgbAt(preview.width / 2, preview.height / 2)));
     }
 
     // "Select", a drag, "Copy", then a floating layer dragged and applied:
