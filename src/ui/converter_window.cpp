@@ -261,6 +261,9 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Raised);
         l->setAutoFillBackground(true);
+        // Its text changes with every picture: the window keeps its width.
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->setMinimumWidth(150);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
         return l;
@@ -366,9 +369,7 @@ void ConverterWindow::draw() {
         p.setColor(QPalette::Window,
                    selected ? QColor(255, 255, 160) : header->parentWidget()->palette().window().color());
         header->setPalette(p);
-        QFont f = header->font();
-        f.setBold(selected);
-        header->setFont(f);
+        header->setFrameShadow(selected ? QFrame::Sunken : QFrame::Raised);
     };
     fillHeader(m_sourceHeader,
                QStringLiteral(" Original: ") + q(l.sourceDims) + QStringLiteral("   ") + q(l.sourceSize), source);
