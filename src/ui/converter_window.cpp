@@ -75,7 +75,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Dark));
+        p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Dark));
         const convert::Point o = m_c.origin;
         const QRect picture = toQt(m_c.pictureRect(), o);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -247,6 +247,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     m_slider->setRange(convert::kSliderMin, convert::kSliderMax);
     m_slider->setFixedWidth(220);
     m_slider->setToolTip(QStringLiteral("Jp2 file size"));
+    m_commands.push_back(m_slider);
     m_targetSize = new QLabel(m_controls);
     m_targetSize->setMinimumWidth(170);
     m_estimate = new QLabel(m_controls);
@@ -263,14 +264,16 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
         l->setAutoFillBackground(true);
         // Its text changes with every picture: the window keeps its width.
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        l->setMinimumWidth(150);
+        l->setMinimumWidth(200);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
         return l;
     };
     m_sourceHeader = header(m_controls);
+    m_commands.push_back(m_sourceHeader);
     m_sourceHeader->setToolTip(QStringLiteral("Show the picture being prepared"));
     m_jp2Header = header(m_controls);
+    m_commands.push_back(m_jp2Header);
     m_jp2Header->setToolTip(QStringLiteral("Show the Jp2 file as it will be received"));
     m_zoomCaption = new QLabel(m_controls);
     m_zoomCaption->setAutoFillBackground(true);
@@ -280,6 +283,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
         b->setToolTip(QString::fromLatin1(hint));
         b->setAutoRaise(false);
         connect(b, &QToolButton::clicked, this, [this, run] { (m_c.*run)(); });
+        m_commands.push_back(b);
         return b;
     };
     m_zoom = new QLabel(m_controls);
@@ -315,7 +319,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] { m_c.sliderRelease(); });
 
-    resize(680, m_bar->sizeHint().height() + m_c.origin.y + 320);
+    resize(800, m_bar->sizeHint().height() + m_c.origin.y + 320);
 }
 
 ConverterWindow::~ConverterWindow() { m_c.hooks.runAside = nullptr; }
@@ -385,10 +389,18 @@ void ConverterWindow::draw() {
     m_displayedSize->setText(q(l.displayedSize));
     m_canvas->refresh();
 
+    // A picture just loaded brings the window to the front: its file dialog
+    // may have been opened over the main window, which the desktop then raised.
+    if (m_c.pictureLoaded() && m_c.caption() != m_loadedCaption && isVisible()) {
+        raise();
+        activateWindow();
+    }
+    m_loadedCaption = m_c.pictureLoaded() ? m_c.caption() : std::string();
+
     // While a picture is read or encoded the window only repaints.
     const bool busy = m_c.busy();
     m_bar->setEnabled(!busy);
-    m_controls->setEnabled(!busy);
+    for (QWidget* w : m_commands) w->setEnabled(!busy);
     m_canvas->setEnabled(!busy);
     if (busy)
         setCursor(Qt::WaitCursor);

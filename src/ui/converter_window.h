@@ -6,6 +6,9 @@
 // into the picture). The mouse goes to the model in window coordinates, the
 // picture's corner at the model's `origin`. Reading and encoding run on a
 // worker thread; while they do, the window repaints but takes no commands.
+#include <string>
+#include <vector>
+
 #include "ui/model_window.h"
 
 class QAction;
@@ -81,6 +84,8 @@ private:
     QAction* m_autoSave = nullptr;
     QAction* m_autoRename = nullptr;
     QAction* m_resize[4] = {};
+    std::string m_loadedCaption;
+    std::vector<QWidget*> m_commands;  // what takes no clicks while a picture is read or encoded
 };
 
 }  // namespace tavolk
