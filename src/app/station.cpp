@@ -225,6 +225,8 @@ void Station::FormCreate() {
     // 10-11
     applySettings();
     m_converter.FormCreate();
+    // "Add text to picture" is up from its creation, disabled, until the first activation.
+    m_converter.overlay().showWindow();
     m_flags.normalOutputVolume = m_platform.soundOut.volume(m_settings.SoundDevice);
     // 12
     m_flags.codedFileReady = false;
@@ -365,7 +367,7 @@ void Station::FormActivate() {
     m_aboutWindow.hideWindow();
     if (!m_flags.FirstActivationDone) {
         m_idWindow.hideWindow();
-        m_pictureTextWindow.hideWindow();
+        m_converter.overlay().FormClose();
         if (!m_viewer.view.picture || m_viewer.view.picture->height < 2) m_viewer.hideWindow();
         m_flags.processingPaused = true;
         m_flags.captureStopped = true;
@@ -558,6 +560,17 @@ void Station::waterfallOnClick() {
 void Station::waterfallCopyClick() {
     const display::PixelBuffer& picture = m_frontEnd.waterfall.picture();
     m_platform.clipboard.putBitmap(picture.width(), picture.height(), picture.pixels());
+}
+
+void Station::waterfallToConverter() {
+    waterfallCopyClick();
+    m_converter.pasteAsNewImage();
+}
+
+void Station::rxPictureToConverter() {
+    if (!m_received.pictureCommandsEnabled()) return;
+    m_received.copyPicture();
+    m_converter.pasteAsNewImage();
 }
 
 void Station::mixerClick(Menu item) {

@@ -100,6 +100,10 @@ public:
     void waterfallAgcClick();
     void waterfallOnClick();  // also a left click on the waterfall
     void waterfallCopyClick();
+    // "Open with Jp2conv." of the waterfall and of the RX picture: the picture
+    // goes to the clipboard, then into the converter as a pasted picture.
+    void waterfallToConverter();
+    void rxPictureToConverter();    // owjp2Click
     void mixerClick(Menu item);     // also a left click on the oscilloscope or level bar
     void cursorOverDisplay(int x);  // mouse over the spectrum or waterfall
     void cursorElsewhere();
@@ -132,8 +136,7 @@ public:
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     waterfall::WaterfallMessageWindow& msgWindow() { return m_msgWindow; }
     // Windows still to be built; the lifecycle opens and closes them already.
-    WindowModel& aboutWindow() { return m_aboutWindow; }              // TForm5, the start-up screen
-    WindowModel& pictureTextWindow() { return m_pictureTextWindow; }  // TForm8
+    WindowModel& aboutWindow() { return m_aboutWindow; }  // TForm5, the start-up screen
     const std::filesystem::path& installFolder() const { return m_install; }
 
     // The station asks to be closed (the shell closes the window, which runs
@@ -185,10 +188,9 @@ private:
     ReceivedFiles m_received;
     waterfall::WaterfallIdWindow m_idWindow;
     waterfall::WaterfallMessageWindow m_msgWindow;
-    // Shown from their creation on, as the waterfall ID window and the
-    // picture viewer are; the first activation closes them.
+    // Shown from its creation on, as the waterfall ID window, the picture
+    // viewer and "Add text to picture" are; the first activation closes it.
     WindowModel m_aboutWindow{" TAVOLK   About...", true};
-    WindowModel m_pictureTextWindow{"Add text to picture", true};
     TransmitChain m_tx;
     convert::Jp2Converter m_converter;
     MapMaker m_mapMaker;

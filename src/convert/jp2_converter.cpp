@@ -1,6 +1,8 @@
 #include "convert/jp2_converter.h"
 
+#include <memory>
 #include <system_error>
+#include <utility>
 
 #include "imaging/resample.h"
 #include "tools/file_ops.h"
@@ -47,6 +49,10 @@ void Jp2Converter::show() {
 }
 
 void Jp2Converter::FormClose() {
+    // A picture still being read or encoded is dropped when it is done.
+    ++m_loadTicket;
+    ++m_ticket;
+    m_loading = m_converting = false;
     if (!m_p.settings.AutoSaveJp2 && !m_handedOver) deleteJp2File();
     closeOverlay();
     setVisible(false);
@@ -55,7 +61,44 @@ void Jp2Converter::FormClose() {
 
 // ---------------------------------------------------------------- loading
 
-void Jp2Converter::load(PictureSource source, const std::function<bool()>& obtain) {
+// A picture read and brought to the resize limit, away from the window.
+struct Jp2Converter::PreparedPicture {
+    Bitmap picture;  // 24-bit, within the limit
+    Size original;   // as it was read
+    bool resized = false;
+    std::string error;  // the picture layer's message when it could not be read
+};
+
+Jp2Converter::PreparedPicture Jp2Converter::preparePicture(const PictureReader& read, Size limit) {
+    PreparedPicture p;
+    try {
+        p.picture = read();
+        if (p.picture.empty()) return p;
+        // 6-7: a plain 24-bit picture from here on
+        p.picture = p.picture.toRgb();
+        p.original = {p.picture.width, p.picture.height};
+        // 8
+        if (const auto size = autoResizeSize(p.original, limit)) {
+            p.picture = stretchPicture(p.picture, size->width, size->height);
+            p.resized = true;
+        }
+    } catch (const std::exception& e) {
+        p.picture = Bitmap{};
+        p.error = e.what();
+    }
+    return p;
+}
+
+void Jp2Converter::runAside(std::function<void()> work, std::function<void()> done) {
+    if (hooks.runAside) {
+        hooks.runAside(std::move(work), std::move(done));
+        return;
+    }
+    work();
+    done();
+}
+
+void Jp2Converter::load(PictureSource source, const std::function<std::optional<PictureReader>()>& obtain) {
     // 1-4
     if (deletesCaptureFile(source)) deleteCaptureFile();
     m_layerActive = false;
@@ -67,28 +110,46 @@ void Jp2Converter::load(PictureSource source, const std::function<bool()>& obtai
     m_selectMode = false;
     m_cursor = Cursor::Normal;
     m_loaded = false;
+    // What was still being read or encoded for the picture before no longer counts.
+    ++m_loadTicket;
+    ++m_ticket;
+    m_loading = m_converting = false;
     if (!m_p.settings.AutoSaveJp2) deleteJp2File();
     m_labels.jp2Size = kUnknownSize;
     // 5: the picture itself; the operator may cancel a dialog here.
-    if (!obtain()) {
+    const std::optional<PictureReader> read = obtain();
+    if (!read) {
         changed();
         return;
     }
-    if (m_working.empty()) {  // it could not be read; the operator was told
+    m_menus.codify = m_menus.split = m_menus.saveAs = true;
+    m_handedOver = false;
+    m_loading = true;
+    changed();
+    const unsigned ticket = m_loadTicket;
+    const Size limit = resizeLimit(m_p.settings.Jp2ResizeLimit);
+    auto prepared = std::make_shared<PreparedPicture>();
+    runAside([prepared, read = *read, limit] { *prepared = preparePicture(read, limit); },
+             [this, prepared, source, ticket] {
+                 if (ticket == m_loadTicket) finishLoad(source, std::move(*prepared));
+             });
+}
+
+void Jp2Converter::finishLoad(PictureSource source, PreparedPicture prepared) {
+    m_loading = false;
+    setWorking(std::move(prepared.picture));
+    if (m_working.empty()) {  // it could not be read
+        if (!prepared.error.empty()) m_p.op.error(prepared.error);
         changed();
         return;
     }
     selectSource();
-    // 6-7: a plain 24-bit picture from here on
-    m_working = m_working.toRgb();
-    m_labels.sourceDims = sizeText(pictureSize());
+    // 6-8
+    m_labels.sourceDims = sizeText(prepared.original);
     m_backup = m_working;
-    // 8
-    if (const auto size = autoResizeSize(pictureSize(), resizeLimit(m_p.settings.Jp2ResizeLimit))) {
-        setWorking(stretchPicture(m_backup, size->width, size->height));
+    if (prepared.resized) {
         m_zoom = 1.0;
         m_labels.zoom = zoomText(1.0);
-        m_backup = m_working;
     }
     m_labels.jp2Dims = sizeText(pictureSize());
     m_labels.displayedSize = sizeText(pictureSize());
@@ -109,37 +170,25 @@ void Jp2Converter::load(PictureSource source, const std::function<bool()>& obtai
     m_jp2Name = jp2NameFor(source, shownName);
     m_p.scratch.convertedPicture = m_jp2Name;
     m_labels.estimate = kConvertingText;
-    convert();
     retitle(captionFor(source, shownName));
+    convert();
     changed();
-}
-
-void Jp2Converter::readPicture(const std::function<Bitmap()>& read) {
-    m_menus.codify = m_menus.split = m_menus.saveAs = true;
-    m_handedOver = false;
-    try {
-        setWorking(read());
-    } catch (const PictureError& e) {
-        m_working = Bitmap{};
-        m_p.op.error(e.what());
-    }
 }
 
 void Jp2Converter::openFile() {
     show();
-    load(PictureSource::Open, [this] {
+    load(PictureSource::Open, [this]() -> std::optional<PictureReader> {
         FileDialog d;
         std::string filter = m_p.pictures.dialogFilter();
         if (filter.rfind("All (", 0) == 0) filter = "All images (" + filter.substr(5);
         d.filter = filter;
         d.initialFolder = m_p.settings.LastOpenFolder;
         const auto chosen = m_p.op.openFile(d);
-        if (!chosen) return false;
+        if (!chosen) return std::nullopt;
         m_sourceFile = *chosen;
         m_clipboardSource = false;
         m_p.settings.LastOpenFolder = fs::path(*chosen).parent_path().string();
-        readPicture([&] { return m_p.pictures.loadPicture(m_sourceFile); });
-        return true;
+        return [file = m_sourceFile, &pictures = m_p.pictures] { return pictures.loadPicture(file); };
     });
 }
 
@@ -157,50 +206,47 @@ bool Jp2Converter::nameCapture(const std::string& title, const std::string& exte
 
 void Jp2Converter::pasteAsNewImage() {
     show();
-    load(PictureSource::PasteAsNewImage, [this] {
+    load(PictureSource::PasteAsNewImage, [this]() -> std::optional<PictureReader> {
         m_clipboardSource = true;
         m_sourceFile.clear();
         if (!nameCapture(kClipboardPromptTitle, ".clp")) {
             m_loaded = false;
             FormClose();
-            return false;
+            return std::nullopt;
         }
         m_p.scratch.capturedPicture = m_captureName;
-        readPicture([&] {
-            auto clip = m_p.clipboard.getBitmap();
+        // The clipboard belongs to the main thread: taken here, decoded aside.
+        return [clip = m_p.clipboard.getBitmap()] {
             if (!clip) throw PictureError("The clipboard holds no picture");
             return Bitmap::fromRgb32(clip->width, clip->height, clip->pixels);
-        });
-        return true;
+        };
     });
 }
 
 void Jp2Converter::loadThumbnail(const fs::path& file) {
     show();
-    load(PictureSource::Thumbnail, [&] {
+    load(PictureSource::Thumbnail, [&]() -> std::optional<PictureReader> {
         m_sourceFile = file.string();
         m_clipboardSource = false;
-        readPicture([&] { return m_p.pictures.loadPicture(m_sourceFile); });
-        return true;
+        return [file = m_sourceFile, &pictures = m_p.pictures] { return pictures.loadPicture(file); };
     });
 }
 
 void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
     show();
-    load(PictureSource::Capture, [&] {
+    load(PictureSource::Capture, [&]() -> std::optional<PictureReader> {
         m_clipboardSource = false;
         if (!nameCapture(device == CaptureDevice::Scanner ? kScannerPromptTitle : kWebcamPromptTitle, ".bmp")) {
             m_loaded = false;
             FormClose();
-            return false;
+            return std::nullopt;
         }
         m_p.scratch.capturedPicture = m_captureName;
         m_sourceFile = (m_install / m_captureName).string();
-        readPicture([&] {
-            m_p.pictures.save(picture, m_sourceFile);
-            return m_p.pictures.loadPicture(m_sourceFile);
-        });
-        return true;
+        return [picture, file = m_sourceFile, &pictures = m_p.pictures] {
+            pictures.save(picture, file);
+            return pictures.loadPicture(file);
+        };
     });
     m_menus.undo = m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
     changed();
@@ -269,7 +315,12 @@ std::optional<Jp2Converter::ConversionJob> Jp2Converter::beginConversion() {
 }
 
 void Jp2Converter::finishConversion(const ConversionJob& job, ConversionJob::Outcome outcome) {
-    if (job.ticket != m_ticket) return;  // a newer conversion has begun
+    if (job.ticket != m_ticket) {
+        // Overtaken by a newer picture or conversion. A window closed in the
+        // meantime leaves no file behind.
+        if (!visible() && !m_p.settings.AutoSaveJp2 && !m_handedOver) deleteIfExists(job.file);
+        return;
+    }
     m_converting = false;
     if (!outcome.file) {
         m_p.op.error(outcome.error);
@@ -288,7 +339,12 @@ void Jp2Converter::finishConversion(const ConversionJob& job, ConversionJob::Out
 }
 
 void Jp2Converter::convert() {
-    if (auto job = beginConversion()) finishConversion(*job, job->run());
+    auto job = beginConversion();
+    if (!job) return;
+    auto shared =
+        std::make_shared<std::pair<ConversionJob, ConversionJob::Outcome>>(std::move(*job), ConversionJob::Outcome{});
+    runAside([shared] { shared->second = shared->first.run(); },
+             [this, shared] { finishConversion(shared->first, std::move(shared->second)); });
 }
 
 // ---------------------------------------------------------------- views

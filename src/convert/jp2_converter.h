@@ -123,6 +123,11 @@ struct ConverterHooks {
     // The help viewer with `file` under `caption` in `font`.
     std::function<void(const std::string& caption, const std::filesystem::path& file, const std::string& font)>
         showHelp;
+    // Runs `work` away from the main thread, then `done` back on it, one
+    // after the other in the order they came. `work` touches nothing of the
+    // converter. Unset, both run at once: reading, shrinking and encoding a
+    // picture then hold the caller until they are done.
+    std::function<void(std::function<void()> work, std::function<void()> done)> runAside;
 };
 
 struct ConverterParts {
@@ -228,6 +233,9 @@ public:
     std::optional<ConversionJob> beginConversion();
     void finishConversion(const ConversionJob& job, ConversionJob::Outcome outcome);
     bool converting() const { return m_converting; }
+    // A picture is being read or encoded aside (`runAside`): the window
+    // shows the hourglass and takes no commands until it is done.
+    bool busy() const { return m_loading || m_converting; }
 
     // ---- views
     void sourceHeaderClick();    // the source view's header
@@ -306,11 +314,19 @@ private:
     friend class TextOverlayWindow;
     friend class ImageAdjustWindow;
 
-    // The steps every way in shares; `obtain` reads the picture (step 5) and
-    // returns false when the operator cancelled.
-    void load(PictureSource source, const std::function<bool()>& obtain);
+    // Reads a picture; runs anywhere, so it holds everything it needs.
+    using PictureReader = std::function<Bitmap()>;
+    // The steps every way in shares; `obtain` asks the operator what is
+    // needed (step 5) and hands back how to read the picture, or nothing
+    // when the operator cancelled. Reading and shrinking run aside; the
+    // rest follows in finishLoad().
+    void load(PictureSource source, const std::function<std::optional<PictureReader>()>& obtain);
+    struct PreparedPicture;
+    // Read, made 24-bit and shrunk to `limit`; runs aside.
+    static PreparedPicture preparePicture(const PictureReader& read, Size limit);
+    void finishLoad(PictureSource source, PreparedPicture prepared);
     bool nameCapture(const std::string& title, const std::string& extension);
-    void readPicture(const std::function<Bitmap()>& read);
+    void runAside(std::function<void()> work, std::function<void()> done);
     void applySliderRule(int position);
     void showEstimate(std::int64_t size);
     void selectSource();
@@ -353,6 +369,8 @@ private:
     bool m_handedOver = false;
     bool m_converting = false;
     unsigned m_ticket = 0;
+    bool m_loading = false;
+    unsigned m_loadTicket = 0;
     TextOverlayWindow m_overlay{*this};
     ImageAdjustWindow m_adjust{*this};
 };

@@ -180,9 +180,10 @@ enum class Menu : std::uint8_t {
     CodifyBlocksForRepair,  // acbbr "Codify blocks for repair"
     MapMakerLogFiles,       // "MapMaker log files"
     CpuSpeedInfo,           // "CPU cod/decod speed info"
+    // the JPEG 2000 converter
+    Jp2Converter,          // Convertpictureformat1 "Jp2 picture format converter"
+    WaterfallOpenWithJp2,  // waterfall popup "Open with Jp2conv."
     // windows still to be built: the items stay disabled until they are
-    Jp2Converter,              // Convertpictureformat1 "Jp2 picture format converter"
-    WaterfallOpenWithJp2,      // waterfall popup "Open with Jp2conv."
     ThumbnailsRxHistory,       // "Thumbnails of autosave folder  (RX history)"
     ThumbnailsAnyFolder,       // "Thumbnails of any file folder"
     ThumbnailsTxHistory,       // "Thumbnails of last TX  (TX history)"

@@ -107,7 +107,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     m_pages->setGeometry(245, 120, 381, 240);
     auto* rxPage = new QWidget(m_pages);
     auto* scopePage = new QWidget(m_pages);
-    auto* txPage = new TxPictureWidget(m_station.tx().state().picture, m_pages);
+    auto* txPage = new TxPictureWidget(m_station.tx().state().picture, m_station.pictureFiles(), m_pages);
     m_pages->addWidget(rxPage);
     m_rxPage = rxPage;
     m_pages->addWidget(scopePage);
@@ -196,6 +196,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     buildTransmitChain();
     buildRepair();
     buildSetup();
+    buildConverter();
     sync();
 }
 
@@ -265,8 +266,8 @@ void MainWindow::buildMenus() {
     QMenu* file = topMenu(Menu::File, "File");
     makeCommand(Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); });
     makeCommand(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); });
-    makeCommand(Menu::LoadImageJp2, file, nullptr);  // the JPEG 2000 converter
-    makeCommand(Menu::OpenWebcam, file, nullptr);    // the webcam window
+    makeCommand(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); });
+    makeCommand(Menu::OpenWebcam, file, nullptr);  // the webcam window
     file->addSeparator();
     makeCommand(Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); });
     makeCommand(Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); });
@@ -290,7 +291,7 @@ void MainWindow::buildMenus() {
     makeCommand(Menu::DecodeSelfTest, tools, [&rxChain] { rxChain.decodeSelfTest(); });
     makeCommand(Menu::DecodeAnyWav, tools, [&rxChain] { rxChain.decodeWavFile(); });
     tools->addSeparator();
-    makeCommand(Menu::Jp2Converter, tools, nullptr);  // the JPEG 2000 converter
+    makeCommand(Menu::Jp2Converter, tools, [&tx] { tx.convertPictureFormat(); });
     tools->addSeparator();
     QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
     for (Menu m :
@@ -314,7 +315,8 @@ void MainWindow::buildMenus() {
     makeAction(Menu::ThumbnailsWhileRecording, thumbs, [&s] { s.toggleOption(Menu::ThumbnailsWhileRecording); });
     // "Jp2" is an item of the bar itself: it shows the converter.
     m_actions[Menu::Jp2] = bar->addAction(QStringLiteral("Jp2"));
-    m_withoutWindow.insert(Menu::Jp2);
+    connect(m_actions[Menu::Jp2], &QAction::triggered, this,
+            [this, &tx] { run([&tx] { tx.convertPictureFormat(); }); });
 
     QMenu* setup = topMenu(Menu::Count, "Setup");
     QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
@@ -417,7 +419,7 @@ void MainWindow::buildDisplayMenus() {
     showKey(makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); }), Qt::Key_F7);
     showKey(makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); }), Qt::Key_F8);
     makeCommand(Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); });
-    makeCommand(Menu::WaterfallOpenWithJp2, wf, nullptr);  // the JPEG 2000 converter
+    makeCommand(Menu::WaterfallOpenWithJp2, wf, [&s] { s.waterfallToConverter(); });
     showKey(makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); }),
             QKeySequence(Qt::CTRL | Qt::Key_S));
     wf->addSeparator();

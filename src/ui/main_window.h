@@ -115,6 +115,10 @@ private:
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();
+
+    // The JPEG 2000 converter, its text overlay and image adjust windows, and
+    // the main window's ways into it (main_window_convert.cpp).
+    void buildConverter();
 };
 
 }  // namespace tavolk

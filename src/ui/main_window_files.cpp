@@ -41,10 +41,10 @@ void MainWindow::buildReceivedFiles() {
     };
     command("Copy", [&files] { files.copyPicture(); });
     command("Save", [&files] { files.saveReceivedFile(); });
-    // These hand the file to windows still to be built: the converter, the
-    // splitter and the waterfall pictures. They stay disabled until then.
-    command("Open with Jp2conv.", nullptr);
+    command("Open with Jp2conv.", [&s] { s.rxPictureToConverter(); });
     command("Codify for TX", [&s] { s.tx().recodeReceivedFile(); });
+    // These hand the file to windows still to be built: the splitter and the
+    // waterfall pictures. They stay disabled until then.
     command("Split and codify for TX", nullptr);
     command("Create waterfall picture", nullptr);
     popup->addSeparator();

@@ -1,5 +1,6 @@
 #include "ui/qt_operator.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -10,6 +11,13 @@
 
 namespace tavolk {
 
+// The window the operator is working in asks, and gets the box over it (and
+// back in front when the box closes); the main window when none is active.
+QWidget* QtOperator::owner() const {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    return m_parent;
+}
+
 QString QtOperator::toQt(const std::string& text) {
     QString s = QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -17,18 +25,18 @@ QString QtOperator::toQt(const std::string& text) {
 }
 
 void QtOperator::inform(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Ok, owner());
     box.exec();
 }
 
-void QtOperator::warn(const std::string& text) { QMessageBox::warning(m_parent, QStringLiteral("TAVOLK"), toQt(text)); }
+void QtOperator::warn(const std::string& text) { QMessageBox::warning(owner(), QStringLiteral("TAVOLK"), toQt(text)); }
 
 void QtOperator::error(const std::string& text) {
-    QMessageBox::critical(m_parent, QStringLiteral("TAVOLK"), toQt(text));
+    QMessageBox::critical(owner(), QStringLiteral("TAVOLK"), toQt(text));
 }
 
 bool QtOperator::confirm(const std::string& text) {
-    return QMessageBox::question(m_parent, QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(owner(), QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -40,14 +48,14 @@ std::optional<std::string> QtOperator::prompt(const std::string& caption, const 
                                               const std::string& value) {
     bool ok = false;
     const QString typed =
-        QInputDialog::getText(m_parent, toQt(caption), toQt(text), QLineEdit::Normal, toQt(value), &ok);
+        QInputDialog::getText(owner(), toQt(caption), toQt(text), QLineEdit::Normal, toQt(value), &ok);
     if (!ok) return std::nullopt;
     return typed.toLocal8Bit().toStdString();
 }
 
 std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {
     const QColor start = toQColor(initial);
-    const QColor c = QColorDialog::getColor(start, m_parent);
+    const QColor c = QColorDialog::getColor(start, owner());
     if (!c.isValid()) return std::nullopt;
     return fromQColor(c);
 }
@@ -73,7 +81,7 @@ std::optional<std::string> QtOperator::openFile(const FileDialog& d) {
         QDir(QString::fromStdString(d.initialFolder)).exists()
             ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
             : QString();
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
+    const QString chosen = QFileDialog::getOpenFileName(owner(), toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
@@ -83,7 +91,7 @@ std::optional<std::string> QtOperator::saveFile(const FileDialog& d) {
         QDir(QString::fromStdString(d.initialFolder)).exists()
             ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
             : QString();
-    const QString chosen = QFileDialog::getSaveFileName(m_parent, toQt(d.title), start, toQtFilter(d.filter));
+    const QString chosen = QFileDialog::getSaveFileName(owner(), toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }

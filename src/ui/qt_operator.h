@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes and confirmations as Qt dialogs over the main window.
+// Message boxes, confirmations and the standard dialogs as Qt dialogs over
+// the window the operator is working in.
 #include <QWidget>
 
 #include "platform/operator.h"
@@ -25,6 +26,7 @@ public:
     static QString toQt(const std::string& text);
 
 private:
+    QWidget* owner() const;
     QWidget* m_parent = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/picture_view_widget.h"
+
 namespace tavolk {
 
 namespace {
@@ -21,7 +23,8 @@ std::string keyOf(const TxPicture& p) {
 
 }  // namespace
 
-TxPictureWidget::TxPictureWidget(const TxPicture& picture, QWidget* parent) : QWidget(parent), m_picture(picture) {}
+TxPictureWidget::TxPictureWidget(const TxPicture& picture, const PictureFiles& pictures, QWidget* parent)
+    : QWidget(parent), m_picture(picture), m_pictures(pictures) {}
 
 void TxPictureWidget::refresh(const QColor& background) {
     const std::string key = keyOf(m_picture);
@@ -30,7 +33,14 @@ void TxPictureWidget::refresh(const QColor& background) {
     m_background = background;
     if (m_picture.file != m_loadedFile) {
         m_loadedFile = m_picture.file;
-        m_image = m_loadedFile.empty() ? QImage() : QImage(QString::fromStdString(m_loadedFile));
+        m_image = QImage();
+        if (!m_loadedFile.empty()) {
+            try {
+                m_image = PictureViewWidget::toImage(m_pictures.loadPicture(m_loadedFile));
+            } catch (const PictureError&) {
+                // A file that cannot be read shows no picture.
+            }
+        }
     }
     update();
 }

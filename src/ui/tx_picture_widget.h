@@ -3,10 +3,12 @@
 // send, scaled into the panel or at its own size, centred on the panel's
 // background; or a white canvas with the texts the transmit chain wrote; or,
 // with nothing to show, the background alone. Drawn at the panel's size
-// whenever it is painted.
+// whenever it is painted. Picture files are read as the station reads them
+// (a JPEG 2000 file through its plug-in), which Qt alone cannot.
 #include <QImage>
 #include <QWidget>
 
+#include "imaging/picture_files.h"
 #include "tx/transmit_chain.h"
 
 namespace tavolk {
@@ -14,7 +16,7 @@ namespace tavolk {
 class TxPictureWidget : public QWidget {
     Q_OBJECT
 public:
-    TxPictureWidget(const TxPicture& picture, QWidget* parent = nullptr);
+    TxPictureWidget(const TxPicture& picture, const PictureFiles& pictures, QWidget* parent = nullptr);
     // Redraws when the picture or the background changed since the last call.
     void refresh(const QColor& background);
 
@@ -27,6 +29,7 @@ protected:
 
 private:
     const TxPicture& m_picture;
+    const PictureFiles& m_pictures;
     std::string m_loadedFile;
     QImage m_image;
     std::string m_drawnKey;

@@ -29,7 +29,8 @@ TEST(StationLifecycle, FirstStartInAnEmptyFolder) {
     // Four windows are up from their creation until then.
     EXPECT_TRUE(s.aboutWindow().visible());
     EXPECT_TRUE(s.idWindow().visible());
-    EXPECT_TRUE(s.pictureTextWindow().visible());
+    EXPECT_TRUE(s.converter().overlay().visible());
+    EXPECT_FALSE(s.converter().overlay().enabled());  // shown, but it stamps nothing yet
     EXPECT_TRUE(s.pictureViewer().visible());
     s.FormActivate();
     EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});
@@ -38,7 +39,7 @@ TEST(StationLifecycle, FirstStartInAnEmptyFolder) {
     EXPECT_FALSE(s.flags().processingPaused);
     EXPECT_FALSE(s.aboutWindow().visible());
     EXPECT_FALSE(s.idWindow().visible());
-    EXPECT_FALSE(s.pictureTextWindow().visible());
+    EXPECT_FALSE(s.converter().overlay().visible());
     EXPECT_FALSE(s.pictureViewer().visible());  // it holds no picture
 }
 

@@ -32,5 +32,40 @@ TEST(ConverterInTheStation, HandsTheSourceFileToTheCoder) {
     EXPECT_TRUE(f.launcher.coderStarted());
 }
 
+// "Open with Jp2conv." of the waterfall and of the RX picture: the picture
+// goes to the clipboard and comes into the converter as a pasted picture.
+TEST(ConverterInTheStation, TakesTheWaterfallAndTheRxPictureThroughTheClipboard) {
+    test::StationFixture f;
+    Station& s = f.started();
+    s.imagePlugins().discover(fs::path(TAVOLK_STATION_DIR) / "plugins");
+    convert::Jp2Converter& c = s.converter();
+
+    s.rxPictureToConverter();  // nothing received yet: nothing happens
+    EXPECT_FALSE(c.visible());
+    EXPECT_FALSE(f.clipboard.holdsBitmap);
+
+    s.waterfallToConverter();
+    EXPECT_EQ(f.clipboard.width, s.frontEnd().waterfall.picture().width());
+    ASSERT_TRUE(c.visible());
+    ASSERT_TRUE(c.pictureLoaded());
+    EXPECT_TRUE(c.clipboardSource());
+    EXPECT_EQ(c.pictureSize(), (convert::Size{f.clipboard.width, f.clipboard.height}));
+    EXPECT_EQ(c.caption().rfind(" Jp2 converter.    Picture from clipboard : ", 0), 0u);
+    EXPECT_TRUE(fs::exists(f.dir / "jp2temp" / c.jp2Name()));
+
+    PictureFiles().save(test::rampPicture(320, 240), f.dir / "rx.png");
+    RxState& rx = s.rx().state();
+    rx.rxFile = "rx.png";
+    rx.rxType = "PNG";
+    rx.receptionStatus = "  0 bad";
+    s.flags().decodeFinished = true;
+    s.receivedFiles().showReceivedFile();
+    ASSERT_TRUE(s.receivedFiles().pictureCommandsEnabled());
+    s.rxPictureToConverter();
+    EXPECT_EQ(c.pictureSize(), (convert::Size{320, 240}));
+    EXPECT_EQ(c.workingPicture().rgbAt(100, 50), test::rampPicture(320, 240).rgbAt(100, 50));
+    EXPECT_TRUE(c.clipboardSource());
+}
+
 }  // namespace
 }  // namespace tavolk

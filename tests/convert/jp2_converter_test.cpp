@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
+#include <functional>
 
 #include "convert/scaling_glyphs.h"
 #include "imaging/image_plugins.h"
@@ -229,6 +231,93 @@ TEST_F(Converter, APictureThatCannotBeReadLeavesTheWorkingPictureEmpty) {
     // A cancelled dialog changes nothing at all.
     converter.openFile();
     EXPECT_EQ(messages("error").size(), 1u);
+}
+
+// The window reads and encodes on a worker: here the steps wait in a queue
+// until the test runs them, so what the window shows in between can be read.
+class ConverterAside : public Converter {
+protected:
+    ConverterAside() {
+        converter.hooks.runAside = [this](std::function<void()> work, std::function<void()> done) {
+            steps.push_back({std::move(work), std::move(done)});
+        };
+    }
+    void runNext() {
+        ASSERT_FALSE(steps.empty());
+        auto step = std::move(steps.front());
+        steps.pop_front();
+        step.first();
+        step.second();
+    }
+    std::deque<std::pair<std::function<void()>, std::function<void()>>> steps;
+};
+
+TEST_F(ConverterAside, ReadsAndEncodesWhileTheWindowWaits) {
+    offer("a.png", test::rampPicture(1000, 1000));
+    converter.openFile();
+    // Being read: nothing loaded yet, the window busy.
+    EXPECT_TRUE(converter.busy());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(converter.workingPicture().empty());
+    ASSERT_EQ(steps.size(), 1u);
+    runNext();
+    // Read and shrunk; now being encoded.
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.pictureSize(), (Size{480, 480}));
+    EXPECT_EQ(converter.labels().sourceDims, "1000 x 1000");
+    EXPECT_EQ(converter.labels().zoom, "60 %");
+    EXPECT_TRUE(converter.busy());
+    EXPECT_EQ(converter.labels().estimate, kConvertingText);
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Source);
+    EXPECT_FALSE(fs::exists(dir / "jp2temp" / "a.jp2"));
+    ASSERT_EQ(steps.size(), 1u);
+    runNext();
+    EXPECT_FALSE(converter.busy());
+    EXPECT_TRUE(fs::exists(dir / "jp2temp" / "a.jp2"));
+    EXPECT_EQ(converter.selectedView(), Jp2Converter::View::Jp2);
+    EXPECT_EQ(converter.jp2Preview().width, 480);
+    EXPECT_EQ(converter.labels().jp2Size, std::to_string(converter.jp2Size()) + " bytes");
+
+    // A file that cannot be read is reported when its reading is done.
+    test::touch(dir / "broken.jpg", "not a picture at all");
+    op.files.push_back((dir / "broken.jpg").string());
+    converter.openFile();
+    EXPECT_TRUE(messages("error").empty());
+    runNext();
+    EXPECT_EQ(messages("error").size(), 1u);
+    EXPECT_FALSE(converter.busy());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(steps.empty());
+}
+
+TEST_F(ConverterAside, ANewerPictureOvertakesOneStillBeingRead) {
+    offer("first.png", test::rampPicture(1000, 1000));
+    converter.openFile();
+    offer("second.png", test::rampPicture(320, 240));
+    converter.openFile();
+    runNext();  // the first picture: dropped, nothing encoded for it
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(converter.busy());
+    runNext();
+    ASSERT_EQ(steps.size(), 1u);
+    runNext();
+    EXPECT_EQ(converter.pictureSize(), (Size{320, 240}));
+    EXPECT_EQ(converter.jp2Name(), "second.jp2");
+    EXPECT_FALSE(fs::exists(dir / "jp2temp" / "first.jp2"));
+    EXPECT_TRUE(fs::exists(dir / "jp2temp" / "second.jp2"));
+    EXPECT_FALSE(converter.busy());
+}
+
+TEST_F(ConverterAside, ClosingWhileEncodingLeavesNoFileBehind) {
+    offer("a.png", test::rampPicture(320, 240));
+    converter.openFile();
+    runNext();
+    ASSERT_TRUE(converter.busy());
+    converter.FormClose();
+    EXPECT_FALSE(converter.busy());
+    runNext();  // the encoder writes the file; nobody wants it any more
+    EXPECT_FALSE(fs::exists(dir / "jp2temp" / "a.jp2"));
+    EXPECT_TRUE(converter.jp2Preview().empty());
 }
 
 class ConverterWithoutPlugin : public Converter {

@@ -61,7 +61,9 @@ private slots:
             "File",
             "File > Load  ANY  file",
             "File > Load image file with preview",
-            "File > Load image with Jp2 converter  (off)",
+            "File > Load image with Jp2 converter",
+            "File > Select TWAIN source  (off)",  // the converter's, no scanner yet
+            "File > TWAIN Acquire  (off)",
             "File > Open WebCam  (off)",
             "File > Quick load precoded image file with preview",
             "File > Quick load any precoded file. No preview !",
@@ -80,7 +82,7 @@ private slots:
             "Tools > Map_Maker  (off)",
             "Tools > Decode last coded  self-test  (off)",
             "Tools > Decode any RDFT coded wav file",
-            "Tools > Jp2 picture format converter  (off)",
+            "Tools > Jp2 picture format converter",
             "Tools > DELETE ALL files in folder...",
             "Tools > DELETE ALL files in folder... > rx-split",
             "Tools > DELETE ALL files in folder... > tx-split",
@@ -98,7 +100,7 @@ private slots:
             "Thumbn. > Thumbnails of any file folder  (off)",
             "Thumbn. > Thumbnails of last TX  (TX history)  (off)",
             "Thumbn. > Enable thumbnails while record",
-            "Jp2  (off)",
+            "Jp2",
             "Setup",
             "Setup > AUTO ...",
             "Setup > AUTO ... > RX (auto record and auto decod)",
@@ -178,7 +180,7 @@ private slots:
         };
         const Popup popups[] = {
             {"waterfallPopup",
-             {"Waterfall  AGC", "Waterfall ON", "Copy", "Open with Jp2conv.  (off)", "Smoothing", "Tessaro", "ChirpPix",
+             {"Waterfall  AGC", "Waterfall ON", "Copy", "Open with Jp2conv.", "Smoothing", "Tessaro", "ChirpPix",
               "Black and white", "Color"}},
             {"spectrumPopup",
              {"Average", "   Vert. scale :", "Linear", "Log. (60dB range)", "Log. (100dB range)",
@@ -262,10 +264,9 @@ private slots:
     void itemsWithoutWindowStayOff() {
         test::UiRig r;
         Controls& c = r.station.controls();
-        for (Menu m : {Menu::Jp2, Menu::LoadImageJp2, Menu::OpenWebcam, Menu::Jp2Converter}) c.menu(m).enabled = true;
+        c.menu(Menu::OpenWebcam).enabled = true;
         r.window->sync();
-        for (const char* text :
-             {"Jp2", "Load image with Jp2 converter", "Open WebCam", "Jp2 picture format converter"}) {
+        for (const char* text : {"Open WebCam"}) {
             QAction* found = nullptr;
             for (QAction* a : r.window->findChildren<QAction*>())
                 if (a->text() == QString::fromLatin1(text)) found = a;

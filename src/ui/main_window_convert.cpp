@@ -1,0 +1,39 @@
+// The main window's share of the JPEG 2000 converter: its window, the text
+// overlay and image adjust windows, and the scanner items forwarded to the
+// converter's. The other ways in ("Load image with Jp2 converter", "Jp2
+// picture format converter", the "Jp2" item of the bar, the two "Open with
+// Jp2conv.") are made with their menus.
+#include <QAction>
+#include <QMenu>
+
+#include "ui/converter_window.h"
+#include "ui/image_adjust_dialog.h"
+#include "ui/main_window.h"
+#include "ui/text_overlay_dialog.h"
+
+namespace tavolk {
+
+void MainWindow::buildConverter() {
+    Station& s = m_station;
+    convert::Jp2Converter& c = s.converter();
+    auto* converter = new ConverterWindow(c, this);
+    addWindow(converter);
+    addWindow(new TextOverlayDialog(c.overlay(), this));
+    addWindow(new ImageAdjustDialog(c.imageAdjust(), this));
+
+    // The scanner items of the converter, also under "File" here.
+    QMenu* file = m_actions[Menu::File]->menu();
+    QAction* after = nullptr;
+    const QList<QAction*> items = file->actions();
+    const qsizetype jp2 = items.indexOf(m_actions[Menu::LoadImageJp2]);
+    if (jp2 >= 0 && jp2 + 1 < items.size()) after = items[jp2 + 1];
+    for (QAction* forwarded : {converter->selectTwainSource(), converter->twainAcquire()}) {
+        auto* twin = new QAction(forwarded->text(), file);
+        file->insertAction(after, twin);
+        twin->setEnabled(forwarded->isEnabled());
+        connect(forwarded, &QAction::enabledChanged, twin, &QAction::setEnabled);
+        connect(twin, &QAction::triggered, forwarded, &QAction::trigger);
+    }
+}
+
+}  // namespace tavolk

@@ -1,0 +1,431 @@
+// The JP2 converter offscreen, driven as the operator drives it: a photo
+// opened from the main window, the slider, the editor's mouse work, the text
+// overlay and the image adjust, and the hand-over to the coder.
+#include <QAction>
+#include <QApplication>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/station.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+#include "ui/background_queue.h"
+#include "ui/converter_window.h"
+#include "ui/help_viewer_window.h"
+#include "ui/image_adjust_dialog.h"
+#include "ui/main_window.h"
+#include "ui/qt_text_renderer.h"
+#include "ui/text_overlay_dialog.h"
+#include "ui/tx_picture_widget.h"
+
+using namespace tavolk;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kStation = TAVOLK_STATION_DIR;
+
+// A photograph stand-in with detail everywhere, so the encoder has to spend
+// the bytes it is given: a colour ramp under fine pseudo-random texture.
+Bitmap texturedPicture(int w, int h) {
+    Bitmap b = Bitmap::rgb(w, h);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 26) - 32;
+            std::uint8_t* p = b.row(y) + 3 * x;
+            p[0] = std::uint8_t(std::clamp(x * 255 / w + noise, 0, 255));
+            p[1] = std::uint8_t(std::clamp(y * 255 / h + noise, 0, 255));
+            p[2] = std::uint8_t(std::clamp(128 + ((x / 40 + y / 40) % 2) * 60 + noise, 0, 255));
+        }
+    return b;
+}
+
+std::vector<char> bytesOf(const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+class ConverterWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        test::TempDir dir;
+        test::TempDir photos;
+        test::FakeOperator op;
+        test::FakeSoundInput soundIn;
+        test::FakeSoundOutput soundOut;
+        test::FakeSerial serial;
+        test::FakeLauncher launcher;
+        test::FakeClipboard clipboard;
+        QtTextRenderer text;
+        Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text}, dir.path()};
+        std::unique_ptr<MainWindow> window;
+        ConverterWindow* converter = nullptr;
+        convert::Jp2Converter& model = station.converter();
+
+        Rig() {
+            station.FormCreate();
+            // The test program has no plug-in folder of its own: the station folder's.
+            station.imagePlugins().discover(kStation / "plugins");
+            window = std::make_unique<MainWindow>(station);
+            window->show();
+            station.FormActivate();
+            window->sync();
+            converter = window->findChild<ConverterWindow*>();
+        }
+        // A photo offered in the next open dialog.
+        fs::path offer(const std::string& name, int w = 1000, int h = 750) {
+            const fs::path file = photos / name;
+            station.pictureFiles().save(texturedPicture(w, h), file);
+            op.files.push_back(file.string());
+            return file;
+        }
+        static QAction* item(QWidget* in, const QString& text) {
+            for (QAction* a : in->findChildren<QAction*>())
+                if (a->text() == text) return a;
+            return nullptr;
+        }
+        QAction* converterItem(const char* text) const { return item(converter, QString::fromLatin1(text)); }
+        QAction* mainItem(const char* text) const { return item(window.get(), QString::fromLatin1(text)); }
+        bool idle() const { return converter->background().idle() && !model.busy(); }
+        QStringList labels() const {
+            QStringList out;
+            for (QLabel* l : converter->findChildren<QLabel*>()) out << l->text();
+            return out;
+        }
+        QWidget* canvas() const { return converter->pictureArea(); }
+        // The mouse over the picture area, no button held.
+        void hover(QPoint p) const {
+            QMouseEvent move(QEvent::MouseMove, p, canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+            QApplication::sendEvent(canvas(), &move);
+        }
+        // Window coordinates of the model to the picture area's.
+        QPoint at(int x, int y) const { return {x - model.origin.x, y - model.origin.y}; }
+        // Opens a photo through the converter's own "Open  " and waits for it.
+        bool openPhoto(const std::string& name = "photo.png") {
+            offer(name);
+            model.show();
+            window->sync();
+            converterItem("Open  ")->trigger();
+            return QTest::qWaitFor([this] { return idle(); }, 20000) && model.pictureLoaded();
+        }
+    };
+
+private slots:
+    // From the main window's item to the coder, as the user would:
+    // open, move the slider, convert, codify; the coded file is the JPEG 2000
+    // file.
+    void opensConvertsAndCodifies() {
+        Rig r;
+        r.offer("photo.png");
+        QAction* load = r.mainItem("Load image with Jp2 converter");
+        QVERIFY(load && load->isEnabled());
+        load->trigger();
+        QVERIFY(r.converter->isVisible());
+        // Read and encoded on the worker; the window shows the hourglass meanwhile.
+        QVERIFY(r.model.busy());
+        QVERIFY(!r.converter->findChild<QMenuBar*>()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QCOMPARE(r.converter->windowTitle(), QStringLiteral(" Jp2 converter.    Org. file: photo.png"));
+        QVERIFY(r.labels().contains(QStringLiteral("Jp2 file size = 5900 bytes")));
+        QVERIFY(r.labels().filter(QStringLiteral("1000 x 750")).size() == 1);  // the original's header
+        QVERIFY(r.labels().filter(QStringLiteral("800 x 600")).size() == 1);   // shrunk to the limit
+        QVERIFY(r.labels().contains(QStringLiteral("48 %")));                  // and fitted to the view
+        QVERIFY(r.labels().contains(QStringLiteral("384 x 288")));
+        const fs::path jp2 = r.dir / "jp2temp" / "photo.jp2";
+        QVERIFY(fs::exists(jp2));
+        QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Jp2);
+        QVERIFY(r.labels().filter(QString::number(fs::file_size(jp2)) + QStringLiteral(" bytes")).size() == 1);
+
+        // The picture area shows the JP2 preview at the view's size, from its corner.
+        const QImage shown = r.canvas()->grab().toImage();
+        const Bitmap& preview = r.model.jp2Preview();
+        auto near = [](QRgb a, std::uint32_t b) {
+            return std::abs(qRed(a) - int(b >> 16)) < 40 && std::abs(qGreen(a) - int((b >> 8) & 0xFF)) < 40 &&
+                   std::abs(qBlue(a) - int(b & 0xFF)) < 40;
+        };
+        QVERIFY(near(shown.pixel(10, 10), preview.rgbAt(21, 21)));
+        QVERIFY(near(shown.pixel(370, 280), preview.rgbAt(771, 583)));
+        QVERIFY(!near(shown.pixel(400, 10), preview.rgbAt(799, 21)));  // beyond the view's 384 pixels
+
+        // The slider dragged to 100 (10000 bytes) and let go: encoded again.
+        auto* slider = r.converter->findChild<QSlider*>();
+        QVERIFY(slider);
+        QCOMPARE(slider->value(), 77);
+        slider->setSliderDown(true);
+        slider->setValue(100);
+        QVERIFY(r.labels().contains(QStringLiteral("Jp2 file size = 10000 bytes")));
+        QVERIFY(!r.model.busy());  // not while it is held
+        slider->setSliderDown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QCOMPARE(r.station.settings().Jp2TargetSize, 10000);
+        const auto size = std::int64_t(fs::file_size(jp2));
+        QVERIFY2(size <= 10000 && size > 9000, qPrintable(QString::number(size)));
+
+        // "Codify for TX  ": the JPEG 2000 file goes to the coder.
+        QAction* codify = r.converterItem("Codify for TX  ");
+        QVERIFY(codify->isEnabled());
+        QVERIFY(!r.converterItem("Split and codify  ")->isEnabled());  // no split window yet
+        codify->trigger();
+        QVERIFY(!r.converter->isVisible());
+        QCOMPARE(r.station.tx().state().txFile, jp2.string());
+        const std::string coded = r.station.tx().state().codedName;
+        QCOMPARE(coded, std::string("NOCALL-photo.jp2"));
+        std::string args;
+        QVERIFY(r.launcher.coderStarted(&args));
+        QCOMPARE(args, coded + " " + r.station.settings().TxMode);
+        QVERIFY(bytesOf(r.dir / coded) == bytesOf(jp2));  // the file coded is the JPEG 2000 file
+        // The TX tab shows it, read through the plug-in.
+        auto* txPicture = r.window->findChild<TxPictureWidget*>();
+        QVERIFY(txPicture && txPicture->isVisible());
+        const QImage tx = txPicture->grab().toImage();
+        const QRgb middle = tx.pixel(tx.width() / 2, tx.height() / 2);
+        QVERIFY(near(middle, preview.rgbAt(preview.width / 2, preview.height / 2)));
+    }
+
+    // "Select", a drag, "Copy", then a floating layer dragged and applied:
+    // the rectangle and the outline show on the screen and never in the picture.
+    void selectionAndLayerLeaveNoMark() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        for (auto* b : r.converter->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("100%")) QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(r.labels().contains(QStringLiteral("100 %")));
+        QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Jp2);
+        QTest::mouseClick(r.canvas(), Qt::LeftButton, {}, QPoint(100, 100));  // the preview: back to the picture
+        QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Source);
+        QCOMPARE(r.model.pictureSize(), (convert::Size{800, 600}));
+        const Bitmap before = r.model.workingPicture();
+
+        QMenu* edit = nullptr;
+        for (QMenu* m : r.converter->findChildren<QMenu*>())
+            if (m->title() == QStringLiteral("Edit  ")) edit = m;
+        QVERIFY(edit);
+        QMetaObject::invokeMethod(edit, "aboutToShow");
+        r.converterItem("Select")->trigger();
+        QVERIFY(r.model.selectMode());
+        QTest::mousePress(r.canvas(), Qt::LeftButton, {}, QPoint(20, 30));
+        QTest::mouseMove(r.canvas(), QPoint(60, 50));
+        QTest::mouseMove(r.canvas(), QPoint(120, 90));
+        QTest::mouseRelease(r.canvas(), Qt::LeftButton, {}, QPoint(120, 90));
+        QCOMPARE(r.model.selection().start, (convert::Point{20, 30 + 56}));
+        QCOMPARE(r.model.selection().end, (convert::Point{120, 90 + 56}));
+        QVERIFY(r.converterItem("Copy")->isEnabled());
+        QVERIFY(r.converterItem("Crop")->isEnabled());
+        // The rectangle inverts the screen under it; the picture is untouched.
+        const QImage screen = r.canvas()->grab().toImage();
+        const QRgb under = 0xFF000000u | r.model.workingPicture().rgbAt(70, 30);
+        QCOMPARE(screen.pixel(70, 30) & 0xFFFFFFu, ~under & 0xFFFFFFu);
+        QVERIFY(r.model.workingPicture().pixels == before.pixels);
+
+        r.converterItem("Copy")->trigger();
+        QCOMPARE(r.clipboard.width, 100);
+        QCOMPARE(r.clipboard.height, 60);
+        QCOMPARE(r.canvas()->grab().toImage().pixel(70, 30) & 0xFFFFFFu, under & 0xFFFFFFu);  // erased
+
+        // The copy pasted back as a layer, 2 pixels inside the corner.
+        QMetaObject::invokeMethod(edit, "aboutToShow");
+        QVERIFY(r.converterItem("Paste as new layer")->isEnabled());
+        r.converterItem("Paste as new layer")->trigger();
+        QVERIFY(r.model.layerActive());
+        QCOMPARE(r.model.layer().shown, (convert::Rect{2, 58, 100, 60}));
+        QVERIFY(r.labels().contains(QStringLiteral(" Paste Resize:")));
+        // Its dotted outline, one pixel outside it, is on the screen only.
+        const QImage outlined = r.canvas()->grab().toImage();
+        int inverted = 0, inside = 0;
+        for (int y = 2; y < 62; ++y) {
+            inverted += (outlined.pixel(1, y) & 0xFFFFFFu) == (~r.model.workingPicture().rgbAt(1, y) & 0xFFFFFFu);
+            inside += (outlined.pixel(2, y) & 0xFFFFFFu) == before.rgbAt(20, 30 + y - 2);
+        }
+        QVERIFY2(inverted >= 15, qPrintable(QString::number(inverted)));
+        QCOMPARE(inside, 60);  // the layer itself, at its natural size
+        QVERIFY(r.model.workingPicture().pixels == before.pixels);
+        // Dragged by the mouse 200 right and 150 down.
+        r.hover(QPoint(40, 20));
+        QCOMPARE(r.canvas()->cursor().shape(), Qt::SizeAllCursor);
+        QTest::mousePress(r.canvas(), Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::mouseMove(r.canvas(), QPoint(140, 95));
+        QTest::mouseMove(r.canvas(), QPoint(240, 170));
+        QTest::mouseRelease(r.canvas(), Qt::LeftButton, {}, QPoint(240, 170));
+        QCOMPARE(r.model.layer().shown, (convert::Rect{202, 208, 100, 60}));
+        r.converterItem("Apply !")->trigger();
+        QVERIFY(!r.model.layerActive());
+        // Merged where it was dropped, and encoded again.
+        QCOMPARE(r.model.workingPicture().rgbAt(202 + 50, 152 + 30), before.rgbAt(20 + 50, 30 + 30));
+        QCOMPARE(r.model.workingPicture().rgbAt(201, 151), before.rgbAt(201, 151));  // under the outline: as it was
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Jp2);
+    }
+
+    // "Add text  ": typed, sized, a font chosen, stamped by a click, applied,
+    // and the window closed.
+    void overlayStampsAndApplies() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        QAction* addText = r.converterItem("Add text  ");
+        QVERIFY(addText->isEnabled());
+        addText->trigger();
+        auto* overlay = r.window->findChild<TextOverlayDialog*>();
+        QVERIFY(overlay && overlay->isVisible() && overlay->isEnabled());
+        QCOMPARE(overlay->windowTitle(), QStringLiteral("Add text to picture"));
+        QVERIFY(overlay->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(r.model.viewZoom(), 1.0);
+
+        auto* text = overlay->findChild<QLineEdit*>();
+        text->clear();
+        QTest::keyClicks(text, QStringLiteral("CQ DX"));
+        QCOMPARE(r.model.overlay().text(), std::string("CQ DX"));
+        const int wide = r.model.overlay().stamp().textWidth;
+        QVERIFY(wide > 0);
+
+        // The size slider: the stamp follows once it has rested 300 ms.
+        auto* size = overlay->findChild<QSlider*>();
+        size->setValue(24);
+        QCOMPARE(r.model.overlay().sizeSlider(), 24);
+        QCOMPARE(r.model.overlay().stamp().textWidth, wide);
+        QVERIFY(overlay->sizeTimer()->isActive());
+        QTRY_VERIFY(r.model.overlay().stamp().textWidth < wide);
+
+        // The font dialog, answered with the font it offers.
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFontDialog*>(w)) d->accept();
+        });
+        QPushButton* font = nullptr;
+        for (auto* b : overlay->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Font")) font = b;
+        QTest::mouseClick(font, Qt::LeftButton);
+        QVERIFY(!r.station.settings().OverlayFontName.empty());
+
+        // A click on the picture stamps the text there; Apply keeps it.
+        const Bitmap before = r.model.workingPicture();
+        r.hover(QPoint(320, 240));
+        QCOMPARE(r.canvas()->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(r.canvas(), Qt::LeftButton, {}, QPoint(320, 240));
+        QVERIFY(r.model.workingPicture().pixels != before.pixels);
+        int changed = 0;
+        for (int y = 200; y < 280; ++y)
+            for (int x = 160; x < 480; ++x) changed += r.model.workingPicture().rgbAt(x, y) != before.rgbAt(x, y);
+        QVERIFY(changed > 50);
+        QPushButton* apply = nullptr;
+        for (auto* b : overlay->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Apply")) apply = b;
+        QVERIFY(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(r.model.backupPicture().pixels == r.model.workingPicture().pixels);
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QVERIFY(r.model.jp2Size() > 0);
+
+        // Closing the window ends the overlay; the stamp stays applied.
+        const Bitmap stamped = r.model.workingPicture();
+        overlay->close();
+        QVERIFY(!r.model.overlay().visible());
+        QVERIFY(!r.model.overlay().active());
+        QVERIFY(r.model.workingPicture().pixels == stamped.pixels);
+    }
+
+    // "Image adjust": a slider, Sharpen, OK; encoded again, and the
+    // converter's Undo goes back to before the adjustment.
+    void adjustAdjustsAndConvertsOnOk() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        r.converterItem("Image adjust")->trigger();
+        auto* adjust = r.window->findChild<ImageAdjustDialog*>();
+        QVERIFY(adjust && adjust->isVisible());
+        QCOMPARE(adjust->windowTitle(), QStringLiteral("Image adjust"));
+        const auto sliders = adjust->findChildren<QSlider*>();
+        QCOMPARE(sliders.size(), 3);
+        QCOMPARE(sliders[0]->value(), 100);
+        QCOMPARE(sliders[1]->value(), 127);
+        QCOMPARE(sliders[2]->value(), 100);
+        const Bitmap before = r.model.backupPicture();
+        sliders[1]->setValue(200);  // brightness
+        QCOMPARE(r.model.imageAdjust().brightnessSlider(), 200);
+        long sum = 0, sumBefore = 0;
+        for (std::size_t i = 0; i < before.pixels.size(); ++i) {
+            sum += r.model.workingPicture().pixels[i];
+            sumBefore += before.pixels[i];
+        }
+        QVERIFY(sum > sumBefore);
+        const Bitmap bright = r.model.workingPicture();
+        for (auto* b : adjust->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Sharpen")) QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(r.model.workingPicture().pixels != bright.pixels);
+        const std::int64_t jp2Before = r.model.jp2Size();
+        const Bitmap previewBefore = r.model.jp2Preview();
+        for (auto* b : adjust->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(!adjust->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QVERIFY(r.model.jp2Preview().pixels != previewBefore.pixels);
+        QVERIFY(r.model.jp2Size() > 0 && jp2Before > 0);
+        // Adjusting never refreshed the backup: Undo returns to the picture before.
+        QVERIFY(r.model.backupPicture().pixels == before.pixels);
+    }
+
+    // The other ways in: the "Jp2" item and "Jp2 picture format converter"
+    // show it; "Open with Jp2conv." of the waterfall pastes its picture; the
+    // scanner items are there, off; Help shows the station folder's help.
+    void otherWaysIn() {
+        Rig r;
+        QAction* jp2 = nullptr;
+        for (QAction* a : r.window->menuBar()->actions())
+            if (a->text() == QStringLiteral("Jp2")) jp2 = a;
+        QVERIFY(jp2 && !jp2->menu());
+        jp2->trigger();
+        QVERIFY(r.converter->isVisible());
+        r.converter->close();
+        QVERIFY(!r.model.visible());
+        r.mainItem("Jp2 picture format converter")->trigger();
+        QVERIFY(r.converter->isVisible());
+
+        QAction* waterfall = r.mainItem("Open with Jp2conv.");
+        QVERIFY(waterfall && waterfall->isEnabled());
+        QList<QAction*> both;
+        for (QAction* a : r.window->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Open with Jp2conv.")) both << a;
+        QCOMPARE(both.size(), 2);  // the waterfall's and the RX picture's
+        for (QAction* a : both)
+            if (a->isEnabled()) a->trigger();  // the RX picture's is off: nothing received
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle() && r.model.pictureLoaded(), 20000);
+        QVERIFY(r.model.clipboardSource());
+        QVERIFY(r.converter->windowTitle().startsWith(QStringLiteral(" Jp2 converter.    Picture from clipboard : ")));
+        QCOMPARE(r.model.pictureSize(), (convert::Size{233, 292}));
+
+        for (const char* twain : {"Select TWAIN source", "TWAIN Acquire"}) {
+            int found = 0;
+            for (QAction* a : r.window->findChildren<QAction*>())
+                if (a->text() == QString::fromLatin1(twain)) {
+                    ++found;
+                    QVERIFY(!a->isEnabled());
+                }
+            QCOMPARE(found, 2);  // the converter's and its twin under the main window's "File"
+        }
+
+        fs::copy_file(kStation / "jp2chelp.txt", r.dir / "jp2chelp.txt");
+        r.converterItem("Help ")->trigger();
+        r.window->sync();
+        auto* help = r.window->findChild<HelpViewerWindow*>();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("TAVOLK   JP2 converter help"));
+    }
+};
+
+QTEST_MAIN(ConverterWindowTest)
+#include "converter_window_test.moc"
