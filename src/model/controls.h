@@ -180,6 +180,8 @@ enum class Menu : std::uint8_t {
     CodifyBlocksForRepair,  // acbbr "Codify blocks for repair"
     MapMakerLogFiles,       // "MapMaker log files"
     CpuSpeedInfo,           // "CPU cod/decod speed info"
+    SplitFile,              // "SPLIT file / Select piece for TX"
+    SplitRxStatus,          // "Status of splitted RX files"
     // windows still to be built: the items stay disabled until they are
     Jp2Converter,              // Convertpictureformat1 "Jp2 picture format converter"
     WaterfallOpenWithJp2,      // waterfall popup "Open with Jp2conv."
