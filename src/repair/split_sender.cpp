@@ -401,14 +401,24 @@ void SplitSender::codingPolled() {
 void SplitSender::codingDone() {
     m_current.panel = Colour::ButtonFace;
     m_current.codingText.clear();
-    m_selected = 1;
-    selectPiece();
     m_current.name = m_splitName;
     m_current.size = std::to_string(m_splitSize) + " bytes";
     m_current.count = std::to_string(m_count);
-    m_current.pieceControls = true;
-    m_current.sendAllEnabled = true;
     m_next = 1;
+    // A piece the coder failed on, or the operator refused, leaves the split unsendable.
+    std::error_code ec;
+    bool allCoded = !m_splitName.empty();
+    for (int k = 1; allCoded && k <= m_count; ++k)
+        allCoded = fs::exists(folder() / (split::pieceName(m_splitName, k, m_count) + ".pcw"), ec);
+    m_current.pieceControls = allCoded;
+    m_current.sendAllEnabled = allCoded;
+    if (!allCoded) {
+        m_current.codingText = kNotCodedText;
+        changed();
+        return;
+    }
+    m_selected = 1;
+    selectPiece();
     changed();
 }
 

@@ -48,6 +48,7 @@ public:
     static constexpr const char* kPiecesTooLargeText = "Pieces larger than 50000 bytes: split into more pieces.";
     static constexpr const char* kTooLargeText = "File is too Large for Buffer";
     static constexpr const char* kCodingText = " Please wait... Coding pieces.";
+    static constexpr const char* kNotCodedText = " Coding error ! Split and codify again.";
     static constexpr const char* kNoPreviewText = "Precoded splitted file for TX. No preview !";
     static constexpr const char* kOpenDialogTitle = "TAVOLK  Select the file to be splitted ...";
     static constexpr const char* kOpenFilter =

@@ -242,6 +242,11 @@ void TransmitChain::codingMonitorTick() {
         c.label(Label::TxInfo).text = " Coding error !";
         if (neighbours.closePictureViewer) neighbours.closePictureViewer();
         codingFinished(false);
+        // A piece that failed ends the split coding: the split window must not wait for it.
+        if (m_s.split.coding) {
+            m_s.split.coding = false;
+            if (neighbours.splitCodingDone) neighbours.splitCodingDone();
+        }
         return;
     }
     c.label(Label::TxInfo).text.clear();

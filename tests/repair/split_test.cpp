@@ -267,6 +267,29 @@ TEST(SplitSender, SmallFilesAndPieceLimits) {
     EXPECT_EQ(bytesOf(f.split() / "info.txt"), "mid.txt\r\n4500\r\n2\r\n");
 }
 
+TEST(SplitSender, ACodingErrorEndsTheSplitCoding) {
+    Sender f;
+    f.take(patterned(f.dir / "outside" / "photo.jpg", 20000), 3);
+    f.w().splitAndCodify();
+    f.coderSucceeds(44100);  // piece 3
+    f.clock.advance(1000);
+    f.tx().codingMonitorTick();
+    f.coderFails();  // piece 2
+    f.clock.advance(1000);
+    f.tx().codingMonitorTick();
+    EXPECT_FALSE(f.tx().state().split.coding);
+    EXPECT_FALSE(f.tx().state().timer3);
+    EXPECT_EQ(f.w().current().codingText, SplitSender::kNotCodedText);
+    EXPECT_FALSE(f.w().current().sendAllEnabled);
+    EXPECT_FALSE(f.tx().state().split.sending);
+    // The next coding is an ordinary file again.
+    f.choose(f.outside("other.txt", 2000));
+    f.coderSucceeds(22050);
+    f.clock.advance(1000);
+    f.tx().codingMonitorTick();
+    EXPECT_FALSE(fs::exists(f.split() / "photo.jpg.01of03.pcw"));
+}
+
 TEST(SplitSender, ANewSplitRemovesThePreviousOne) {
     Sender f;
     f.take(patterned(f.dir / "outside" / "photo.jpg", 20000), 3);
