@@ -41,11 +41,11 @@ void MainWindow::buildReceivedFiles() {
     };
     command("Copy", [&files] { files.copyPicture(); });
     command("Save", [&files] { files.saveReceivedFile(); });
-    // These hand the file to windows still to be built: the converter, the
-    // splitter and the waterfall pictures. They stay disabled until then.
+    // These hand the file to windows still to be built: the converter and
+    // the waterfall pictures. They stay disabled until then.
     command("Open with Jp2conv.", nullptr);
     command("Codify for TX", [&s] { s.tx().recodeReceivedFile(); });
-    command("Split and codify for TX", nullptr);
+    command("Split and codify for TX", [&s] { s.splitSender().splitReceivedFile(); });
     command("Create waterfall picture", nullptr);
     popup->addSeparator();
     m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));
