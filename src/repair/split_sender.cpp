@@ -117,7 +117,7 @@ void SplitSender::activate() {
             m_current.count = std::to_string(count);
             m_current.pieceControls = true;
             m_current.sendAllEnabled = !tx.split.sendAll;
-            tx.split.sending = true;
+            tx.split.sending = !tx.split.coding;
             tx.split.baseName = name;
             tx.split.count = count;
         }
@@ -127,6 +127,13 @@ void SplitSender::activate() {
         m_current.size = "-";
         m_current.count = "-";
         m_count = 2;
+    }
+    // Opened again while the pieces are still being coded: it says so.
+    if (tx.split.coding) {
+        m_current.panel = Colour::Aqua;
+        m_current.codingText = kCodingText;
+        m_current.pieceControls = false;
+        m_current.sendAllEnabled = false;
     }
     // 4
     m_selected = m_next;

@@ -156,6 +156,11 @@ TEST(SplitSender, CutsCodesFromTheLastPieceAndOffersPieceOne) {
     f.tx().codingMonitorTick();
     EXPECT_EQ(f.w().current().panel, Colour::ButtonFace);
 
+    // Opened again meanwhile, the window still says it is coding.
+    f.w().open();
+    EXPECT_EQ(f.w().current().codingText, " Please wait... Coding pieces.");
+    EXPECT_FALSE(f.w().current().sendAllEnabled);
+
     const std::vector<std::string> order = f.codeAll();
     EXPECT_EQ(order, (std::vector<std::string>{"photo.jpg.03of03", "photo.jpg.02of03", "photo.jpg.01of03"}));
     EXPECT_FALSE(f.tx().state().split.coding);
