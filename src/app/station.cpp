@@ -77,6 +77,7 @@ Station::Station(Platform platform, fs::path installFolder)
                   m_platform.clipboard, m_clock, m_pictures, m_viewer, m_textViewer},
                  m_install),
       m_idWindow(m_controls, m_settings, m_text, m_install), m_msgWindow(m_platform.op, m_text, m_install),
+      m_textEditor({m_settings, m_scratch, m_platform.op, m_clock}, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_clock},
            m_install),
@@ -86,6 +87,8 @@ Station::Station(Platform platform, fs::path installFolder)
       m_bbr(
           {m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(), m_platform.op},
           m_install),
+      m_splitSender({m_controls, m_settings, m_flags, m_scratch, m_tx.state(), m_platform.op}, m_install),
+      m_splitStatus({m_controls, m_rx.state(), m_scratch, m_platform.op}, m_install),
       m_launchers({m_controls, m_settings, m_platform.op, m_platform.launcher}, {}),
       m_cpuInfo(m_flags, m_settings, [this] { return m_platform.machine ? m_platform.machine->totalMemory() : 0; }) {
     wire();
@@ -106,6 +109,10 @@ void Station::wire() {
     h.loadReception = [this] { m_mapMaker.loadReception(); };
     h.serveReportRequest = [this] { m_bbr.serveReportRequest(); };
     h.applyBlockFile = [this] { return m_bbr.applyBlockFile(); };
+    h.showSplitPiece = [this](const std::string& kk) { m_splitStatus.pieceReceived(kk); };
+    h.refreshSplitFileList = [this] { m_splitStatus.refreshList(); };
+    h.updateSplitStatus = [this] { m_splitStatus.update(); };
+    h.closeSplitWindow = [this] { m_splitStatus.close(); };
 
     // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
@@ -133,8 +140,7 @@ void Station::wire() {
         if (m_converter.visible()) m_converter.FormClose();
     };
 
-    // The converter hands its file to the coder; the split window, once it
-    // exists, takes `splitAndCodify`.
+    // The converter hands its file to the coder or to the split window.
     convert::ConverterHooks& c = m_converter.hooks;
     c.codifyForTx = [this](const std::string& file) {
         TxState& tx = m_tx.state();
@@ -144,9 +150,41 @@ void Station::wire() {
         tx.fileSize = 0;
         m_tx.prepareTxFile();
     };
+    c.splitAndCodify = [this](const std::string& file) { m_splitSender.openWithFile(file); };
     c.showHelp = [this](const std::string& caption, const fs::path& file, const std::string& font) {
         m_helpViewer.show(file, caption, font, m_platform.op);
     };
+
+    // Splitting: the sender codes through the transmit chain and follows its
+    // transmissions; the status window takes the pieces the decoder hands on.
+    n.splitCodingPolled = [this] { m_splitSender.codingPolled(); };
+    n.splitCodingDone = [this] { m_splitSender.codingDone(); };
+    n.splitNextPiece = [this] { m_splitSender.pieceSent(); };
+    SplitSenderHooks& ss = m_splitSender.hooks;
+    ss.prepareTxFile = [this] { m_tx.prepareTxFile(); };
+    ss.pressTransmit = [this] {
+        m_controls.button(Button::Transmit).down = true;
+        m_tx.clickTransmit();
+    };
+    ss.showHelp = c.showHelp;
+    SplitStatusHooks& st = m_splitStatus.hooks;
+    st.autosave = [this] { m_received.autosave(); };
+    st.showReceivedFile = [this] { m_received.showReceivedFile(); };
+    st.showHelp = c.showHelp;
+
+    // The text editor codes its message; the chain turns its "Codify" off while coding.
+    TextEditorHooks& te = m_textEditor.hooks;
+    te.codifyForTx = [this](const std::string& file) {
+        TxState& tx = m_tx.state();
+        tx.previousTxFile = tx.txFile;
+        tx.txFile = file;
+        tx.txFolder = fs::path(file).parent_path().string();
+        tx.fileSize = 0;
+        m_flags.codedFileReady = false;
+        m_tx.prepareTxFile();
+    };
+    te.createId = [this] { m_idWindow.show(); };
+    n.enableCodify = [this](bool on) { m_textEditor.enableCodify(on); };
 
     // Repair.
     MapMakerHooks& m = m_mapMaker.hooks;
@@ -164,7 +202,7 @@ void Station::wire() {
     b.prepareTxFile = [this] { m_tx.prepareTxFile(); };
     b.showTxPreview = [this] { m_tx.showTxPreview(); };
     b.closePictureViewer = [this] { m_viewer.hideWindow(); };
-    b.closeSplitWindow = [this] { m_rx.handOver.call(m_rx.handOver.closeSplitWindow); };
+    b.closeSplitWindow = [this] { m_splitSender.close(); };
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
     b.autosave = [this] { m_received.autosave(); };
     b.showReceivedFile = [this] { m_received.showReceivedFile(); };
@@ -177,6 +215,12 @@ void Station::wire() {
         button.down = true;
         clickSuspend();
     };
+}
+
+bool Station::showHelp(const HelpText& text) {
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    return m_helpViewer.show(m_install / text.file, text.caption, help::kFont, m_platform.op);
 }
 
 void Station::showTextFile(const std::string& caption, const std::string& file) {

@@ -31,12 +31,15 @@
 #include "platform/text_renderer.h"
 #include "repair/bad_block_report.h"
 #include "repair/map_maker.h"
+#include "repair/split_sender.h"
+#include "repair/split_status.h"
 #include "rx/help_viewer.h"
 #include "rx/receive_chain.h"
 #include "rx/received_files.h"
 #include "setup/com_port_setup.h"
 #include "setup/cpu_speed_info.h"
 #include "setup/program_launchers.h"
+#include "text/text_editor.h"
 #include "text/text_viewer.h"
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
@@ -124,12 +127,17 @@ public:
     ReceivedFiles& receivedFiles() { return m_received; }
     PictureViewer& pictureViewer() { return m_viewer; }
     TextViewer& textViewer() { return m_textViewer; }
+    TextEditor& textEditor() { return m_textEditor; }  // TForm6
+    // One of the station's help texts in the help viewer; a missing file is reported.
+    bool showHelp(const HelpText& text);
     const PictureFiles& pictureFiles() const { return m_pictures; }
     ImagePlugins& imagePlugins() { return m_plugins; }
     TransmitChain& tx() { return m_tx; }
     convert::Jp2Converter& converter() { return m_converter; }  // TForm2
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
+    SplitSender& splitSender() { return m_splitSender; }  // TForm17
+    SplitStatus& splitStatus() { return m_splitStatus; }  // TForm18
     ProgramLaunchers& launchers() { return m_launchers; }
     CpuSpeedInfo& cpuSpeedInfo() { return m_cpuInfo; }
     BlockProcessor& blockProcessor() { return m_processor; }
@@ -188,13 +196,16 @@ private:
     ReceivedFiles m_received;
     waterfall::WaterfallIdWindow m_idWindow;
     waterfall::WaterfallMessageWindow m_msgWindow;
-    // Shown from its creation on, as the waterfall ID window, the picture
-    // viewer and "Add text to picture" are; the first activation closes it.
+    TextEditor m_textEditor;
+    // Shown from their creation on, as the waterfall ID window, the picture
+    // viewer and "Add text to picture" are; the first activation closes them.
     WindowModel m_aboutWindow{" TAVOLK   About...", true};
     TransmitChain m_tx;
     convert::Jp2Converter m_converter;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
+    SplitSender m_splitSender;
+    SplitStatus m_splitStatus;
     ProgramLaunchers m_launchers;
     CpuSpeedInfo m_cpuInfo;
     bool m_closeRequested = false;

@@ -154,6 +154,8 @@ Controls::Controls() {
         {Menu::CodifyBlocksForRepair, "Codify blocks for repair", true},
         {Menu::MapMakerLogFiles, "MapMaker log files", false},
         {Menu::CpuSpeedInfo, "CPU cod/decod speed info", false},
+        {Menu::SplitFile, "SPLIT file / Select piece for TX", false},
+        {Menu::SplitRxStatus, "Status of splitted RX files", false},
         {Menu::Jp2Converter, "Jp2 picture format converter", false},
         {Menu::WaterfallOpenWithJp2, "Open with Jp2conv.", false},
         {Menu::ThumbnailsRxHistory, "Thumbnails of autosave folder  (RX history)", false},

@@ -183,6 +183,8 @@ enum class Menu : std::uint8_t {
     // the JPEG 2000 converter
     Jp2Converter,          // Convertpictureformat1 "Jp2 picture format converter"
     WaterfallOpenWithJp2,  // waterfall popup "Open with Jp2conv."
+    SplitFile,             // "SPLIT file / Select piece for TX"
+    SplitRxStatus,         // "Status of splitted RX files"
     // windows still to be built: the items stay disabled until they are
     ThumbnailsRxHistory,       // "Thumbnails of autosave folder  (RX history)"
     ThumbnailsAnyFolder,       // "Thumbnails of any file folder"

@@ -33,7 +33,15 @@ void ReceiveChain::decodeMonitorTick() {
     logFound();
 }
 
-bool isSplitPieceType(const std::string& type) { return type.size() == 6 && type.compare(2, 2, "OF") == 0; }
+bool isSplitPieceType(const std::string& type) {
+    // "kkOFnn", two digits each, 01 <= kk <= nn <= 20: anything else is a file like any other.
+    if (type.size() != 6 || type.compare(2, 2, "OF") != 0) return false;
+    for (std::size_t i : {0u, 1u, 4u, 5u})
+        if (type[i] < '0' || type[i] > '9') return false;
+    const int kk = (type[0] - '0') * 10 + (type[1] - '0');
+    const int nn = (type[4] - '0') * 10 + (type[5] - '0');
+    return kk >= 1 && kk <= nn && nn <= 20;
+}
 
 bool ReceiveChain::isSplitPiece() const { return isSplitPieceType(m_state.rxType); }
 

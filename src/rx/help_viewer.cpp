@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "text/text_encoding.h"
 #include "tools/file_ops.h"
 
 namespace tavolk {
@@ -13,7 +14,9 @@ bool HelpViewer::show(const std::filesystem::path& file, std::string windowCapti
         return false;
     }
     probe.close();
-    m_lines = readTextLines(file);
+    m_lines.clear();
+    // Help texts are UTF-8; a log or a text from elsewhere may be Windows-1252.
+    for (const std::string& line : readTextLines(file)) m_lines.push_back(textAsUtf8(line));
     retitle(std::move(windowCaption));
     m_fontName = std::move(font);
     showWindow();

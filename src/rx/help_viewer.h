@@ -11,6 +11,24 @@
 
 namespace tavolk {
 
+// A help text of the station: the viewer's caption and the file in the
+// install folder.
+struct HelpText {
+    const char* caption;
+    const char* file;
+};
+
+namespace help {
+inline constexpr HelpText kEnglish{"TAVOLK   Help", "Helpfile.txt"};
+inline constexpr HelpText kPortuguese{"TAVOLK   Ajuda", "ajuda.txt"};
+inline constexpr HelpText kFrench{"TAVOLK   Aide", "aide.txt"};
+inline constexpr HelpText kConverter{"TAVOLK   JP2 converter help", "jp2chelp.txt"};
+inline constexpr HelpText kSplit{"TAVOLK  Split file help", "splithlp.txt"};
+inline constexpr HelpText kPictureToWaterfall{"TAVOLK    From picture to waterfall help", "tessaro.txt"};
+inline constexpr HelpText kReadme{"TAVOLK", "readme.txt"};  // the about box's last line
+inline constexpr const char* kFont = "Courier";
+}  // namespace help
+
 class HelpViewer : public WindowModel {
 public:
     static constexpr const char* kCaption = "TAVOLK  text file viewer";

@@ -149,7 +149,8 @@ std::array<unsigned char, 44> recordingHeader(std::uint32_t fileLength);
 std::int64_t roundedSeconds(std::int64_t ms);
 
 // A piece of a split file is received with a type "kkOFnn" (piece kk of nn):
-// true when the upper-case extension `type` reads so.
+// true when the upper-case extension `type` reads so, with two digits each and
+// 01 <= kk <= nn <= 20.
 bool isSplitPieceType(const std::string& type);
 
 }  // namespace tavolk

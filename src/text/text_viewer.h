@@ -30,6 +30,7 @@ public:
 
     const std::string& fontName() const { return m_fontName; }
     int fontSize() const { return m_fontSize; }
+    // The text in UTF-8: a file that is not valid UTF-8 is read as Windows-1252.
     const std::vector<std::string>& lines() const { return m_lines; }
 
 private:

@@ -234,6 +234,7 @@ void TransmitChain::codingMonitorTick() {
     ++m_s.codingSeconds;
     c.label(Label::TxInfo).text = " Coding file for TX.  " + std::to_string(m_s.codingSeconds) + " sec.";
     ++c.progress(ProgressBar::Coding).position;
+    if (m_s.split.coding && neighbours.splitCodingPolled) neighbours.splitCodingPolled();
     if (!fs::exists(m_install / rdft::kCoderLog)) return;
 
     m_p.flags.codingInProgress = false;
@@ -241,6 +242,11 @@ void TransmitChain::codingMonitorTick() {
         c.label(Label::TxInfo).text = " Coding error !";
         if (neighbours.closePictureViewer) neighbours.closePictureViewer();
         codingFinished(false);
+        // A piece that failed ends the split coding: the split window must not wait for it.
+        if (m_s.split.coding) {
+            m_s.split.coding = false;
+            if (neighbours.splitCodingDone) neighbours.splitCodingDone();
+        }
         return;
     }
     c.label(Label::TxInfo).text.clear();
@@ -271,7 +277,8 @@ void TransmitChain::codingMonitorTick() {
             m_s.txFile = (m_install / "tx-split" / pieceName()).string();
             m_s.txFolder = (m_install / "tx-split").string();
             prepareTxFile();
-            return;
+            if (m_s.timer3) return;
+            // The piece was refused: the pieces coded so far stay ready.
         }
         m_s.split.coding = false;
         if (neighbours.splitCodingDone) neighbours.splitCodingDone();

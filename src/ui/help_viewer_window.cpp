@@ -45,7 +45,7 @@ void HelpViewerWindow::draw() {
         m_text->setFont(f);
     }
     QStringList lines;
-    for (const std::string& l : m_viewer.lines()) lines << QString::fromLocal8Bit(l.data(), qsizetype(l.size()));
+    for (const std::string& l : m_viewer.lines()) lines << QString::fromUtf8(l.data(), qsizetype(l.size()));
     m_text->setPlainText(lines.join(QLatin1Char('\n')));
 }
 

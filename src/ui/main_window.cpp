@@ -268,6 +268,8 @@ void MainWindow::buildMenus() {
     makeCommand(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); });
     makeCommand(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); });
     makeCommand(Menu::OpenWebcam, file, nullptr);  // the webcam window
+    QAction* editText = file->addAction(QStringLiteral("Edit text for TX"));
+    connect(editText, &QAction::triggered, this, [this, &s] { run([&s] { s.textEditor().open(); }); });
     file->addSeparator();
     makeCommand(Menu::QuickLoadImage, file, [&tx] { tx.loadPrecodedWav(); });
     makeCommand(Menu::QuickLoadAny, file, [&tx] { tx.quickLoadPrecoded(); });
@@ -292,6 +294,9 @@ void MainWindow::buildMenus() {
     makeCommand(Menu::DecodeAnyWav, tools, [&rxChain] { rxChain.decodeWavFile(); });
     tools->addSeparator();
     makeCommand(Menu::Jp2Converter, tools, [&tx] { tx.convertPictureFormat(); });
+    tools->addSeparator();
+    makeCommand(Menu::SplitFile, tools, [&s] { s.splitSender().open(); });
+    makeCommand(Menu::SplitRxStatus, tools, [&s] { s.splitStatus().open(); });
     tools->addSeparator();
     QMenu* del = tools->addMenu(QStringLiteral("DELETE ALL files in folder..."));
     for (Menu m :
@@ -400,6 +405,18 @@ void MainWindow::buildMenus() {
     QMenu* programSetup = programs->addMenu(QStringLiteral("Setup"));
     for (int n = 1; n <= 4; ++n)
         makeCommand(ProgramLaunchers::setupItem(n), programSetup, [&pl, n] { pl.showSetup(n); });
+
+    // "Help": the manual in three languages and the about box.
+    QMenu* help = topMenu(Menu::Count, "Help");
+    for (const auto& [caption, text] :
+         {std::pair{"English", &help::kEnglish}, std::pair{"Português", &help::kPortuguese},
+          std::pair{"Français", &help::kFrench}}) {
+        QAction* a = help->addAction(QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, [this, &s, text] { run([&s, text] { s.showHelp(*text); }); });
+    }
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("About..."));
+    connect(about, &QAction::triggered, this, [this, &s] { run([&s] { s.aboutWindow().showWindow(); }); });
 
     buildDisplayMenus();
 }

@@ -43,9 +43,9 @@ void MainWindow::buildReceivedFiles() {
     command("Save", [&files] { files.saveReceivedFile(); });
     command("Open with Jp2conv.", [&s] { s.rxPictureToConverter(); });
     command("Codify for TX", [&s] { s.tx().recodeReceivedFile(); });
-    // These hand the file to windows still to be built: the splitter and the
-    // waterfall pictures. They stay disabled until then.
-    command("Split and codify for TX", nullptr);
+    command("Split and codify for TX", [&s] { s.splitSender().splitReceivedFile(); });
+    // This hands the file to a window still to be built, the waterfall
+    // pictures: it stays disabled until then.
     command("Create waterfall picture", nullptr);
     popup->addSeparator();
     m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));

@@ -1,12 +1,13 @@
 // The main window's part of the receive chain: the decode monitor's timer,
-// the click on the RX status line and the help viewer window the decoding
-// log opens in.
+// the click on the RX status line, the help viewer window the decoding log
+// and the help texts open in, and the about box.
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
 
 #include "ui/help_viewer_window.h"
 #include "ui/main_window.h"
+#include "ui/text_editor_window.h"
 
 namespace tavolk {
 
@@ -24,6 +25,7 @@ void MainWindow::buildReceiveChain() {
 
     m_labels[Label::RxStatus]->installEventFilter(this);
     addWindow(new HelpViewerWindow(s.helpViewer(), this));
+    addWindow(new AboutWindow(s, this));
 }
 
 bool MainWindow::receiveEvent(QObject* watched, QEvent* e) {

@@ -13,6 +13,7 @@
 #include "ui/mode_window.h"
 #include "ui/qt_colour.h"
 #include "ui/qt_text_renderer.h"
+#include "ui/text_editor_window.h"
 #include "ui/tx_picture_widget.h"
 #include "ui/waterfall_id_dialog.h"
 #include "ui/waterfall_message_dialog.h"
@@ -52,6 +53,7 @@ void MainWindow::buildTransmitChain() {
     static QtTextRenderer previewText;
     addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
     addWindow(new WaterfallMessageDialog(s.msgWindow(), this));
+    addWindow(new TextEditorWindow(s.textEditor(), this));
 
     m_labels[Label::TxInfo]->installEventFilter(this);
     m_labels[Label::TxFile]->installEventFilter(this);

@@ -35,7 +35,8 @@ void TextViewerWindow::draw() {
     if (m_viewer.showRequests() != m_loaded) {
         m_loaded = m_viewer.showRequests();
         QStringList lines;
-        for (const std::string& l : m_viewer.lines()) lines << QString::fromLocal8Bit(l.data(), qsizetype(l.size()));
+        // The viewer hands its text on in UTF-8, whatever the file was written in.
+        for (const std::string& l : m_viewer.lines()) lines << QString::fromUtf8(l.data(), qsizetype(l.size()));
         m_text->setPlainText(lines.join(QLatin1Char('\n')));
     }
     m_text->setFont(QFont(QString::fromStdString(m_viewer.fontName()), m_viewer.fontSize()));

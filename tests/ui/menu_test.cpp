@@ -65,6 +65,7 @@ private slots:
             "File > Select TWAIN source  (off)",  // the converter's, no scanner yet
             "File > TWAIN Acquire  (off)",
             "File > Open WebCam  (off)",
+            "File > Edit text for TX",
             "File > Quick load precoded image file with preview",
             "File > Quick load any precoded file. No preview !",
             "File > Quick load precoded waterfall message",
@@ -83,6 +84,8 @@ private slots:
             "Tools > Decode last coded  self-test  (off)",
             "Tools > Decode any RDFT coded wav file",
             "Tools > Jp2 picture format converter",
+            "Tools > SPLIT file / Select piece for TX",
+            "Tools > Status of splitted RX files",
             "Tools > DELETE ALL files in folder...",
             "Tools > DELETE ALL files in folder... > rx-split",
             "Tools > DELETE ALL files in folder... > tx-split",
@@ -168,6 +171,11 @@ private slots:
             "Program > Setup > Program 2",
             "Program > Setup > Program 3",
             "Program > Setup > Program 4",
+            "Help",
+            "Help > English",
+            "Help > Portugu\u00eas",
+            "Help > Fran\u00e7ais",
+            "Help > About...",
         };
         compareLines(walkBar(r.window->menuBar()), expected);
     }
