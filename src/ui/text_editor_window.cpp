@@ -115,9 +115,9 @@ AboutWindow::AboutWindow(Station& station, QWidget* parent)
                         "libsndfile and libsamplerate: thank you."));
     line(QStringLiteral("Licence: GPL-3.0-or-later"));
     // The two web pages open in the desktop's browser.
-    QLabel* author = line(QStringLiteral("<a href=\"https://github.com/tavolk\">The author's page</a>"));
-    QLabel* rdft = line(QStringLiteral("<a href=\"https://en.wikipedia.org/wiki/Redundant_Digital_File_Transfer\">"
-                                       "RDFT</a>"));
+    QLabel* author = line(QStringLiteral("<a href=\"https://www.gnu.org/licenses/gpl-3.0.html\">The licence</a>"));
+    QLabel* rdft =
+        line(QStringLiteral("<a href=\"https://github.com/drowe67/codec2\">codec2, the HF data modem under RDFT</a>"));
     for (QLabel* l : {author, rdft}) {
         l->setOpenExternalLinks(false);
         connect(l, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });

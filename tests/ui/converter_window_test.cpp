@@ -181,7 +181,7 @@ private slots:
         // "Codify for TX  ": the JPEG 2000 file goes to the coder.
         QAction* codify = r.converterItem("Codify for TX  ");
         QVERIFY(codify->isEnabled());
-        QVERIFY(!r.converterItem("Split and codify  ")->isEnabled());  // no split window yet
+        QVERIFY(r.converterItem("Split and codify  ")->isEnabled());  // the split window takes it
         codify->trigger();
         QVERIFY(!r.converter->isVisible());
         QCOMPARE(r.station.tx().state().txFile, jp2.string());
