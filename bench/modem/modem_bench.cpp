@@ -12,8 +12,8 @@
 // decoder uses (1) or the measured tuning only (0).
 // BM_PaddedRecording/<pad>: a 2000-byte file at 20 % through plain noise at
 // +15 dB, with <pad> seconds of noise before and after, as a manual recording
-// started early: seconds = decoder time, marker = 1 when the leader or
-// trailer gave the tuning, whole = file received whole.
+// started early: CPU time per decoder run, x_realtime, marker = 1 when the
+// leader or trailer gave the tuning, whole = file received whole.
 // BM_PaddedReception/<channel>/<snr>/<pad>: ten 2000-byte files at 20 %,
 // mistuned 45 Hz, with <pad> seconds of noise before and after, decoded with
 // the deep search; counters as BM_Reception, plus marker = share of trials
@@ -156,10 +156,6 @@ void BM_NoiseOnly(benchmark::State& state) {
 
 constexpr size_t kPaddedFileSize = 2000;
 
-double secondsSince(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-}
-
 void BM_PaddedRecording(benchmark::State& state) {
     const Coded& c = coded(Mode::R20, kPaddedFileSize);
     ChannelSettings s;
@@ -168,19 +164,15 @@ void BM_PaddedRecording(benchmark::State& state) {
     s.seed = 1;
     s.padSeconds = static_cast<double>(state.range(0));
     const auto air = applyChannel(c.audio, kAudioRate, s);
-    double spent = 0;
-    int runs = 0;
+    double audio = 0;
     bool marker = true, whole = true;
     for (auto _ : state) {
-        const auto t = std::chrono::steady_clock::now();
         const auto r = receive(air, kAudioRate, ReceiveOptions{});
-        spent += secondsSince(t);
-        ++runs;
+        audio += air.size() / double(kAudioRate);
         marker = marker && r.offsetFromMarker;
         whole = whole && r.nameRecovered && r.badBlocks() == 0 && r.fileBytes == c.file;
     }
-    state.counters["seconds"] = spent / runs;
-    state.counters["x_realtime"] = air.size() / double(kAudioRate) / (spent / runs);
+    state.counters["x_realtime"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
     state.counters["marker"] = marker;
     state.counters["whole"] = whole;
 }
