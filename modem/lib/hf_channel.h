@@ -18,9 +18,9 @@ struct ChannelSettings {
     double delayMs = 0;    // second path's delay
     double dopplerHz = 0;  // two-sided Doppler spread (2 sigma)
     double gainDb = 0;     // level change before the 16-bit limit
-    // Seconds of silence put before and after the input, as in a recording
-    // started early and stopped late: they carry the same noise as the
-    // signal, and the SNR still refers to the input's own power.
+    // Seconds of noise alone put before and after the output, as in a
+    // recording started early and stopped late: the same noise as on the
+    // signal, whose own stretch comes out exactly as without them.
     double padSeconds = 0;
     uint64_t seed = 1;
 

@@ -1,7 +1,7 @@
 // Channel simulator for tests and benchmarks (not part of an installation).
 // Usage: hfchannel in.wav out.wav [--snr dB] [--freq Hz] [--ppm p]
 //        [--moderate | --poor | --fading delay_ms doppler_hz] [--gain dB] [--seed n]
-//        [--pad seconds] (silence under the same noise before and after the input)
+//        [--pad seconds] (the same noise alone before and after the signal)
 #include "lib/hf_channel.h"
 #include "lib/wav_io.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -106,4 +107,14 @@ TEST(HfChannel, PaddingAddsNoiseOnlyStretchesAtTheSignalsOwnSnr) {
     // Before and after: the same noise, nothing else.
     EXPECT_NEAR(10 * std::log10(power(out, 0, pad) / power(noise)), 0.0, 0.3);
     EXPECT_NEAR(10 * std::log10(power(out, out.size() - pad) / power(noise)), 0.0, 0.3);
+    // Between them, exactly what the same channel gives without padding, even fading.
+    for (auto settings : {s, ChannelSettings::poor()}) {
+        settings.noise = true;
+        settings.snrDb = 6;
+        settings.padSeconds = 1.5;
+        const auto padded = applyChannel(in, 11025, settings);
+        settings.padSeconds = 0;
+        const auto plain = applyChannel(in, 11025, settings);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), padded.begin() + static_cast<long>(pad)));
+    }
 }
