@@ -5,7 +5,9 @@
 #include <samplerate.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -99,6 +101,82 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
         }
     }
     return frames;
+}
+
+namespace {
+
+// DATAC1's symbol at 8000 Hz: a body of 128 samples (16 ms, the carrier
+// spacing's period) after a cyclic prefix of 48 (6 ms).
+constexpr int kSymbolBody = 128;
+constexpr int kCyclicPrefix = 48;
+constexpr int kSymbolSamples = kSymbolBody + kCyclicPrefix;
+// Stretches of 50 symbols (1.1 s), every half stretch.
+constexpr int kScanWindow = 50 * kSymbolSamples;
+
+// The analytic signal of the band the modem can occupy (1500 Hz +-1100 Hz,
+// which holds its 1.7 kHz and a mistuning of 200 Hz either way): a low-pass
+// moved up to 1500 Hz, so the negative frequencies are gone.
+std::vector<std::complex<float>> analyticBand(const std::vector<float>& x) {
+    constexpr int half = 23;
+    std::array<std::complex<float>, 2 * half + 1> h;
+    const double cutoff = 1100.0 / kModemRate;
+    const double centre = 1500.0 / kModemRate;
+    for (int n = -half; n <= half; ++n) {
+        const double sinc = n == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
+        const double hamming = 0.54 + 0.46 * std::cos(std::numbers::pi * n / (half + 1));
+        h[n + half] = std::complex<float>(std::polar(sinc * hamming, 2 * std::numbers::pi * centre * n));
+    }
+    const long size = static_cast<long>(x.size());
+    std::vector<std::complex<float>> y(x.size());
+    for (long i = 0; i < size; ++i) {
+        std::complex<float> acc = 0;
+        const long lo = std::max<long>(-half, i - size + 1);
+        const long hi = std::min<long>(half, i);
+        for (long n = lo; n <= hi; ++n) acc += h[n + half] * x[i - n];
+        y[i] = acc;
+    }
+    return y;
+}
+
+}  // namespace
+
+SymbolScan scanForSymbols(const std::vector<float>& samples) {
+    SymbolScan scan;
+    scan.window = kScanWindow;
+    scan.hop = kScanWindow / 2;
+    if (samples.size() < static_cast<size_t>(kSymbolSamples + kSymbolBody)) return scan;
+    const auto y = analyticBand(samples);
+    // Each sample times the conjugate of the one a body later: over a prefix
+    // this is the signal's power, turned by the mistuning but the same turn in
+    // every symbol; elsewhere it averages away.
+    const size_t products = y.size() - kSymbolBody;
+    const size_t window = std::min<size_t>(kScanWindow, products);
+    std::vector<std::complex<double>> folded(kSymbolSamples);
+    for (size_t at = 0; at + window <= products; at += static_cast<size_t>(scan.hop)) {
+        std::fill(folded.begin(), folded.end(), 0.0);
+        double power = 0;
+        for (size_t i = 0; i < window; ++i) {
+            const size_t n = at + i;
+            folded[i % kSymbolSamples] += std::complex<double>(y[n] * std::conj(y[n + kSymbolBody]));
+            power += std::norm(y[n]);
+        }
+        // Steady tones correlate the same at every place in the symbol: take
+        // the mean away, then sum over a prefix's length at every start.
+        std::complex<double> mean = 0;
+        for (const auto& f : folded) mean += f;
+        mean /= double(kSymbolSamples);
+        std::complex<double> sum = 0;
+        for (int j = 0; j < kCyclicPrefix; ++j) sum += folded[j] - mean;
+        double best = std::abs(sum);
+        for (int start = 1; start < kSymbolSamples; ++start) {
+            sum += folded[(start + kCyclicPrefix - 1) % kSymbolSamples] - folded[start - 1];
+            best = std::max(best, std::abs(sum));
+        }
+        // A clean signal puts a prefix's share of the power in the best sum.
+        const double expected = power * kCyclicPrefix / kSymbolSamples;
+        scan.strength.push_back(expected > 0 ? best / expected : 0);
+    }
+    return scan;
 }
 
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast) {
