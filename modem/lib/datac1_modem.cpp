@@ -64,7 +64,7 @@ std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& paylo
     return out;
 }
 
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz) {
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs) {
     auto f = openDatac1();
     freedv_set_frames_per_burst(f.get(), 1);
     const int maxIn = freedv_get_n_max_modem_samples(f.get());
@@ -81,6 +81,7 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
     const double step = -2.0 * std::numbers::pi * shiftHz / kModemRate;
     double phase = 0;
     size_t pos = 0;
+    bool locked = false;
     for (;;) {
         const int nin = freedv_nin(f.get());
         if (pos + nin > samples.size()) break;
@@ -93,6 +94,9 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
         phase = std::fmod(phase, 2.0 * std::numbers::pi);
         pos += nin;
         const int n = freedv_rawdatacomprx(f.get(), bytes.data(), in.data());
+        const bool nowLocked = (freedv_get_rx_status(f.get()) & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
+        if (syncs && nowLocked && !locked) ++*syncs;
+        locked = nowLocked;
         if (n == kFramePayload + 2) {
             const uint16_t crc = freedv_gen_crc16(bytes.data(), kFramePayload);
             if (bytes[kFramePayload] == (crc >> 8) && bytes[kFramePayload + 1] == (crc & 0xff))

@@ -32,8 +32,11 @@ struct ReceivedFrame {
 };
 
 // samples: 8000 Hz audio, any level. shiftHz moves the audio down by that many
-// Hz before demodulation (the mistuning to undo).
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz);
+// Hz before demodulation (the mistuning to undo). syncs, when given, counts
+// the times the modem found a preamble and locked on, whether or not a frame
+// then passed its check: locking without frames means a signal too weak, not
+// a wrong tuning.
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs = nullptr);
 
 // How clearly each stretch of 8000 Hz audio shows DATAC1's OFDM symbols,
 // without demodulating: every symbol starts with a copy of its own end (the

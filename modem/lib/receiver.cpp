@@ -94,14 +94,14 @@ std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const Sy
 
 // Frames from the stretches at one tuning, from at most `limit` samples of them.
 std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
-                                               double shiftHz, size_t limit = SIZE_MAX) {
+                                               double shiftHz, size_t limit = SIZE_MAX, int* syncs = nullptr) {
     std::vector<ReceivedFrame> frames;
     for (const auto& s : stretches) {
         if (limit == 0) break;
         const size_t to = s.from + std::min(s.to - s.from, limit);
         limit -= to - s.from;
         const std::vector<float> part(audio.begin() + static_cast<long>(s.from), audio.begin() + static_cast<long>(to));
-        for (auto& f : demodulateFrames(part, shiftHz)) {
+        for (auto& f : demodulateFrames(part, shiftHz, syncs)) {
             f.position += s.from / double(kModemRate);
             frames.push_back(std::move(f));
         }
@@ -163,12 +163,15 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     // tuning gives nothing), probe a spread of tunings on the first minute
     // only, which with the modem's own pull-in of about +-50 Hz covers the
     // whole capture range, then decode everything at the tuning that worked.
+    // A measured tuning on which the modem locked but no frame passed is
+    // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
+    int syncs = 0;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        collect(demodulateStretches(modemAudio, stretches, r.offsetHz), groups);
+        collect(demodulateStretches(modemAudio, stretches, r.offsetHz, SIZE_MAX, &syncs), groups);
     }
-    if (groups.empty() && options.deepSearch && !stretches.empty()) {
+    if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
         size_t bestCount = 0;
         double bestShift = 0;
@@ -188,7 +191,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
             // A probe that covered everything already holds every frame.
             collect(length <= probeLength ? bestFrames : demodulateStretches(modemAudio, stretches, bestShift), groups);
         }
-    } else if (groups.empty() && !r.offsetFromMarker && !stretches.empty()) {
+    } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
         collect(demodulateStretches(modemAudio, stretches, 0), groups);
     }
