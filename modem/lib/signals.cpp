@@ -54,20 +54,24 @@ constexpr int kMaxOffsetHz = 200;
 // Blocks summed per window of the coarse search, about half a second.
 constexpr int kWindowBlocks = 5;
 // The coarse search keeps windows above this score; the fine measurement
-// accepts a marker at kMarkerShare, as it always has.
-constexpr double kCoarseShare = 0.15;
-constexpr double kMarkerShare = 0.25;
+// accepts a marker at kMarkerShare. A marker alone reads near 1, white noise
+// over the whole band near 0.002 (0.02 coarse); the leader still reads 0.15
+// at -2 dB in plain noise and at 0 dB in a poor channel, where no frame of
+// the data survives.
+constexpr double kCoarseShare = 0.10;
+constexpr double kMarkerShare = 0.15;
 // Most stretches checked finely per marker, strongest first.
 constexpr size_t kMaxChecks = 64;
 
 // Share of a stretch's energy that sits in a marker's six tones, counting no
-// tone for more than twice the median tone: a marker puts its energy in all
-// six (a pair of tones may fade), a stray carrier or two in only one or two.
+// tone for more than twice the fourth strongest: a marker puts its energy in
+// all six (a pair of tones may fade), stray carriers or harmonics that happen
+// to sit on its frequencies in fewer than four.
 double markerScore(std::array<double, 6> tones, double total) {
     if (total <= 0) return 0;
     auto sorted = tones;
     std::sort(sorted.begin(), sorted.end());
-    const double cap = sorted[2] + sorted[3];  // twice the median
+    const double cap = 2 * sorted[2];  // twice the fourth strongest
     double sum = 0;
     for (double e : tones) sum += std::min(e, cap);
     return sum / total;

@@ -43,7 +43,7 @@ struct MarkersHeard {
 
 // Searches the whole recording (11025 Hz) for leaders and trailers, wherever
 // they are, and measures how far it is mistuned (range +-200 Hz, 1 Hz steps).
-// A marker counts only when most of its six tones are there: one or two
+// A marker counts only when at least four of its six tones are there: a few
 // steady tones that happen to sit on its frequencies are not a marker.
 MarkersHeard findMarkers(const std::vector<float>& audio11025);
 

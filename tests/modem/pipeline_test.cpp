@@ -2,6 +2,7 @@
 // install folder, the channel simulator between coder and decoder, and the
 // files they leave read the way the station reads them.
 #include "lib/coded_stream.h"
+#include "lib/signals.h"
 #include "lib/wav_io.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ StationView stationReads(const std::vector<std::string>& log) {
     const std::string& nameLine = log[log.size() - 3];
     if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24) v.rxFile = nameLine.substr(24, 255);
     v.failed = v.rxFile == "Fenzo1x-decode-default.out" || v.status != "  0 bad";
+    return v;
+}
+
+// The first log line that starts with prefix, or "" when there is none.
+std::string lineStarting(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const auto& l : log)
+        if (l.rfind(prefix, 0) == 0) return l;
+    return {};
+}
+
+// Seconds of the recording the decoder demodulated, from its log.
+double demodulatedSeconds(const std::vector<std::string>& log) {
+    const std::string line = lineStarting(log, "Data signal: ");
+    return line.find("not heard") != std::string::npos ? 0 : std::atof(line.c_str() + 13);
+}
+
+std::vector<float> whiteNoiseSamples(double seconds, double rms, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> g(0.0f, static_cast<float>(rms));
+    std::vector<float> v(static_cast<size_t>(seconds * 11025));
+    for (auto& x : v) x = g(rng);
     return v;
 }
 
@@ -233,6 +255,93 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem) {
         EXPECT_FALSE(view.failed) << v.what;
         EXPECT_EQ(view.rxFile, "report.txt") << v.what;
         EXPECT_EQ(readBytes(station / "report.txt"), file) << v.what;
+    }
+}
+
+// A recording started early and stopped late: the same transmission through
+// the same channel, with 3 s of the channel's noise alone before and after.
+// The decoder hears the leader and trailer where they are, keeps the tuning
+// they give, spends nothing on the noise, and receives exactly as well.
+TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
+    Install station("padded");
+    const auto big = randomBytes(2000, 31);
+    const auto small = randomBytes(700, 32);
+    writeBytes(station / "big.bin", big);
+    station.code("big.bin 20");
+    fs::rename(station / "woutkqv.wav", station / "big.wav");
+    writeBytes(station / "small.bin", small);
+    station.code("small.bin 20");
+    fs::rename(station / "woutkqv.wav", station / "small.wav");
+
+    struct Case {
+        const char* channel;
+        bool whole;  // received whole, with or without the noise around it
+    };
+    // Plain noise at +15 dB, then faint and fading channels down to where
+    // the file no longer arrives whole.
+    const std::pair<std::string, Case> cases[] = {
+        {"big", {"--snr 15 --seed 1", true}},
+        {"small", {"--snr 1 --freq 45 --seed 2", false}},
+        {"small", {"--snr 3 --freq -70 --seed 3", true}},
+        {"small", {"--poor --snr 5 --freq 45 --seed 4", false}},
+        {"small", {"--poor --snr 7 --freq 120 --seed 5", true}},
+        {"small", {"--poor --snr 9 --freq -45 --seed 6", true}},
+    };
+    for (const auto& [which, c] : cases) {
+        SCOPED_TRACE(c.channel);
+        const auto& file = which == "big" ? big : small;
+        std::vector<std::string> logs[2];
+        for (int padded = 0; padded < 2; ++padded) {
+            fs::remove(station / (which + ".bin"));
+            fs::remove(station / "wkqv.txt");
+            station.channel(which + ".wav", "rxkqv.wav", std::string(c.channel) + (padded ? " --pad 3" : ""));
+            station.decode();
+            logs[padded] = readLines(station / "wkqv.txt");
+            const auto& log = logs[padded];
+            EXPECT_NE(lineStarting(log, "Tuning offset: ").find("measured on leader or trailer"), std::string::npos);
+            const std::string heard = lineStarting(log, "Leader heard at ");
+            EXPECT_NE(heard.find("trailer heard at"), std::string::npos) << heard;
+            const double leaderAt = std::atof(heard.c_str() + 16);
+            EXPECT_NEAR(leaderAt, padded ? 3.0 : 0.0, 0.6) << heard;
+            const auto view = stationReads(log);
+            EXPECT_EQ(!view.failed, c.whole);
+            if (c.whole) EXPECT_EQ(readBytes(station / view.rxFile), file);
+        }
+        // The same tuning, frames and blocks; the noise is not demodulated.
+        EXPECT_EQ(lineStarting(logs[1], "Tuning offset: "), lineStarting(logs[0], "Tuning offset: "));
+        EXPECT_EQ(lineStarting(logs[1], "Frames received: "), lineStarting(logs[0], "Frames received: "));
+        EXPECT_EQ(logs[1].back(), logs[0].back());
+        EXPECT_LT(demodulatedSeconds(logs[1]), demodulatedSeconds(logs[0]) + 1.0);
+    }
+}
+
+// Noise alone, however long, and whatever steady tones ride on it, is a
+// failed reception: no marker, no data signal, nothing demodulated.
+TEST(Pipeline, NoiseAloneGivesAFailedLogWithoutDemodulating) {
+    Install station("noise");
+    auto withTones = whiteNoiseSamples(20, 0.05, 4);
+    const auto tones = toneSignal({1180.0, 1520.0}, 20.0, 0.3);         // tuning tones
+    const auto carrier = toneSignal({60 * kBinHz, 1750.0}, 20.0, 0.3);  // one on a leader tone
+    for (size_t i = 0; i < withTones.size(); ++i) withTones[i] += tones[i] + carrier[i];
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        {"two minutes of noise", whiteNoiseSamples(120, 0.1, 3)},
+        {"noise with tuning tones and carriers", withTones},
+    };
+    for (const auto& [what, audio] : cases) {
+        SCOPED_TRACE(what);
+        writeWav((station / "rxkqv.wav").string(), audio, 11025);
+        fs::remove(station / "wkqv.txt");
+        station.decode();
+        const auto log = readLines(station / "wkqv.txt");
+        checkLogColumns(log, 1);
+        const auto view = stationReads(log);
+        EXPECT_TRUE(view.failed);
+        EXPECT_EQ(view.rxFile, "Fenzo1x-decode-default.out");
+        EXPECT_EQ(lineStarting(log, "Tuning offset: "),
+                  "Tuning offset: no leader or trailer heard, 0 tunings tried, used +0 Hz");
+        EXPECT_EQ(lineStarting(log, "Leader "), "Leader not heard, trailer not heard");
+        EXPECT_EQ(lineStarting(log, "Data signal: "), "Data signal: not heard, nothing demodulated");
+        EXPECT_EQ(lineStarting(log, "Frames received: "), "Frames received: 0 of 0");
     }
 }
 
