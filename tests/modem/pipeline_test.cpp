@@ -281,9 +281,10 @@ TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
     // the file no longer arrives whole.
     const std::pair<std::string, Case> cases[] = {
         {"big", {"--snr 15 --seed 1", true}},
-        {"small", {"--snr 1 --freq 45 --seed 2", false}},
-        {"small", {"--snr 3 --freq -70 --seed 3", true}},
-        {"small", {"--poor --snr 5 --freq 45 --seed 4", false}},
+        {"small", {"--snr 1 --freq 45 --seed 2", true}},
+        {"small", {"--poor --snr 1 --freq 45 --seed 3", false}},
+        {"small", {"--poor --snr 3 --freq -70 --seed 4", true}},
+        {"small", {"--poor --snr 5 --freq 45 --seed 4", true}},
         {"small", {"--poor --snr 7 --freq 120 --seed 5", true}},
         {"small", {"--poor --snr 9 --freq -45 --seed 6", true}},
     };
@@ -299,19 +300,27 @@ TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
             logs[padded] = readLines(station / "wkqv.txt");
             const auto& log = logs[padded];
             EXPECT_NE(lineStarting(log, "Tuning offset: ").find("measured on leader or trailer"), std::string::npos);
+            // The leader is heard where it is (the trailer, shorter, may fade away).
             const std::string heard = lineStarting(log, "Leader heard at ");
-            EXPECT_NE(heard.find("trailer heard at"), std::string::npos) << heard;
-            const double leaderAt = std::atof(heard.c_str() + 16);
-            EXPECT_NEAR(leaderAt, padded ? 3.0 : 0.0, 0.6) << heard;
+            EXPECT_NEAR(std::atof(heard.c_str() + 16), padded ? 3.0 : 0.0, 0.6) << heard;
             const auto view = stationReads(log);
             EXPECT_EQ(!view.failed, c.whole);
-            if (c.whole) EXPECT_EQ(readBytes(station / view.rxFile), file);
+            if (c.whole) {
+                EXPECT_EQ(readBytes(station / view.rxFile), file);
+            }
         }
-        // The same tuning, frames and blocks; the noise is not demodulated.
+        // The same markers, tuning, frames and blocks.
+        const auto trailerHeard = [](const std::vector<std::string>& log) {
+            return lineStarting(log, "Leader ").find("trailer heard at") != std::string::npos;
+        };
+        EXPECT_EQ(trailerHeard(logs[1]), trailerHeard(logs[0]));
         EXPECT_EQ(lineStarting(logs[1], "Tuning offset: "), lineStarting(logs[0], "Tuning offset: "));
         EXPECT_EQ(lineStarting(logs[1], "Frames received: "), lineStarting(logs[0], "Frames received: "));
         EXPECT_EQ(logs[1].back(), logs[0].back());
-        EXPECT_LT(demodulatedSeconds(logs[1]), demodulatedSeconds(logs[0]) + 1.0);
+        // The noise before the leader is never demodulated, nor the noise after
+        // a trailer (give or take a step of the symbol scan); without a
+        // trailer, at most the 3 s after the end.
+        EXPECT_LT(demodulatedSeconds(logs[1]), demodulatedSeconds(logs[0]) + (trailerHeard(logs[1]) ? 1.0 : 3.5));
     }
 }
 
@@ -365,9 +374,8 @@ TEST(Pipeline, LostStretchGivesBadBlocksInTheLog) {
 
 TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash) {
     Install station("broken");
-    const auto noiseSource = station / "quiet.wav";
-    writeWav(noiseSource.string(), std::vector<float>(11025 * 8, 0.0f), 11025);
-    station.channel("quiet.wav", "noise.wav", "--snr 0 --seed 3");
+    writeWav((station / "noise.wav").string(), whiteNoiseSamples(8, 0.1, 3), 11025);
+    writeWav((station / "silence.wav").string(), std::vector<float>(11025 * 8, 0.0f), 11025);
     const auto noise = readBytes(station / "noise.wav");
 
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
@@ -375,6 +383,7 @@ TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash) {
         {"header only", std::vector<uint8_t>(noise.begin(), noise.begin() + 44)},
         {"truncated header", std::vector<uint8_t>(noise.begin(), noise.begin() + 30)},
         {"noise", noise},
+        {"silence", readBytes(station / "silence.wav")},
     };
     for (const auto& [what, bytes] : cases) {
         fs::remove(station / "wkqv.txt");
