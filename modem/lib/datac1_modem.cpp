@@ -5,7 +5,9 @@
 #include <samplerate.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -62,7 +64,7 @@ std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& paylo
     return out;
 }
 
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz) {
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs) {
     auto f = openDatac1();
     freedv_set_frames_per_burst(f.get(), 1);
     const int maxIn = freedv_get_n_max_modem_samples(f.get());
@@ -79,6 +81,7 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
     const double step = -2.0 * std::numbers::pi * shiftHz / kModemRate;
     double phase = 0;
     size_t pos = 0;
+    bool locked = false;
     for (;;) {
         const int nin = freedv_nin(f.get());
         if (pos + nin > samples.size()) break;
@@ -91,6 +94,9 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
         phase = std::fmod(phase, 2.0 * std::numbers::pi);
         pos += nin;
         const int n = freedv_rawdatacomprx(f.get(), bytes.data(), in.data());
+        const bool nowLocked = (freedv_get_rx_status(f.get()) & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
+        if (syncs && nowLocked && !locked) ++*syncs;
+        locked = nowLocked;
         if (n == kFramePayload + 2) {
             const uint16_t crc = freedv_gen_crc16(bytes.data(), kFramePayload);
             if (bytes[kFramePayload] == (crc >> 8) && bytes[kFramePayload + 1] == (crc & 0xff))
@@ -99,6 +105,119 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
         }
     }
     return frames;
+}
+
+namespace {
+
+// DATAC1's symbol at 8000 Hz: a body of 128 samples (16 ms, the carrier
+// spacing's period) after a cyclic prefix of 48 (6 ms).
+constexpr int kSymbolBody = 128;
+constexpr int kCyclicPrefix = 48;
+constexpr int kSymbolSamples = kSymbolBody + kCyclicPrefix;
+// Stretches of 50 symbols (1.1 s), every half stretch.
+constexpr int kScanWindow = 50 * kSymbolSamples;
+
+// The analytic signal of the band the modem can occupy (1500 Hz +-1100 Hz,
+// which holds its 1.7 kHz and a mistuning of 200 Hz either way): a low-pass
+// moved up to 1500 Hz, so the negative frequencies are gone. Real and
+// imaginary parts apart, so the filter runs as two plain dot products.
+struct Analytic {
+    std::vector<float> re, im;
+};
+
+Analytic analyticBand(const std::vector<float>& x) {
+    constexpr int half = 23;
+    constexpr int taps = 2 * half + 1;
+    std::array<float, taps> hre, him;  // hre[k] weighs x[i + k - half] for output i
+    const double cutoff = 1100.0 / kModemRate;
+    const double centre = 1500.0 / kModemRate;
+    for (int n = -half; n <= half; ++n) {
+        const double sinc = n == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
+        const double hamming = 0.54 + 0.46 * std::cos(std::numbers::pi * n / (half + 1));
+        const auto h = std::polar(sinc * hamming, 2 * std::numbers::pi * centre * n);
+        hre[half - n] = static_cast<float>(h.real());
+        him[half - n] = static_cast<float>(h.imag());
+    }
+    std::vector<float> padded(x.size() + 2 * half, 0.0f);
+    std::copy(x.begin(), x.end(), padded.begin() + half);
+    Analytic y;
+    y.re.resize(x.size());
+    y.im.resize(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float* in = padded.data() + i;
+        float re = 0, im = 0;
+        for (int k = 0; k < taps; ++k) {
+            re += hre[k] * in[k];
+            im += him[k] * in[k];
+        }
+        y.re[i] = re;
+        y.im[i] = im;
+    }
+    return y;
+}
+
+// Each sample times the conjugate of the one a body later, folded onto its
+// place in the symbol, over [from, to): over a prefix this is the signal's
+// power, turned by the mistuning but the same turn in every symbol; elsewhere
+// it averages away. Adds into fold and power.
+void foldProducts(const Analytic& y, size_t from, size_t to, std::array<std::complex<double>, kSymbolSamples>& fold,
+                  double& power) {
+    for (size_t n = from; n < to; ++n) {
+        const double ar = y.re[n], ai = y.im[n];
+        const double br = y.re[n + kSymbolBody], bi = y.im[n + kSymbolBody];
+        fold[(n - from) % kSymbolSamples] += std::complex<double>(ar * br + ai * bi, ai * br - ar * bi);
+        power += ar * ar + ai * ai;
+    }
+}
+
+// How much of a fold sits in one prefix-long run of places, beyond what a
+// steady tone (the same at every place) would put there; against what a clean
+// signal would put there.
+double prefixStrength(const std::array<std::complex<double>, kSymbolSamples>& fold, double power) {
+    std::complex<double> mean = 0;
+    for (const auto& f : fold) mean += f;
+    mean /= double(kSymbolSamples);
+    std::complex<double> sum = 0;
+    for (int j = 0; j < kCyclicPrefix; ++j) sum += fold[j] - mean;
+    double best = std::abs(sum);
+    for (int start = 1; start < kSymbolSamples; ++start) {
+        sum += fold[(start + kCyclicPrefix - 1) % kSymbolSamples] - fold[start - 1];
+        best = std::max(best, std::abs(sum));
+    }
+    const double expected = power * kCyclicPrefix / kSymbolSamples;
+    return expected > 0 ? best / expected : 0;
+}
+
+}  // namespace
+
+SymbolScan scanForSymbols(const std::vector<float>& samples) {
+    SymbolScan scan;
+    scan.window = kScanWindow;
+    scan.hop = kScanWindow / 2;  // a whole number of symbols, so folds of hops add up
+    if (samples.size() < static_cast<size_t>(kSymbolSamples + kSymbolBody)) return scan;
+    const auto y = analyticBand(samples);
+    const size_t products = samples.size() - kSymbolBody;
+    using Fold = std::array<std::complex<double>, kSymbolSamples>;
+    if (products < static_cast<size_t>(kScanWindow)) {
+        // Shorter than a stretch: the whole of it as one.
+        Fold fold{};
+        double power = 0;
+        foldProducts(y, 0, products, fold, power);
+        scan.strength.push_back(prefixStrength(fold, power));
+        return scan;
+    }
+    // Each stretch is two hops: fold every hop once and add neighbours.
+    const size_t hop = static_cast<size_t>(scan.hop);
+    const size_t hops = products / hop;
+    std::vector<Fold> folds(hops, Fold{});
+    std::vector<double> powers(hops, 0.0);
+    for (size_t h = 0; h < hops; ++h) foldProducts(y, h * hop, (h + 1) * hop, folds[h], powers[h]);
+    for (size_t h = 0; h + 1 < hops; ++h) {
+        Fold fold;
+        for (int j = 0; j < kSymbolSamples; ++j) fold[j] = folds[h][j] + folds[h + 1][j];
+        scan.strength.push_back(prefixStrength(fold, powers[h] + powers[h + 1]));
+    }
+    return scan;
 }
 
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast) {

@@ -32,8 +32,29 @@ struct ReceivedFrame {
 };
 
 // samples: 8000 Hz audio, any level. shiftHz moves the audio down by that many
-// Hz before demodulation (the mistuning to undo).
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz);
+// Hz before demodulation (the mistuning to undo). syncs, when given, counts
+// the times the modem found a preamble and locked on, whether or not a frame
+// then passed its check: locking without frames means a signal too weak, not
+// a wrong tuning.
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs = nullptr);
+
+// How clearly each stretch of 8000 Hz audio shows DATAC1's OFDM symbols,
+// without demodulating: every symbol starts with a copy of its own end (the
+// cyclic prefix), so the audio correlates with itself one symbol body later
+// at the same place in every symbol. Blind to mistuning and to level, kept
+// by multipath shorter than the prefix, and far cheaper than the
+// demodulator; steady tones (leader, trailer, carriers) do not count.
+struct SymbolScan {
+    int window = 0;  // samples per stretch; stretch i starts at i * hop
+    int hop = 0;
+    std::vector<double> strength;  // about 0.05 on noise, towards 1 on a clean signal
+};
+SymbolScan scanForSymbols(const std::vector<float>& samples);
+
+// A stretch whose strength reaches this holds DATAC1 symbols. Noise stays
+// below 0.12; the signal reads 0.2 and more well below the SNR at which any
+// frame can be decoded, even in a poor channel's fades.
+constexpr double kSymbolThreshold = 0.15;
 
 // Band-limited resampling through libsamplerate; ratio = out rate / in rate.
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast = false);

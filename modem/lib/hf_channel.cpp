@@ -102,6 +102,10 @@ std::vector<float> applyChannel(const std::vector<float>& in, int rate, const Ch
     }
 
     const double gain = std::pow(10.0, s.gainDb / 20.0);
+    // The padding is drawn after everything else, so the signal's own stretch
+    // comes out exactly as it would without it.
+    const auto pad = static_cast<size_t>(std::lround(std::max(0.0, s.padSeconds) * rate));
+    std::vector<double> before(pad, 0.0), after(pad, 0.0);
     if (s.noise) {
         // Signal power over the whole input (the transmission is nearly all
         // signal); noise spread evenly over 0 .. rate/2.
@@ -111,7 +115,11 @@ std::vector<float> applyChannel(const std::vector<float>& in, int rate, const Ch
         const double noisePower = power / std::pow(10.0, s.snrDb / 10.0) * (rate / 2.0) / 3000.0;
         std::normal_distribution<double> g(0.0, std::sqrt(noisePower));
         for (double& v : y) v += g(rng);
+        for (double& v : before) v = g(rng);
+        for (double& v : after) v = g(rng);
     }
+    y.insert(y.begin(), before.begin(), before.end());
+    y.insert(y.end(), after.begin(), after.end());
     std::vector<float> out(y.size());
     for (size_t i = 0; i < y.size(); ++i) out[i] = static_cast<float>(std::clamp(y[i] * gain, -1.0, 1.0));
     return out;

@@ -18,6 +18,10 @@ struct ChannelSettings {
     double delayMs = 0;    // second path's delay
     double dopplerHz = 0;  // two-sided Doppler spread (2 sigma)
     double gainDb = 0;     // level change before the 16-bit limit
+    // Seconds of noise alone put before and after the output, as in a
+    // recording started early and stopped late: the same noise as on the
+    // signal, whose own stretch comes out exactly as without them.
+    double padSeconds = 0;
     uint64_t seed = 1;
 
     static ChannelSettings moderate() {

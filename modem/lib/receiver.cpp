@@ -38,6 +38,77 @@ void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candid
     }
 }
 
+// A stretch of the 8000 Hz audio, [from, to) in samples.
+struct Stretch {
+    size_t from = 0;
+    size_t to = 0;
+};
+
+// Where the demodulator is run: wherever the symbol scan hears data, each
+// stretch widened by a whole burst and a little either way so that a burst
+// only partly heard (a fade, the edge of a stretch) is demodulated whole, but
+// never back past a leader or on past a trailer; and after every leader and
+// before every trailer, where the first and last bursts lie whatever the scan
+// says. Nothing else in a recording is worth the demodulator's time.
+std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const SymbolScan& scan, size_t total) {
+    const auto timing = datac1Timing();
+    const size_t burst = static_cast<size_t>(timing.preambleSamples + timing.frameSamples + timing.postambleSamples);
+    // Where a marker was heard is known to about a block; half a second is plenty.
+    const size_t slack = kModemRate / 2;
+    const size_t margin = burst + slack;
+    auto sample = [&](double seconds) {
+        return std::min(total, static_cast<size_t>(std::max(0.0, seconds) * kModemRate));
+    };
+    std::vector<size_t> leaderEnds, trailerStarts;
+    for (const auto& l : markers.leaders)
+        leaderEnds.push_back(sample(l.toSeconds) - std::min(slack, sample(l.toSeconds)));
+    for (const auto& t : markers.trailers) trailerStarts.push_back(std::min(total, sample(t.fromSeconds) + slack));
+
+    std::vector<Stretch> stretches;
+    for (size_t i = 0; i < scan.strength.size(); ++i) {
+        if (scan.strength[i] < kSymbolThreshold) continue;
+        const size_t from = std::min(total, i * static_cast<size_t>(scan.hop));
+        const size_t to = std::min(total, from + static_cast<size_t>(scan.window));
+        size_t start = from > margin ? from - margin : 0;
+        size_t end = std::min(total, to + margin);
+        for (size_t e : leaderEnds)
+            if (e > start && e <= to) start = std::max(start, std::min(e, from));
+        for (size_t b : trailerStarts)
+            if (b < end && b >= from) end = std::min(end, std::max(b, to));
+        stretches.push_back({start, end});
+    }
+    for (size_t e : leaderEnds) stretches.push_back({e, std::min(total, e + margin + slack)});
+    for (size_t b : trailerStarts) stretches.push_back({b > margin + slack ? b - margin - slack : 0, b});
+
+    std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+    std::vector<Stretch> merged;
+    for (const auto& s : stretches) {
+        if (s.from >= s.to) continue;
+        if (!merged.empty() && s.from <= merged.back().to)
+            merged.back().to = std::max(merged.back().to, s.to);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
+// Frames from the stretches at one tuning, from at most `limit` samples of them.
+std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
+                                               double shiftHz, size_t limit = SIZE_MAX, int* syncs = nullptr) {
+    std::vector<ReceivedFrame> frames;
+    for (const auto& s : stretches) {
+        if (limit == 0) break;
+        const size_t to = s.from + std::min(s.to - s.from, limit);
+        limit -= to - s.from;
+        const std::vector<float> part(audio.begin() + static_cast<long>(s.from), audio.begin() + static_cast<long>(to));
+        for (auto& f : demodulateFrames(part, shiftHz, syncs)) {
+            f.position += s.from / double(kModemRate);
+            frames.push_back(std::move(f));
+        }
+    }
+    return frames;
+}
+
 }  // namespace
 
 std::string safeOutputName(const std::string& transmittedName) {
@@ -75,41 +146,54 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     if (!r.haveAudio) return r;
 
     const auto audio = rate == kAudioRate ? samples : resample(samples, double(kAudioRate) / rate);
-    double offset = 0;
-    r.offsetFromMarker = estimateMarkerOffset(audio, offset);
-    r.offsetHz = offset;
+    const auto markers = findMarkers(audio);
+    r.offsetFromMarker = markers.tuned;
+    r.offsetHz = markers.offsetHz;
+    r.leaderHeard = !markers.leaders.empty();
+    if (r.leaderHeard) r.leaderSeconds = markers.leaders.front().fromSeconds;
+    r.trailerHeard = !markers.trailers.empty();
+    if (r.trailerHeard) r.trailerSeconds = markers.trailers.back().fromSeconds;
     const auto modemAudio = resample(audio, double(kModemRate) / kAudioRate);
+    const auto stretches = stretchesToDemodulate(markers, scanForSymbols(modemAudio), modemAudio.size());
+    size_t length = 0;
+    for (const auto& s : stretches) length += s.to - s.from;
+    r.demodulatedSeconds = length / double(kModemRate);
 
     // Decode at the measured tuning. Without a marker (or when the measured
     // tuning gives nothing), probe a spread of tunings on the first minute
     // only, which with the modem's own pull-in of about +-50 Hz covers the
     // whole capture range, then decode everything at the tuning that worked.
+    // A measured tuning on which the modem locked but no frame passed is
+    // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
+    int syncs = 0;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        collect(demodulateFrames(modemAudio, offset), groups);
+        collect(demodulateStretches(modemAudio, stretches, r.offsetHz, SIZE_MAX, &syncs), groups);
     }
-    if (groups.empty() && options.deepSearch) {
-        const size_t probeLength = std::min(modemAudio.size(), static_cast<size_t>(60 * kModemRate));
-        const std::vector<float> probe(modemAudio.begin(), modemAudio.begin() + static_cast<long>(probeLength));
+    if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
+        const size_t probeLength = 60 * kModemRate;
         size_t bestCount = 0;
         double bestShift = 0;
+        std::vector<ReceivedFrame> bestFrames;
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
-            if (r.offsetFromMarker && shift == offset) continue;
+            if (r.offsetFromMarker && shift == r.offsetHz) continue;
             ++r.tuningsTried;
-            const auto frames = demodulateFrames(probe, shift);
+            auto frames = demodulateStretches(modemAudio, stretches, shift, probeLength);
             if (frames.size() > bestCount) {
                 bestCount = frames.size();
                 bestShift = shift;
+                bestFrames = std::move(frames);
             }
         }
         if (bestCount > 0) {
             r.offsetHz = bestShift;
-            collect(demodulateFrames(modemAudio, bestShift), groups);
+            // A probe that covered everything already holds every frame.
+            collect(length <= probeLength ? bestFrames : demodulateStretches(modemAudio, stretches, bestShift), groups);
         }
-    } else if (groups.empty() && !r.offsetFromMarker) {
+    } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
-        collect(demodulateFrames(modemAudio, 0), groups);
+        collect(demodulateStretches(modemAudio, stretches, 0), groups);
     }
     if (groups.empty()) return r;
 
@@ -154,6 +238,11 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     std::vector<std::string> lines;
     char buf[256];
     auto add = [&](const std::string& s) { lines.push_back(s); };
+    auto seconds = [](double s) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f s", s);
+        return std::string(text);
+    };
 
     add("TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks");
     add(std::string("Search: ") + (fast ? "fast (measured tuning only)" : "deep (several tunings when needed)"));
@@ -164,6 +253,14 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
     else
         std::snprintf(buf, sizeof buf, "Tuning offset: no leader or trailer heard, %d tunings tried, used %+.0f Hz",
                       r.tuningsTried, r.offsetHz);
+    add(buf);
+    std::string heard = r.leaderHeard ? "Leader heard at " + seconds(r.leaderSeconds) : "Leader not heard";
+    heard += r.trailerHeard ? ", trailer heard at " + seconds(r.trailerSeconds) : ", trailer not heard";
+    add(heard);
+    if (r.demodulatedSeconds > 0)
+        std::snprintf(buf, sizeof buf, "Data signal: %.1f s of the recording demodulated", r.demodulatedSeconds);
+    else
+        std::snprintf(buf, sizeof buf, "Data signal: not heard, nothing demodulated");
     add(buf);
     std::snprintf(buf, sizeof buf, "Frames received: %d of %d", r.framesDecoded, r.framesExpected);
     add(buf);

@@ -24,6 +24,11 @@ struct Reception {
     double audioSeconds = 0;
     bool offsetFromMarker = false;
     double offsetHz = 0;
+    bool leaderHeard = false;
+    double leaderSeconds = 0;  // where the first leader was heard
+    bool trailerHeard = false;
+    double trailerSeconds = 0;      // where the last trailer was heard
+    double demodulatedSeconds = 0;  // of the recording, where data symbols were heard
     int tuningsTried = 0;
     int framesDecoded = 0;  // of the chosen transmission
     int framesExpected = 0;

@@ -26,9 +26,25 @@ std::vector<float> markerSignal(Marker marker, double seconds);
 
 std::vector<float> toneSignal(const std::vector<double>& hz, double seconds, double peak);
 
-// Estimates how far a recording is mistuned, in Hz (range +-200 Hz, 1 Hz
-// steps), from the leader in its first seconds or the trailer at its end.
-// Returns false when neither is found.
-bool estimateMarkerOffset(const std::vector<float>& audio11025, double& offsetHz);
+// Where a leader or trailer was heard in a recording.
+struct MarkerHeard {
+    double fromSeconds = 0;  // the stretch it was heard over, a block or two wider
+    double toSeconds = 0;    // than the marker itself
+    double offsetHz = 0;     // the mistuning measured on it
+    double share = 0;        // share of the audio's energy in its six tones
+};
+
+struct MarkersHeard {
+    std::vector<MarkerHeard> leaders;  // in the order of the recording
+    std::vector<MarkerHeard> trailers;
+    bool tuned = false;   // a leader or trailer was heard anywhere
+    double offsetHz = 0;  // mistuning measured on the clearest of them
+};
+
+// Searches the whole recording (11025 Hz) for leaders and trailers, wherever
+// they are, and measures how far it is mistuned (range +-200 Hz, 1 Hz steps).
+// A marker counts only when at least four of its six tones are there: a few
+// steady tones that happen to sit on its frequencies are not a marker.
+MarkersHeard findMarkers(const std::vector<float>& audio11025);
 
 }  // namespace tavolk::modem

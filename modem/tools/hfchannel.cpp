@@ -1,6 +1,7 @@
 // Channel simulator for tests and benchmarks (not part of an installation).
 // Usage: hfchannel in.wav out.wav [--snr dB] [--freq Hz] [--ppm p]
 //        [--moderate | --poor | --fading delay_ms doppler_hz] [--gain dB] [--seed n]
+//        [--pad seconds] (the same noise alone before and after the signal)
 #include "lib/hf_channel.h"
 #include "lib/wav_io.h"
 
@@ -14,7 +15,7 @@ using namespace tavolk::modem;
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: hfchannel in.wav out.wav [--snr dB] [--freq Hz] [--ppm p] "
-                             "[--moderate|--poor|--fading ms hz] [--gain dB] [--seed n]\n");
+                             "[--moderate|--poor|--fading ms hz] [--gain dB] [--seed n] [--pad s]\n");
         return 2;
     }
     ChannelSettings s;
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
             s.dopplerHz = next();
         } else if (a == "--gain") {
             s.gainDb = next();
+        } else if (a == "--pad") {
+            s.padSeconds = next();
         } else if (a == "--seed") {
             s.seed = static_cast<uint64_t>(next());
         } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -87,5 +88,33 @@ TEST(HfChannel, WattersonFadingKeepsMeanPowerButFades) {
             hi = std::max(hi, p);
         }
         EXPECT_GT(10 * std::log10(hi / lo), 15.0);
+    }
+}
+
+TEST(HfChannel, PaddingAddsNoiseOnlyStretchesAtTheSignalsOwnSnr) {
+    const auto in = sine(1000, 4);
+    ChannelSettings s;
+    s.noise = true;
+    s.snrDb = 6;
+    s.padSeconds = 1.5;
+    const auto out = applyChannel(in, 11025, s);
+    const auto pad = static_cast<size_t>(std::lround(1.5 * 11025));
+    ASSERT_EQ(out.size(), in.size() + 2 * pad);
+    std::vector<float> noise(out.begin() + static_cast<long>(pad), out.end() - static_cast<long>(pad));
+    for (size_t i = 0; i < in.size(); ++i) noise[i] -= in[i];
+    const double inThreeKHz = power(noise) * 3000.0 / (11025 / 2.0);
+    EXPECT_NEAR(10 * std::log10(power(in) / inThreeKHz), 6.0, 0.2);
+    // Before and after: the same noise, nothing else.
+    EXPECT_NEAR(10 * std::log10(power(out, 0, pad) / power(noise)), 0.0, 0.3);
+    EXPECT_NEAR(10 * std::log10(power(out, out.size() - pad) / power(noise)), 0.0, 0.3);
+    // Between them, exactly what the same channel gives without padding, even fading.
+    for (auto settings : {s, ChannelSettings::poor()}) {
+        settings.noise = true;
+        settings.snrDb = 6;
+        settings.padSeconds = 1.5;
+        const auto padded = applyChannel(in, 11025, settings);
+        settings.padSeconds = 0;
+        const auto plain = applyChannel(in, 11025, settings);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), padded.begin() + static_cast<long>(pad)));
     }
 }

@@ -2,6 +2,7 @@
 // install folder, the channel simulator between coder and decoder, and the
 // files they leave read the way the station reads them.
 #include "lib/coded_stream.h"
+#include "lib/signals.h"
 #include "lib/wav_io.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ StationView stationReads(const std::vector<std::string>& log) {
     const std::string& nameLine = log[log.size() - 3];
     if (nameLine.rfind("Deco", 0) == 0 && nameLine.size() > 24) v.rxFile = nameLine.substr(24, 255);
     v.failed = v.rxFile == "Fenzo1x-decode-default.out" || v.status != "  0 bad";
+    return v;
+}
+
+// The first log line that starts with prefix, or "" when there is none.
+std::string lineStarting(const std::vector<std::string>& log, const std::string& prefix) {
+    for (const auto& l : log)
+        if (l.rfind(prefix, 0) == 0) return l;
+    return {};
+}
+
+// Seconds of the recording the decoder demodulated, from its log.
+double demodulatedSeconds(const std::vector<std::string>& log) {
+    const std::string line = lineStarting(log, "Data signal: ");
+    return line.find("not heard") != std::string::npos ? 0 : std::atof(line.c_str() + 13);
+}
+
+std::vector<float> whiteNoiseSamples(double seconds, double rms, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<float> g(0.0f, static_cast<float>(rms));
+    std::vector<float> v(static_cast<size_t>(seconds * 11025));
+    for (auto& x : v) x = g(rng);
     return v;
 }
 
@@ -236,6 +258,102 @@ TEST(Pipeline, RecordingsAsTheStationMakesThem) {
     }
 }
 
+// A recording started early and stopped late: the same transmission through
+// the same channel, with 3 s of the channel's noise alone before and after.
+// The decoder hears the leader and trailer where they are, keeps the tuning
+// they give, spends nothing on the noise, and receives exactly as well.
+TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
+    Install station("padded");
+    const auto big = randomBytes(2000, 31);
+    const auto small = randomBytes(700, 32);
+    writeBytes(station / "big.bin", big);
+    station.code("big.bin 20");
+    fs::rename(station / "woutkqv.wav", station / "big.wav");
+    writeBytes(station / "small.bin", small);
+    station.code("small.bin 20");
+    fs::rename(station / "woutkqv.wav", station / "small.wav");
+
+    struct Case {
+        const char* channel;
+        bool whole;  // received whole, with or without the noise around it
+    };
+    // Plain noise at +15 dB, then faint and fading channels down to where
+    // the file no longer arrives whole.
+    const std::pair<std::string, Case> cases[] = {
+        {"big", {"--snr 15 --seed 1", true}},
+        {"small", {"--snr 1 --freq 45 --seed 2", true}},
+        {"small", {"--poor --snr 1 --freq 45 --seed 3", false}},
+        {"small", {"--poor --snr 3 --freq -70 --seed 4", true}},
+        {"small", {"--poor --snr 5 --freq 45 --seed 4", true}},
+        {"small", {"--poor --snr 7 --freq 120 --seed 5", true}},
+        {"small", {"--poor --snr 9 --freq -45 --seed 6", true}},
+    };
+    for (const auto& [which, c] : cases) {
+        SCOPED_TRACE(c.channel);
+        const auto& file = which == "big" ? big : small;
+        std::vector<std::string> logs[2];
+        for (int padded = 0; padded < 2; ++padded) {
+            fs::remove(station / (which + ".bin"));
+            fs::remove(station / "wkqv.txt");
+            station.channel(which + ".wav", "rxkqv.wav", std::string(c.channel) + (padded ? " --pad 3" : ""));
+            station.decode();
+            logs[padded] = readLines(station / "wkqv.txt");
+            const auto& log = logs[padded];
+            EXPECT_NE(lineStarting(log, "Tuning offset: ").find("measured on leader or trailer"), std::string::npos);
+            // The leader is heard where it is (the trailer, shorter, may fade away).
+            const std::string heard = lineStarting(log, "Leader heard at ");
+            EXPECT_NEAR(std::atof(heard.c_str() + 16), padded ? 3.0 : 0.0, 0.6) << heard;
+            const auto view = stationReads(log);
+            EXPECT_EQ(!view.failed, c.whole);
+            if (c.whole) {
+                EXPECT_EQ(readBytes(station / view.rxFile), file);
+            }
+        }
+        // The same markers, tuning, frames and blocks.
+        const auto trailerHeard = [](const std::vector<std::string>& log) {
+            return lineStarting(log, "Leader ").find("trailer heard at") != std::string::npos;
+        };
+        EXPECT_EQ(trailerHeard(logs[1]), trailerHeard(logs[0]));
+        EXPECT_EQ(lineStarting(logs[1], "Tuning offset: "), lineStarting(logs[0], "Tuning offset: "));
+        EXPECT_EQ(lineStarting(logs[1], "Frames received: "), lineStarting(logs[0], "Frames received: "));
+        EXPECT_EQ(logs[1].back(), logs[0].back());
+        // The noise before the leader is never demodulated, nor the noise after
+        // a trailer (give or take a step of the symbol scan); without a
+        // trailer, at most the 3 s after the end.
+        EXPECT_LT(demodulatedSeconds(logs[1]), demodulatedSeconds(logs[0]) + (trailerHeard(logs[1]) ? 1.0 : 3.5));
+    }
+}
+
+// Noise alone, however long, and whatever steady tones ride on it, is a
+// failed reception: no marker, no data signal, nothing demodulated.
+TEST(Pipeline, NoiseAloneGivesAFailedLogWithoutDemodulating) {
+    Install station("noise");
+    auto withTones = whiteNoiseSamples(20, 0.05, 4);
+    const auto tones = toneSignal({1180.0, 1520.0}, 20.0, 0.3);         // tuning tones
+    const auto carrier = toneSignal({60 * kBinHz, 1750.0}, 20.0, 0.3);  // one on a leader tone
+    for (size_t i = 0; i < withTones.size(); ++i) withTones[i] += tones[i] + carrier[i];
+    const std::pair<const char*, std::vector<float>> cases[] = {
+        {"two minutes of noise", whiteNoiseSamples(120, 0.1, 3)},
+        {"noise with tuning tones and carriers", withTones},
+    };
+    for (const auto& [what, audio] : cases) {
+        SCOPED_TRACE(what);
+        writeWav((station / "rxkqv.wav").string(), audio, 11025);
+        fs::remove(station / "wkqv.txt");
+        station.decode();
+        const auto log = readLines(station / "wkqv.txt");
+        checkLogColumns(log, 1);
+        const auto view = stationReads(log);
+        EXPECT_TRUE(view.failed);
+        EXPECT_EQ(view.rxFile, "Fenzo1x-decode-default.out");
+        EXPECT_EQ(lineStarting(log, "Tuning offset: "),
+                  "Tuning offset: no leader or trailer heard, 0 tunings tried, used +0 Hz");
+        EXPECT_EQ(lineStarting(log, "Leader "), "Leader not heard, trailer not heard");
+        EXPECT_EQ(lineStarting(log, "Data signal: "), "Data signal: not heard, nothing demodulated");
+        EXPECT_EQ(lineStarting(log, "Frames received: "), "Frames received: 0 of 0");
+    }
+}
+
 TEST(Pipeline, LostStretchGivesBadBlocksInTheLog) {
     Install station("badblocks");
     const auto file = randomBytes(4000, 5);
@@ -256,9 +374,8 @@ TEST(Pipeline, LostStretchGivesBadBlocksInTheLog) {
 
 TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash) {
     Install station("broken");
-    const auto noiseSource = station / "quiet.wav";
-    writeWav(noiseSource.string(), std::vector<float>(11025 * 8, 0.0f), 11025);
-    station.channel("quiet.wav", "noise.wav", "--snr 0 --seed 3");
+    writeWav((station / "noise.wav").string(), whiteNoiseSamples(8, 0.1, 3), 11025);
+    writeWav((station / "silence.wav").string(), std::vector<float>(11025 * 8, 0.0f), 11025);
     const auto noise = readBytes(station / "noise.wav");
 
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases{
@@ -266,6 +383,7 @@ TEST(Pipeline, BrokenRecordingsGiveAFailedReceptionNeverACrash) {
         {"header only", std::vector<uint8_t>(noise.begin(), noise.begin() + 44)},
         {"truncated header", std::vector<uint8_t>(noise.begin(), noise.begin() + 30)},
         {"noise", noise},
+        {"silence", readBytes(station / "silence.wav")},
     };
     for (const auto& [what, bytes] : cases) {
         fs::remove(station / "wkqv.txt");
