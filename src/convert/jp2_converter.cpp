@@ -389,19 +389,21 @@ bool Jp2Converter::coderBusy() {
     return true;
 }
 
+// The file the coder or the splitter gets: the JPEG 2000 file or the source,
+// as the selected view says.
+std::string Jp2Converter::fileToHandOver() {
+    m_jp2Size = 0;
+    m_p.flags.codedFileReady = false;
+    if (m_view != View::Jp2) return m_sourceFile;
+    // A file of that name in the install folder would be coded in its place.
+    deleteIfExists(m_install / m_jp2Name);
+    return jp2File().string();
+}
+
 void Jp2Converter::codifyClick() {
     if (coderBusy()) return;
     m_handedOver = true;
-    m_jp2Size = 0;
-    m_p.flags.codedFileReady = false;
-    std::string file;
-    if (m_view == View::Jp2) {
-        file = jp2File().string();
-        // A file of that name in the install folder would be coded in its place.
-        deleteIfExists(m_install / m_jp2Name);
-    } else {
-        file = m_sourceFile;
-    }
+    const std::string file = fileToHandOver();
     const std::string folder = m_p.settings.LastOpenFolder;
     if (hooks.codifyForTx) hooks.codifyForTx(file);
     m_p.settings.LastOpenFolder = folder;
@@ -412,15 +414,7 @@ void Jp2Converter::splitClick() {
     if (coderBusy()) return;
     m_handedOver = true;
     FormClose();
-    m_jp2Size = 0;
-    m_p.flags.codedFileReady = false;
-    std::string file;
-    if (m_view == View::Jp2) {
-        file = jp2File().string();
-        deleteIfExists(m_install / m_jp2Name);
-    } else {
-        file = m_sourceFile;
-    }
+    const std::string file = fileToHandOver();
     if (hooks.splitAndCodify) hooks.splitAndCodify(file);
 }
 

@@ -302,6 +302,7 @@ public:
     const std::string& jp2Name() const { return m_jp2Name; }
     const std::string& captureName() const { return m_captureName; }
     std::filesystem::path jp2File() const { return m_install / "jp2temp" / m_jp2Name; }
+    std::string fileToHandOver();  // resets the size shown and the coded-file flag
     // The option text the picture would be encoded with now.
     std::string optionText() const;
 
