@@ -27,9 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(back.complete, "the block file name reads back whole");
     fuzz::require(back.totalBlocks == r.totalBlocks && back.count == r.count && back.blocks == r.blocks,
                   "the block file name gives back the blocks");
-    // The name field ends at the first "-#-": a file name holding one reads
-    // back cut, and the requester then finds no file of that name.
-    if (r.fileName.find("-#-") == std::string::npos)
-        fuzz::require(back.fileName == r.fileName, "the block file name gives back the file name");
+    fuzz::require(back.fileName == r.fileName, "the block file name gives back the file name");
     return 0;
 }

@@ -110,8 +110,10 @@ std::string blockFileName(const BbrRequest& r) {
 BlockFileName parseBlockFileName(const std::string& name) {
     BlockFileName p;
     if (name.size() < 4) return p;
-    const std::size_t mark = name.find("-#-", 4);
-    if (mark == std::string::npos) {
+    // The numbers after the name never hold a "#", so the last "-#-" is the
+    // one that ends the name, even when the name holds one itself.
+    const std::size_t mark = name.rfind("-#-");
+    if (mark == std::string::npos || mark < 4) {
         p.fileName = name.substr(4);
         return p;
     }

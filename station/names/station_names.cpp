@@ -31,10 +31,15 @@ bool endsWithNoCase(std::string_view s, std::string_view tail) {
 // A UTF-8 continuation byte: cutting before it would split a character.
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// A character is at most four bytes: backing off over more than three
+// continuation bytes means the name is not UTF-8, and it is cut at the limit
+// (never down to nothing, "." or "..").
 std::string cutTo(std::string_view s, std::size_t bytes) {
     if (s.size() <= bytes) return std::string(s);
-    while (bytes > 0 && continuation(s[bytes])) --bytes;
-    return std::string(s.substr(0, bytes));
+    std::size_t at = bytes;
+    while (at > 0 && bytes - at < 3 && continuation(s[at])) --at;
+    if (continuation(s[at])) at = bytes;
+    return std::string(s.substr(0, at));
 }
 
 }  // namespace

@@ -117,6 +117,13 @@ TEST(BlockFileName, BuildsAndParsesTheNameFormat) {
     EXPECT_EQ(blockListText(p.blocks, ";"), "5;39;");
     EXPECT_EQ(blockListText(p.blocks, "  "), "5  39  ");
 
+    // A received file name may itself hold "-#-": the request still reads back.
+    r.fileName = "p@--#-f";
+    const BlockFileName back = parseBlockFileName(blockFileName(r));
+    EXPECT_TRUE(back.complete);
+    EXPECT_EQ(back.fileName, "p@--#-f");
+    EXPECT_EQ(back.blocks, (std::vector<std::uint16_t>{3, 17}));
+
     // Names that do not follow the format never parse as complete.
     for (const char* bad : {"BBR-x.jpg.rpt", "BBR-x-#-40-2-5-.rpt", "BBR-x-#-4a-1-5-.rpt", "BBR-x-#-40-1-0-.rpt",
                             "BBR-x-#-40-1-65536-.rpt", "BBR-x-#-40-1-5.rpt", "BBR-x-#--1-5-.rpt", "BBR",

@@ -62,6 +62,12 @@ TEST(ReceivedNames, LongNamesAreCutKeepingTheExtensionAndWholeCharacters) {
     EXPECT_EQ(cut.substr(cut.size() - 4), ".txt");
     EXPECT_EQ((cut.size() - 4) % 2, 0u);
 
+    // Not UTF-8 (a run of continuation bytes from the air): cut at the limit,
+    // never down to an empty stem that would leave "." or "..".
+    const std::string stray = std::string(330, '\xAC') + ".";
+    EXPECT_EQ(fitFileName(stray), std::string(kMaxFileName - 1, '\xAC') + ".");
+    EXPECT_EQ(safeReceivedName(std::string(300, '\x9B')).size(), kMaxFileName);
+
     // No usable extension (too long to be one): the end is cut.
     const std::string noExtension = std::string(300, 'x');
     EXPECT_EQ(fitFileName(noExtension), std::string(kMaxFileName, 'x'));
