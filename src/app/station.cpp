@@ -264,6 +264,13 @@ void Station::FormCreate() {
     // 8
     m_settings = Settings{};
     if (auto read = readSettingsFile(m_install / kSettingsFileName)) m_settings = *read;
+    m_linuxSettings = LinuxSettings{};
+    if (auto read = readLinuxSettingsFile(m_install / kLinuxSettingsFileName)) {
+        m_linuxSettings = read->settings;
+        if (!read->problems.empty())
+            m_controls.label(Label::RxStatus).text =
+                std::string(" ") + kLinuxSettingsFileName + " " + read->problems.front() + " (skipped)";
+    }
     // 9
     m_frontEnd.detection.loadTemplates(m_install);
     // 10-11
@@ -501,6 +508,7 @@ void Station::FormClose() {
 
     m_platform.soundOut.setVolume(m_settings.SoundDevice, m_flags.normalOutputVolume);
     writeSettingsFile(m_install / kSettingsFileName, m_settings);
+    writeLinuxSettingsFile(m_install / kLinuxSettingsFileName, m_linuxSettings);
 
     deleteScratch(m_install / "tavtemp", m_scratch.tavtempRxCopy);
     deleteScratch(m_install / "tavtemp", m_scratch.tavtempTextFile);

@@ -17,6 +17,7 @@
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
 #include "model/controls.h"
+#include "model/linux_settings.h"
 #include "model/settings.h"
 #include "model/station_state.h"
 #include "model/window_model.h"
@@ -116,6 +117,7 @@ public:
 
     Controls& controls() { return m_controls; }
     Settings& settings() { return m_settings; }
+    LinuxSettings& linuxSettings() { return m_linuxSettings; }
     StationFlags& flags() { return m_flags; }
     ScratchFiles& scratch() { return m_scratch; }
     RecordingFile& recording() { return m_recording; }
@@ -180,6 +182,7 @@ private:
     TextRenderer& m_text;  // the shell's font engine, or none
     Controls m_controls;
     Settings m_settings;
+    LinuxSettings m_linuxSettings;
     StationFlags m_flags;
     ScratchFiles m_scratch;
     RecordingFile m_recording;

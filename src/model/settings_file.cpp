@@ -306,12 +306,7 @@ std::optional<Settings> readSettingsFile(const std::filesystem::path& file) {
     return parseSettings(settingsLines(text));
 }
 
-bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {
-    std::string text;
-    for (const auto& l : formatSettings(s)) {
-        text += l;
-        text += "\r\n";
-    }
+bool writeFileReplacing(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::path tmp = file;
     tmp += ".new";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -334,6 +329,15 @@ bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {
         return false;
     }
     return true;
+}
+
+bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {
+    std::string text;
+    for (const auto& l : formatSettings(s)) {
+        text += l;
+        text += "\r\n";
+    }
+    return writeFileReplacing(file, text);
 }
 
 }  // namespace tavolk
