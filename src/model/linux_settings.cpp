@@ -68,16 +68,22 @@ LinuxSettingsRead parseLinuxSettings(const std::string& text) {
         } else if (key == "output_device") {
             s.outputDevice = value;
         } else if (key == "cat_ptt") {
-            if (const auto v = onOff(value)) s.catPtt = *v;
-            else problem("cat_ptt is on or off");
+            if (const auto v = onOff(value))
+                s.catPtt = *v;
+            else
+                problem("cat_ptt is on or off");
         } else if (key == "rig_model") {
-            if (const auto v = number(value, 0, 999999)) s.rigModel = *v;
-            else problem("rig_model is a hamlib model number");
+            if (const auto v = number(value, 0, 999999))
+                s.rigModel = *v;
+            else
+                problem("rig_model is a hamlib model number");
         } else if (key == "rig_port") {
             s.rigPort = value;
         } else if (key == "rig_speed") {
-            if (const auto v = number(value, 0, 4000000)) s.rigSpeed = *v;
-            else problem("rig_speed is a speed in baud");
+            if (const auto v = number(value, 0, 4000000))
+                s.rigSpeed = *v;
+            else
+                problem("rig_speed is a speed in baud");
         } else {
             s.others[key] = value;
         }

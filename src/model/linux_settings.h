@@ -22,9 +22,9 @@ struct LinuxSettings {
 
     // PTT through the rig's CAT port (hamlib) instead of a serial line.
     bool catPtt = false;
-    int rigModel = 0;      // hamlib's model number; 0: none chosen yet
-    std::string rigPort;   // a device path, or "host:port" of a running rigctld
-    int rigSpeed = 0;      // serial speed in baud; 0: the rig's default
+    int rigModel = 0;     // hamlib's model number; 0: none chosen yet
+    std::string rigPort;  // a device path, or "host:port" of a running rigctld
+    int rigSpeed = 0;     // serial speed in baud; 0: the rig's default
 
     // Keys of a newer version, kept as they were read.
     std::map<std::string, std::string> others;

@@ -1,12 +1,15 @@
 // A picture too long for one transmission goes over in pieces: the sending
-// station cuts it and codes every piece with the real coder, each coded piece
-// goes through the channel simulator with silence around it, and the receiving
-// station hears them one after another through its capture path, decodes them
-// with the real decoder, lights their slots and joins the picture.
+// station cuts it and codes every piece with the real coder; the receiving
+// station hears the coded pieces one after another, decodes them with the real
+// decoder, lights their slots and joins the picture. Once through the channel
+// simulator into a station core's capture path, once played into a PulseAudio
+// null sink that the running station executable listens to.
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_station.h"
+#include "platform/pulse_session.h"
 #include "repair/split_rules.h"
+#include "support/station_process.h"
 
 namespace tavolk {
 namespace {
@@ -15,8 +18,8 @@ using namespace e2e;
 namespace fs = std::filesystem;
 
 // A JPEG of a few kilobytes: noise does not compress.
-std::vector<std::uint8_t> noisyPicture(const fs::path& dir) {
-    Bitmap pic = Bitmap::rgb(128, 96);
+std::vector<std::uint8_t> noisyPicture(const fs::path& dir, int width = 128, int height = 96) {
+    Bitmap pic = Bitmap::rgb(width, height);
     std::uint32_t x = 12345;
     for (int row = 0; row < pic.height; ++row)
         for (int i = 0; i < 3 * pic.width; ++i) {
@@ -38,6 +41,20 @@ std::vector<std::int16_t> onAir(const fs::path& coded, unsigned seed) {
     return wavSamples(dir / "air.wav");
 }
 
+// The sending station cuts "photo.jpg" into three pieces and codes them.
+void splitAndCodeThree(TestStation& tx, const fs::path& picture) {
+    tx.station->settings().AddIdToFileName = false;
+    tx.station->tx().setMode(11);  // 10 %: the shortest air time
+    SplitSender& sender = tx.station->splitSender();
+    sender.openWithFile(picture.string());
+    sender.setPieceCount(3);
+    ASSERT_EQ(sender.newFile().count, 3) << sender.newFile().summary;
+    sender.splitAndCodify();
+    ASSERT_TRUE(tx.waitForCoder(std::chrono::seconds(300)));
+    ASSERT_FALSE(tx.station->tx().state().split.coding);
+    ASSERT_TRUE(sender.current().sendAllEnabled) << sender.current().codingText;
+}
+
 TEST(SplitEndToEnd, ThreePiecesCodedSentHeardAndJoined) {
     test::TempDir outside;
     const auto picture = noisyPicture(outside.path());
@@ -45,16 +62,8 @@ TEST(SplitEndToEnd, ThreePiecesCodedSentHeardAndJoined) {
     ASSERT_LE(picture.size(), 12000u);
 
     TestStation tx;
-    tx.station->settings().AddIdToFileName = false;
-    tx.station->tx().setMode(11);  // 10 %: the shortest air time
-    SplitSender& sender = tx.station->splitSender();
-    sender.openWithFile((outside / "photo.jpg").string());
-    sender.setPieceCount(3);
-    ASSERT_EQ(sender.newFile().count, 3) << sender.newFile().summary;
-    sender.splitAndCodify();
-    ASSERT_TRUE(tx.waitForCoder(std::chrono::seconds(300)));
-    ASSERT_FALSE(tx.station->tx().state().split.coding);
-    ASSERT_TRUE(sender.current().sendAllEnabled) << sender.current().codingText;
+    splitAndCodeThree(tx, outside / "photo.jpg");
+    if (HasFatalFailure()) return;
 
     TestStation rx;
     for (int k = 1; k <= 3; ++k) {
@@ -73,6 +82,51 @@ TEST(SplitEndToEnd, ThreePiecesCodedSentHeardAndJoined) {
     EXPECT_EQ(bytesOf(rx.install / "autosave" / "photo.jpg"), picture);
     EXPECT_TRUE(fs::is_empty(rx.install / "rx-split"));
     EXPECT_TRUE(rx.station->receivedFiles().picture().hasPicture());
+}
+
+TEST(SplitEndToEnd, ThreePiecesPlayedIntoASinkAreJoinedByTheRunningStation) {
+    if (!fs::exists(kStation / "tavolk")) GTEST_SKIP() << "the station executable is built with the UI only";
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "no PulseAudio here: " << pulse.why();
+
+    // Real sound runs in real time: the smallest picture that still splits
+    // into three pieces (1500 bytes a piece at least).
+    test::TempDir outside;
+    const auto picture = noisyPicture(outside.path(), 120, 80);
+    ASSERT_GE(picture.size(), 4500u);
+    ASSERT_LE(picture.size(), 6000u);
+    TestStation tx;
+    splitAndCodeThree(tx, outside / "photo.jpg");
+    if (HasFatalFailure()) return;
+
+    // The three coded pieces one after another, with silence between them
+    // for the decoder to finish before the next leader.
+    std::vector<std::int16_t> air(std::size_t(kRate), 0);
+    for (int k = 1; k <= 3; ++k) {
+        const auto coded = wavSamples(tx.install / "tx-split" / (split::pieceName("photo.jpg", k, 3) + ".pcw"));
+        ASSERT_GT(coded.size(), std::size_t(kRate));
+        air.insert(air.end(), coded.begin(), coded.end());
+        air.resize(air.size() + std::size_t(2 * kRate), 0);
+    }
+
+    test::TempDir install;
+    for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
+        fs::copy_file(kStation / f, install / f);
+    test::StationProcess station(kStation / "tavolk", install.path());
+    ASSERT_TRUE(station.started());
+    for (int i = 0; i < 200 && !fs::exists(install / "rx-split"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the capture comes up
+
+    ASSERT_TRUE(pulse.play(air));
+    const fs::path joined = install / "autosave" / "photo.jpg";
+    for (int i = 0; i < 300 && !fs::exists(joined); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(joined)) << "the pieces were not joined; decoder log:\n"
+                                    << std::string(bytesOf(install / "wkqv.txt").begin(),
+                                                   bytesOf(install / "wkqv.txt").end());
+    EXPECT_EQ(bytesOf(joined), picture);
+    EXPECT_TRUE(fs::is_empty(install / "rx-split"));
+    EXPECT_TRUE(station.terminate(SIGTERM, 10));
 }
 
 }  // namespace

@@ -12,19 +12,18 @@ namespace {
 using test::TempDir;
 
 TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
-    const std::string text =
-        "# comment\r\n"
-        "input_device = USB Audio CODEC: Audio (hw:2,0)\r\n"
-        "output_device=pulse\n"
-        "cat_ptt=on\n"
-        "rig_model=2\n"
-        "rig_port=localhost:4532\n"
-        "rig_speed=abc\n"       // skipped: not a number
-        "cat_ptt=maybe\n"       // skipped: keeps the "on" read before
-        "no equals sign\n"      // skipped
-        "=value\n"              // skipped: no key
-        "future_key=kept as is\n"
-        "\n";
+    const std::string text = "# comment\r\n"
+                             "input_device = USB Audio CODEC: Audio (hw:2,0)\r\n"
+                             "output_device=pulse\n"
+                             "cat_ptt=on\n"
+                             "rig_model=2\n"
+                             "rig_port=localhost:4532\n"
+                             "rig_speed=abc\n"   // skipped: not a number
+                             "cat_ptt=maybe\n"   // skipped: keeps the "on" read before
+                             "no equals sign\n"  // skipped
+                             "=value\n"          // skipped: no key
+                             "future_key=kept as is\n"
+                             "\n";
     const LinuxSettingsRead read = parseLinuxSettings(text);
     const LinuxSettings& s = read.settings;
     EXPECT_EQ(s.inputDevice, "USB Audio CODEC: Audio (hw:2,0)");
