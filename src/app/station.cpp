@@ -160,6 +160,7 @@ void Station::wire() {
     n.splitCodingPolled = [this] { m_splitSender.codingPolled(); };
     n.splitCodingDone = [this] { m_splitSender.codingDone(); };
     n.splitNextPiece = [this] { m_splitSender.pieceSent(); };
+    n.transmissionTicked = [this] { m_splitSender.transmissionTicked(); };
     SplitSenderHooks& ss = m_splitSender.hooks;
     ss.prepareTxFile = [this] { m_tx.prepareTxFile(); };
     ss.pressTransmit = [this] {

@@ -398,6 +398,12 @@ void SplitSender::sendAll() {
 
 // The transmit chain calls back
 
+void SplitSender::transmissionTicked() {
+    m_tickBlink = !m_tickBlink;
+    m_current.pieceLabel = m_tickBlink ? Colour::Yellow : Colour::ButtonFace;
+    changed();
+}
+
 void SplitSender::codingPolled() {
     if (!m_p.tx.split.coding) return;
     m_blink = !m_blink;
@@ -431,6 +437,8 @@ void SplitSender::codingDone() {
 
 void SplitSender::pieceSent() {
     TxState& tx = m_p.tx;
+    m_tickBlink = false;
+    m_current.pieceLabel = Colour::ButtonFace;
     const int next = m_selected + 1;
     if (next > m_count) {
         // All sent.

@@ -79,9 +79,10 @@ public:
     void sendAll();               // Button3Click: "Send all"
 
     // The transmit chain calls back
-    void codingPolled();  // each poll of the coder while pieces are coded: the panel blinks
-    void codingDone();    // the last piece is coded
-    void pieceSent();     // a transmission ended while a piece was the TX file
+    void transmissionTicked();  // each second of a transmission: the piece label blinks
+    void codingPolled();        // each poll of the coder while pieces are coded: the panel blinks
+    void codingDone();          // the last piece is coded
+    void pieceSent();           // a transmission ended while a piece was the TX file
 
     void help();   // Help1Click
     void close();  // Exit1Click, FormClose
@@ -94,7 +95,8 @@ public:
         bool pieceControls = false;
         bool sendAllEnabled = false;  // Button3
         ColourValue panel = Colour::ButtonFace;
-        std::string codingText;  // " Please wait... Coding pieces." while coding
+        ColourValue pieceLabel = Colour::ButtonFace;  // StaticText3: blinks yellow while a transmission runs
+        std::string codingText;                       // " Please wait... Coding pieces." while coding
     };
     struct NewFile {
         std::string openCaption = "Open New file";  // Button1
@@ -135,6 +137,7 @@ private:
     std::string m_previousName;
     bool m_previewPending = false;
     bool m_blink = false;
+    bool m_tickBlink = false;
 };
 
 }  // namespace tavolk

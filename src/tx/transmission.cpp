@@ -139,6 +139,7 @@ void TransmitChain::transmissionTick() {
     }
     ++bar.position;
     c.label(Label::TxStatus).text = countdownText(m_s.txSeconds - bar.position);
+    if (neighbours.transmissionTicked) neighbours.transmissionTicked();
     // The sound may have died under us: never stay keyed over silence.
     if (m_s.keyed && m_p.sound.playFailed()) pttOff();
     if (m_p.clock.ticks() >= m_s.txEndTick) endTransmission();

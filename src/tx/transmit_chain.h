@@ -100,11 +100,12 @@ struct TxNeighbours {
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
     std::function<void(bool)> enableCodify;                                             // the text editor's "Codify"
     std::function<void()> refreshThumbnails;
-    std::function<void()> createId;           // the waterfall ID window
-    std::function<void()> resetTuning;        // `TuningOffset` := 0
-    std::function<void()> splitCodingPolled;  // each coder poll while pieces are coded
-    std::function<void()> splitCodingDone;    // split window back to piece choice
-    std::function<void()> splitNextPiece;     // after a piece was sent
+    std::function<void()> createId;            // the waterfall ID window
+    std::function<void()> resetTuning;         // `TuningOffset` := 0
+    std::function<void()> splitCodingPolled;   // each coder poll while pieces are coded
+    std::function<void()> splitCodingDone;     // split window back to piece choice
+    std::function<void()> splitNextPiece;      // after a piece was sent
+    std::function<void()> transmissionTicked;  // each second of a transmission, a tone or a call
 };
 
 struct TransmitChainParts {

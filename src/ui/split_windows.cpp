@@ -116,6 +116,7 @@ void SplitSenderWindow::draw() {
     m_currentCount->setText(q(c.count));
     const bool all = m_sender.sendingAll();
     m_choose->setText(all ? QStringLiteral("Sending piece number :") : QStringLiteral("or select piece to TX:"));
+    paintPanel(m_choose, c.pieceLabel);
     m_piece->setText(QString::number(m_sender.selectedPiece()));
     {
         const QSignalBlocker block(m_pieceSelector);

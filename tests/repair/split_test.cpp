@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "repair/split_rules.h"
 #include "rx/receive_chain.h"
@@ -215,11 +216,13 @@ TEST(SplitSender, SendAllAdvancesAfterEachTransmissionAndStopsAfterTheLast) {
     f.w().sendAll();
     EXPECT_TRUE(f.w().sendingAll());
     std::vector<std::string> sent;
+    std::set<ColourValue> labelColours;  // "Sending piece number :" blinks while on the air
     for (int guard = 0; guard < 40 && f.w().sendingAll(); ++guard) {
         if (f.tx().state().timer1) {
             if (f.c().progress(ProgressBar::Transmit).position == 0)
                 sent.push_back(fs::path(f.tx().state().txFile).filename().string());
             f.second();
+            labelColours.insert(f.w().current().pieceLabel);
         } else if (f.tx().state().timer5) {
             f.clock.advance(200);
             f.tx().delayedTransmitTick();
@@ -228,6 +231,8 @@ TEST(SplitSender, SendAllAdvancesAfterEachTransmissionAndStopsAfterTheLast) {
         }
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"photo.jpg.01of03", "photo.jpg.02of03", "photo.jpg.03of03"}));
+    EXPECT_EQ(labelColours, (std::set<ColourValue>{Colour::Yellow, Colour::ButtonFace}));
+    EXPECT_EQ(f.w().current().pieceLabel, Colour::ButtonFace);
     EXPECT_FALSE(f.w().sendingAll());
     EXPECT_FALSE(f.w().visible());
     EXPECT_FALSE(f.tx().state().keyed);
