@@ -114,11 +114,45 @@ void TransmitChain::clickTransmit() {
         c.busyCursor = true;
         transmit.enabled = false;
         transmit.caption = "Wait...";
-        if (!playSync(kIdFile) && m_s.keyed) pttOff();
+        // The window stays alive while the ID sounds; the file follows it.
+        if (startWaterfallId(TxState::AfterId::CodedFile)) return;
+        // No ID to send (none made yet, or unreadable): the file goes without
+        // it, still keyed, rather than unkeyed after a failed ID.
         transmit.caption = "Stop TX";
         c.busyCursor = false;
         transmit.enabled = true;
     }
+    startCodedFile();
+}
+
+bool TransmitChain::startWaterfallId(TxState::AfterId then) {
+    if (!m_p.sound.play(m_p.settings.SoundDevice, m_install / kIdFile, false)) return false;
+    m_s.afterId = then;
+    return true;
+}
+
+void TransmitChain::waterfallIdTick() {
+    if (m_s.afterId == TxState::AfterId::Nothing || m_p.sound.playing()) return;
+    const TxState::AfterId then = m_s.afterId;
+    m_s.afterId = TxState::AfterId::Nothing;
+    Controls& c = m_p.controls;
+    c.busyCursor = false;
+    if (then == TxState::AfterId::EndOfCall) {
+        // As before: the first tick of the countdown, a second on, ends the call.
+        if (m_p.sound.playFailed() && m_s.keyed) pttOff();
+        m_s.timer1 = true;
+        m_s.txEndTick = m_p.clock.ticks() + 100;
+        c.progress(ProgressBar::Transmit).position = 1;
+        return;
+    }
+    ButtonState& transmit = c.button(Button::Transmit);
+    transmit.caption = "Stop TX";
+    transmit.enabled = true;
+    startCodedFile();
+}
+
+void TransmitChain::startCodedFile() {
+    Controls& c = m_p.controls;
     m_s.timer1 = true;
     setQuickLoads(false);
     playAsync(m_install / rdft::kCodedWav);
@@ -303,10 +337,12 @@ void TransmitChain::clickCall() {
     m_s.split.sending = false;
     c.label(Label::TxStatus).text = " TX waterfall ID : " + call;
     c.busyCursor = true;
+    // The window stays alive while the ID sounds; the countdown starts after it.
+    if (startWaterfallId(TxState::AfterId::EndOfCall)) return;
+    if (m_s.keyed) pttOff();
+    c.busyCursor = false;
     m_s.timer1 = true;
     m_s.txEndTick = m_p.clock.ticks() + 100;
-    // The window waits here until the ID has been sent.
-    if (!playSync(kIdFile) && m_s.keyed) pttOff();
     c.progress(ProgressBar::Transmit).position = 1;
 }
 

@@ -166,6 +166,7 @@ void TransmitChain::loadTxPicture(const fs::path& file) {
 
 void TransmitChain::shutdown() {
     m_s.timer1 = m_s.timer3 = m_s.timer5 = false;
+    m_s.afterId = TxState::AfterId::Nothing;
     m_p.sound.stopPlaying();
     // Unkey whatever state the transmission was in; a closed port moves nothing.
     m_p.comPort.pttOff();

@@ -76,6 +76,10 @@ struct TxState {
     std::string savedTxStatus;  // Label14 kept by the tones and the call
     std::string previewPath;    // TX preview path
     bool timer1 = false, timer3 = false, timer5 = false;
+    // The waterfall ID sounds on its own; its end is watched every 10 ms and
+    // then the transmission goes on (the file, or the end of a call).
+    enum class AfterId { Nothing, CodedFile, EndOfCall };
+    AfterId afterId = AfterId::Nothing;
     struct TrackBar {
         int position = 50;
         bool enabled = false;
@@ -155,9 +159,11 @@ public:
     void toggleStretchSmallTx();  // strsmtxClick
 
     // Transmission
-    void clickTransmit();             // SpeedButton4Click: Transmit (down state already set)
-    void transmissionTick();          // Timer1Timer
-    void delayedTransmitTick();       // Timer5Timer
+    void clickTransmit();        // SpeedButton4Click: Transmit (down state already set)
+    void transmissionTick();     // Timer1Timer
+    void delayedTransmitTick();  // Timer5Timer
+    void waterfallIdTick();      // while the ID sounds: goes on once it has ended
+    static constexpr int kIdPollMs = 10;
     void levelChanged(int position);  // TrackBar1Change
     void showLevelPreset();           // Waveoutlevelpreset1Click
     void levelPresetOk();             // SpeedButton6Click: "OK" of the level preset
@@ -214,6 +220,8 @@ private:
     void requestPreview();  // the lines of a Bad Block Report request
     bool isPictureType(const std::string& type) const;
     void endTransmission();
+    void startCodedFile();  // the coded file on the air, the countdown running
+    bool startWaterfallId(TxState::AfterId then);
     void codingFinished(bool success);
     void toggleTone(Button self, Button other, const char* file, int length, int progressStart,
                     const char* status);  // toneClick

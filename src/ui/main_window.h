@@ -109,6 +109,7 @@ private:
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer3 = nullptr;
     QTimer* m_timer5 = nullptr;
+    QTimer* m_idTimer = nullptr;  // the waterfall ID's end, watched every 10 ms
 
     // Repair: MapMaker and the Bad Block Report (main_window_repair.cpp).
     void buildRepair();

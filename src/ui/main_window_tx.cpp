@@ -46,6 +46,7 @@ void MainWindow::buildTransmitChain() {
     m_timer1 = timer(1000, [&tx] { tx.transmissionTick(); });
     m_timer3 = timer(1000, [&tx] { tx.codingMonitorTick(); });
     m_timer5 = timer(200, [&tx] { tx.delayedTransmitTick(); });
+    m_idTimer = timer(TransmitChain::kIdPollMs, [&tx] { tx.waterfallIdTick(); });
 
     connect(m_track, &QSlider::valueChanged, this, [this, &tx](int v) { run([&tx, v] { tx.levelChanged(v); }); });
 
@@ -89,6 +90,7 @@ void MainWindow::syncTransmit() {
     follow(m_timer1, s.timer1);
     follow(m_timer3, s.timer3);
     follow(m_timer5, s.timer5);
+    follow(m_idTimer, s.afterId != TxState::AfterId::Nothing);
     {
         const QSignalBlocker block(m_track);
         m_track->setValue(s.trackBar.position);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -149,15 +150,41 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     ASSERT_TRUE(a.station->controls().button(Button::Transmit).enabled);
 
     // A transmits; B keeps listening. A's timer ticks once a second.
+    // How long a play of the ID held the caller until it had sounded out,
+    // when the window waited for it: the file may follow no later than that.
+    const auto heldFrom = Clock::now();
+    ASSERT_TRUE(aReal.play(-1, a.install / "tavkqvid.wav", true));
+    const double heldSeconds = std::chrono::duration<double>(Clock::now() - heldFrom).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pumpB(std::chrono::milliseconds(20));
+
     a.station->controls().button(Button::Transmit).down = true;
+    const auto pressed = Clock::now();
     a.station->buttonClick(Button::Transmit);
-    ASSERT_EQ(aOut.plays.size(), 2u);
+    const double pressSeconds = std::chrono::duration<double>(Clock::now() - pressed).count();
+    const double idSeconds = double(fs::file_size(a.install / "tavkqvid.wav") - 44) / 22050.0;
+    EXPECT_LT(pressSeconds, idSeconds / 4) << "the window is not held while the ID sounds";
+    ASSERT_EQ(aOut.plays.size(), 1u);
     EXPECT_EQ(aOut.plays[0].file, "tavkqvid.wav");
     EXPECT_TRUE(aOut.plays[0].keyed) << "PTT rises before the ID starts";
+    // The shell's 10 ms watch of the ID's end; B keeps hearing meanwhile.
+    int bBlocks = 0;
+    while (a.station->tx().state().afterId != TxState::AfterId::Nothing &&
+           Clock::now() - pressed < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(TransmitChain::kIdPollMs));
+        a.station->tx().waterfallIdTick();
+        bBlocks += int(b.station->pumpCapture());
+    }
+    EXPECT_GT(bBlocks, int(idSeconds * 11025 / 1024) / 2) << "B's capture blocks kept being processed";
+    ASSERT_EQ(aOut.plays.size(), 2u);
     EXPECT_EQ(aOut.plays[1].file, "woutkqv.wav");
     EXPECT_TRUE(aOut.plays[1].keyed);
-    EXPECT_GE(std::chrono::duration<double>(aOut.plays[1].at - aOut.plays[0].at).count(), 41600.0 / 11025.0)
-        << "the ID is played to its end first";
+    const double gap = std::chrono::duration<double>(aOut.plays[1].at - aOut.plays[0].at).count() - idSeconds;
+    EXPECT_GE(gap, 0.0) << "the ID is played to its end first";
+    EXPECT_LT(gap, heldSeconds - idSeconds + 0.25) << "the file follows the ID as soon as it has sounded out";
+    std::printf("[ measured ] Transmit press %.3f s, ID %.2f s, file after the ID's end +%.3f s "
+                "(a held play of the ID returned +%.3f s after its length)\n",
+                pressSeconds, idSeconds, gap, heldSeconds - idSeconds);
     const auto audioStart = aOut.plays.back().at;
     Clock::time_point unkeyed{};
     for (int s = 0; s < 120 && a.station->tx().state().timer1; ++s) {

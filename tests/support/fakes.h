@@ -176,8 +176,9 @@ public:
     bool play(int, const std::filesystem::path& wav, bool synchronous) override {
         plays.push_back({wav.filename().string(), synchronous, currentVolume});
         if (onPlay) onPlay(plays.back());
-        isPlaying = !synchronous && !failPlay;
-        return !failPlay;
+        const bool fails = failPlay || plays.back().file == failPlayOf;
+        isPlaying = !synchronous && !fails;
+        return !fails;
     }
     void stopPlaying() override {
         isPlaying = false;
@@ -193,6 +194,7 @@ public:
     std::vector<Play> plays;
     std::function<void(const Play&)> onPlay;
     bool failPlay = false;
+    std::string failPlayOf;  // a file that cannot be played
     bool diedMidway = false;
     bool isPlaying = false;
     int stops = 0;

@@ -29,7 +29,16 @@ TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
     Air air;
     air.attach(f);
     f.press(Button::Transmit);
-    EXPECT_EQ(air.events, (std::vector<std::string>{"sync tavkqvid.wav keyed", "async woutkqv.wav keyed"}));
+    // The ID sounds on its own; the window waits for its end without blocking.
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed"}));
+    EXPECT_EQ(f.c().button(Button::Transmit).caption, "Wait...");
+    EXPECT_FALSE(f.c().button(Button::Transmit).enabled);
+    EXPECT_FALSE(f.tx().state().timer1) << "the countdown starts with the file";
+    f.tx().waterfallIdTick();
+    EXPECT_EQ(air.events.size(), 1u) << "nothing follows while the ID still sounds";
+    f.soundOut.isPlaying = false;  // the ID has sounded out
+    f.tx().waterfallIdTick();
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed", "async woutkqv.wav keyed"}));
     EXPECT_EQ(f.soundOut.plays[0].volume, outputVolume(60));
     EXPECT_TRUE(f.serial.rts);
     EXPECT_TRUE(f.st().comPort().lamps().rts);
@@ -202,6 +211,34 @@ TEST(Transmission, ClosingTheStationWhileKeyedUnkeys) {
     f.st().FormClose();
     EXPECT_FALSE(f.serial.rts);
     EXPECT_GE(f.soundOut.stops, 1);
+
+    // Closed while the waterfall ID sounds: unkeyed, and nothing follows it.
+    TxFixture g;
+    g.ready();
+    g.st().settings().UseWaterfallId = true;
+    g.press(Button::Transmit);
+    ASSERT_TRUE(g.serial.rts);
+    g.st().FormClose();
+    EXPECT_FALSE(g.serial.rts);
+    g.soundOut.isPlaying = false;
+    g.tx().waterfallIdTick();
+    EXPECT_EQ(g.soundOut.plays.back().file, "tavkqvid.wav");
+    EXPECT_FALSE(g.serial.rts);
+}
+
+TEST(Transmission, AnIdThatCannotPlayLeavesTheFileToGoKeyed) {
+    TxFixture f;
+    f.ready();
+    f.st().settings().UseWaterfallId = true;
+    f.soundOut.failPlayOf = "tavkqvid.wav";  // no ID made yet
+    Air air;
+    air.attach(f);
+    f.press(Button::Transmit);
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed", "async woutkqv.wav keyed"}));
+    EXPECT_TRUE(f.serial.rts);
+    EXPECT_EQ(f.c().button(Button::Transmit).caption, "Stop TX");
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_TRUE(f.tx().state().timer1);
 }
 
 TEST(Transmission, AudioSecondsRoundToTheNearest) {
@@ -329,9 +366,13 @@ TEST(Transmission, CallSendsTheIdOrAsksForTheCall) {
     Air air;
     air.attach(g);
     g.press(Button::Call);
-    EXPECT_EQ(air.events, (std::vector<std::string>{"sync tavkqvid.wav keyed"}));
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed"}));
     EXPECT_EQ(g.status(), " TX waterfall ID : EA1ABC");
     EXPECT_FALSE(g.c().button(Button::Call).enabled);
+    EXPECT_FALSE(g.tx().state().timer1);
+    g.soundOut.isPlaying = false;
+    g.tx().waterfallIdTick();
+    EXPECT_TRUE(g.serial.rts) << "keyed on to the first tick after the ID";
     g.second();
     EXPECT_FALSE(g.serial.rts) << "unkeyed at the first tick after the ID";
     EXPECT_TRUE(g.c().button(Button::Call).enabled);
