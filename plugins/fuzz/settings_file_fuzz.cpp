@@ -1,4 +1,5 @@
-// libFuzzer target for the settings file "tavolkcf.cfg": read whatever it
+// libFuzzer target for the settings files "tavolkcf.cfg" and "tavolk-linux.cfg".
+// The first: read whatever it
 // holds, then what the station would write back must be 84 lines with no
 // line end inside one, and must settle: what is written after reading the
 // written file is written again unchanged. (It may take one round: a JPEG
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
+#include "model/linux_settings.h"
 #include "model/settings_file.h"
 
 using namespace tavolk;
@@ -34,5 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(first == rewritten(lines), "the file reads as its lines do");
     const std::vector<std::string> second = rewritten(first);
     fuzz::require(rewritten(second) == second, "what is written settles");
+
+    // The same bytes as "tavolk-linux.cfg": what is written reads back whole.
+    const LinuxSettingsRead linux = parseLinuxSettings(std::string(reinterpret_cast<const char*>(data), size));
+    const LinuxSettingsRead back = parseLinuxSettings(formatLinuxSettings(linux.settings));
+    fuzz::require(back.problems.empty(), "the Linux settings written read without a problem");
+    fuzz::require(back.settings == linux.settings ||
+                      parseLinuxSettings(formatLinuxSettings(back.settings)).settings == back.settings,
+                  "the Linux settings written settle");
     return 0;
 }

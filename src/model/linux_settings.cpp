@@ -1,5 +1,6 @@
 #include "model/linux_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,11 @@ std::optional<bool> onOff(const std::string& text) {
     if (text == "on") return true;
     if (text == "off") return false;
     return std::nullopt;
+}
+
+// Keys are printable words: a control character could make two keys of one.
+bool plainKey(const std::string& key) {
+    return std::none_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 // A value may not hold a line end: it would split into lines of its own.
@@ -63,6 +69,10 @@ LinuxSettingsRead parseLinuxSettings(const std::string& text) {
         }
         const std::string key = trimmed(bare.substr(0, eq));
         const std::string value = trimmed(bare.substr(eq + 1));
+        if (!plainKey(key)) {
+            problem("not key=value");
+            continue;
+        }
         if (key == "input_device") {
             s.inputDevice = value;
         } else if (key == "output_device") {
@@ -102,10 +112,8 @@ std::string formatLinuxSettings(const LinuxSettings& s) {
     line("rig_model", std::to_string(s.rigModel));
     line("rig_port", s.rigPort);
     line("rig_speed", std::to_string(s.rigSpeed));
-    for (const auto& [key, value] : s.others) {
-        const std::string k = oneLine(key);
-        if (!k.empty() && k.find('=') == std::string::npos) line(k, value);
-    }
+    for (const auto& [key, value] : s.others)
+        if (!key.empty() && plainKey(key) && key.find('=') == std::string::npos && key[0] != '#') line(key, value);
     return text;
 }
 
