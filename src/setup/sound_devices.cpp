@@ -52,8 +52,9 @@ void SoundDeviceSetup::applyAtStart() {
     const auto absent = [](std::vector<NamedDeviceItem>& list, const std::string& stored) {
         list.push_back({stored, {stored + "  (not present)", false, false, true}});
     };
+    // What is used first: a long name runs past the end of the status line.
     const auto notPresent = [](const char* what, const std::string& stored, const std::string& used) {
-        return std::string(" ") + what + " \"" + stored + "\" is not present: using \"" + used + "\"";
+        return std::string(" ") + what + " not present, using \"" + used + "\": " + stored;
     };
 
     const std::vector<NamedSoundDevice> inputs = m_in.namedDevices();
@@ -127,8 +128,8 @@ void SoundDeviceSetup::outputNumberedClick() {
 }
 
 void SoundDeviceSetup::inputFailed(int code) {
-    m_controls.label(Label::RxStatus).text = " Sound input \"" + m_input + "\" cannot be opened (" +
-                                             soundErrorText(code) + "): using \"" + numberedCaption() + "\"";
+    m_controls.label(Label::RxStatus).text = std::string(" Sound input cannot be opened (") + soundErrorText(code) +
+                                             "), using \"" + numberedCaption() + "\": " + m_input;
 }
 
 }  // namespace tavolk

@@ -158,8 +158,8 @@ TEST(NamedSoundDevices, NamesNoLongerPresentStartOnTheDefaultsAndAGoneSinkFailsT
     EXPECT_FALSE(station.closeRequested());
     EXPECT_TRUE(op.boxes.empty());
     EXPECT_EQ(station.controls().label(Label::RxStatus).text,
-              " Sound input \"pulse:unplugged.monitor\" is not present: using \"Default (-1)\"");
-    EXPECT_NE(station.controls().label(Label::TxStatus).text.find("is not present"), std::string::npos);
+              " Sound input not present, using \"Default (-1)\": pulse:unplugged.monitor");
+    EXPECT_EQ(station.controls().label(Label::TxStatus).text.rfind(" Sound output not present, using ", 0), 0u);
     station.FormClose();
 
     // A sink that goes after it was chosen: the play fails, it does not

@@ -135,7 +135,7 @@ TEST(SoundDevices, StoredNamesNotPresentFallBackWithAStatusLineAndAreKept) {
         EXPECT_EQ(gone.item.caption, "Behringer UCA202: USB Audio (hw:2,0)  (not present)");
         EXPECT_FALSE(gone.item.enabled);
         EXPECT_EQ(f.c().label(Label::TxStatus).text,
-                  " Sound output \"pulse:alsa_output.gone\" is not present: using \"Same as Sound card device\"");
+                  " Sound output not present, using \"Same as Sound card device\": pulse:alsa_output.gone");
         EXPECT_TRUE(f.op.boxes.empty()) << "no box: the station starts";
         // Kept for a start where the devices are back.
         const LinuxSettings kept = f.written();
@@ -145,7 +145,7 @@ TEST(SoundDevices, StoredNamesNotPresentFallBackWithAStatusLineAndAreKept) {
     DeviceStation f("Behringer UCA202: USB Audio (hw:2,0)", "");
     f.started();
     EXPECT_EQ(f.c().label(Label::RxStatus).text,
-              " Sound input \"Behringer UCA202: USB Audio (hw:2,0)\" is not present: using \"Default (-1)\"");
+              " Sound input not present, using \"Default (-1)\": Behringer UCA202: USB Audio (hw:2,0)");
     EXPECT_TRUE(f.c().menu(Menu::DeviceDefault).checked);
 }
 
@@ -157,8 +157,8 @@ TEST(SoundDevices, ANamedInputThatWillNotOpenLeavesTheNumberedOne) {
     EXPECT_TRUE(f.soundIn.running);
     EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});
     EXPECT_EQ(f.c().label(Label::RxStatus).text,
-              " Sound input \"USB Audio CODEC: - (hw:1,0)\" cannot be opened (device already allocated): using "
-              "\"Default (-1)\"");
+              " Sound input cannot be opened (device already allocated), using \"Default (-1)\": USB Audio CODEC: - "
+              "(hw:1,0)");
     EXPECT_TRUE(f.op.boxes.empty());
 }
 

@@ -228,7 +228,7 @@ private slots:
         QVERIFY(numbered->isChecked() && !pulse->isChecked());
         QVERIFY(same->isChecked() && !codec->isChecked());
         QCOMPARE(r.station.controls().label(Label::TxStatus).text,
-                 std::string(" Sound output \"pulse:unplugged\" is not present: using \"Same as Sound card device\""));
+                 std::string(" Sound output not present, using \"Same as Sound card device\": pulse:unplugged"));
 
         pulse->trigger();
         QVERIFY(pulse->isChecked() && !numbered->isChecked());
