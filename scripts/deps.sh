@@ -7,7 +7,7 @@ set -euo pipefail
 BUILD_PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  portaudio19-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev
+  portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scdoc

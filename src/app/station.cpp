@@ -68,6 +68,7 @@ Station::Station(Platform platform, fs::path installFolder)
       m_clock(m_platform.clock ? *m_platform.clock : m_systemClock),
       m_text(m_platform.text ? *m_platform.text : m_blankText),
       m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
+      m_soundDevices(m_controls, m_settings, m_linuxSettings, m_platform.soundIn, m_platform.soundOut, m_platform.op),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_comPort,
@@ -276,6 +277,8 @@ void Station::FormCreate() {
     m_frontEnd.detection.loadTemplates(m_install);
     // 10-11
     applySettings();
+    // The devices by name of "tavolk-linux.cfg", once the numbered choice is ticked.
+    m_soundDevices.applyAtStart();
     m_converter.FormCreate();
     // "Add text to picture" is up from its creation, disabled, until the first activation.
     m_converter.overlay().showWindow();
@@ -405,6 +408,13 @@ void Station::setSmoothing(bool on) {
 }
 
 bool Station::startCapture() {
+    // A named device that will not open leaves the numbered one to try: the
+    // station starts, and the status line says why it hears what it hears.
+    if (const std::string& named = m_soundDevices.inputToOpen(); !named.empty()) {
+        const int code = m_capture.startNamed(named);
+        if (code == 0) return true;
+        m_soundDevices.inputFailed(code);
+    }
     if (m_capture.start(m_settings.SoundDevice)) return true;
     requestClose();
     return false;
@@ -676,6 +686,7 @@ void Station::recordingTimeLimitClick(Menu item) {
 void Station::soundDeviceClick(Menu item) {
     m_controls.selectRadio(kDeviceItems, item);
     m_settings.SoundDevice = item == Menu::DeviceFirst ? 0 : item == Menu::DeviceSecond ? 1 : -1;
+    m_soundDevices.numberedInputChosen();
     m_platform.op.warn(" To accept this new setting, \r\r please close and restart TAVOLK !");
 }
 

@@ -40,6 +40,7 @@
 #include "setup/com_port_setup.h"
 #include "setup/cpu_speed_info.h"
 #include "setup/program_launchers.h"
+#include "setup/sound_devices.h"
 #include "text/text_editor.h"
 #include "text/text_viewer.h"
 #include "tx/transmit_chain.h"
@@ -124,6 +125,7 @@ public:
     FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
     ComPortSetup& comPort() { return m_comPort; }
+    SoundDeviceSetup& soundDevices() { return m_soundDevices; }
     ReceiveChain& rx() { return m_rx; }
     HelpViewer& helpViewer() { return m_helpViewer; }
     ReceivedFiles& receivedFiles() { return m_received; }
@@ -188,6 +190,7 @@ private:
     RecordingFile m_recording;
     FrontEnd m_frontEnd;
     ComPortSetup m_comPort;
+    SoundDeviceSetup m_soundDevices;
     BlockProcessor m_processor;
     CaptureEngine m_capture;
     HelpViewer m_helpViewer;

@@ -20,6 +20,16 @@ bool CaptureEngine::start(int device) {
     return true;
 }
 
+int CaptureEngine::startNamed(const std::string& name) {
+    m_input.close();
+    m_ring->clear();
+    const int result = m_input.openNamed(name, *m_ring);
+    if (result != 0) return result;
+    m_processor.captureStarted();
+    m_input.start();
+    return 0;
+}
+
 void CaptureEngine::stop() {
     m_input.close();
     m_ring->clear();

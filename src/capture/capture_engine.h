@@ -4,6 +4,7 @@
 // capture-stopped flag drops blocks, the processing-paused flag skips them.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "capture/block_processor.h"
 #include "model/station_state.h"
@@ -20,6 +21,9 @@ public:
     // Opens and starts the capture on `device`. On failure shows the error
     // box and returns false; the caller closes the station.
     bool start(int device);  // StartRecording
+    // Opens and starts the capture on the device of that name; 0, or the
+    // error code of the failed open, with no box shown: the caller falls back.
+    int startNamed(const std::string& name);
     // Stops the capture and releases the device and the ring's contents.
     void stop();  // StopRecording
     void pause();

@@ -56,6 +56,7 @@ Controls::Controls() {
         {Menu::DeviceDefault, "Default (-1)", true},
         {Menu::DeviceFirst, "First (0)", false},
         {Menu::DeviceSecond, "Second (1)", false},
+        {Menu::OutputNumbered, "Same as Sound card device", true},
         {Menu::DeleteRxSplit, "rx-split", false},
         {Menu::DeleteTxSplit, "tx-split", false},
         {Menu::DeleteCorrupt1, "corrupt-#1", false},

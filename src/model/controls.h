@@ -68,6 +68,8 @@ enum class Menu : std::uint8_t {
     DeviceDefault,
     DeviceFirst,
     DeviceSecond,
+    // "Sound output device", before the devices by name
+    OutputNumbered,  // the output of the "Sound card device" number
     // "DELETE ALL files in folder..."
     DeleteRxSplit,
     DeleteTxSplit,

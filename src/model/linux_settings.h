@@ -16,7 +16,7 @@ constexpr const char* kLinuxSettingsFileName = "tavolk-linux.cfg";
 
 struct LinuxSettings {
     // Sound devices by the name the sound system gives them; empty: the
-    // "Sound card device" choice (input) or the system default (output).
+    // numbered "Sound card device" choice, for input and output alike.
     std::string inputDevice;
     std::string outputDevice;
 

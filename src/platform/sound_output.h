@@ -4,6 +4,10 @@
 // plays WAV files for the transmit chain.
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sound_input.h"
 
 namespace tavolk {
 
@@ -11,6 +15,12 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     virtual int outputDeviceCount() = 0;
+    // The playback devices the sound system offers by name, in its order.
+    virtual std::vector<NamedSoundDevice> namedDevices() { return {}; }
+    // Every play from now on sounds on the device of that name, whatever
+    // device number it is given; empty: on the numbered device again. A play
+    // fails when the named device has gone.
+    virtual void chooseDevice(const std::string& name) { (void)name; }
     virtual std::uint32_t volume(int device) = 0;
     virtual void setVolume(int device, std::uint32_t volume) = 0;
     // Plays a WAV file on `device` at its output volume. A new play ends the

@@ -356,10 +356,31 @@ void MainWindow::buildMenus() {
     connect(m_useRenderer, &QAction::triggered, this, [this, &files] { run([&files] { files.toggleIrfanView(); }); });
     makeAction(Menu::ShowDosWindows, options, [&s] { s.toggleOption(Menu::ShowDosWindows); });
 
+    // The sound devices: the numbered ones, then those the sound system offers by name.
+    SoundDeviceSetup& sound = s.soundDevices();
+    const auto namedItems = [this](QMenu* menu, QActionGroup* group, const std::vector<NamedDeviceItem>& items,
+                                   std::vector<QAction*>& actions, auto click) {
+        if (!items.empty()) menu->addSeparator();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // A device's own "&" is no shortcut.
+            QAction* a = menu->addAction(q(items[i].item.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, click, i] { run([click, i] { click(i); }); });
+            actions.push_back(a);
+        }
+    };
     QMenu* device = setup->addMenu(QStringLiteral("Sound card device"));
     for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
         makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
     radioGroup({Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond});
+    namedItems(device, m_actions.at(Menu::DeviceDefault)->actionGroup(), sound.inputItems(), m_namedInputs,
+               [&sound](std::size_t i) { sound.inputClick(i); });
+    QMenu* output = setup->addMenu(QStringLiteral("Sound output device"));
+    makeAction(Menu::OutputNumbered, output, [&sound] { sound.outputNumberedClick(); });
+    radioGroup({Menu::OutputNumbered});
+    namedItems(output, m_actions.at(Menu::OutputNumbered)->actionGroup(), sound.outputItems(), m_namedOutputs,
+               [&sound](std::size_t i) { sound.outputClick(i); });
     QMenu* squelch = setup->addMenu(QStringLiteral("               RX and WF squelch level :"));
     for (Menu m : {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40})
         makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
@@ -615,6 +636,14 @@ void MainWindow::drawAll() {
         if (a->isCheckable()) a->setChecked(s.checked);
         a->setVisible(s.visible);
     }
+    const auto namedItems = [](const std::vector<NamedDeviceItem>& items, const std::vector<QAction*>& actions) {
+        for (std::size_t i = 0; i < std::min(items.size(), actions.size()); ++i) {
+            actions[i]->setEnabled(items[i].item.enabled);
+            actions[i]->setChecked(items[i].item.checked);
+        }
+    };
+    namedItems(m_station.soundDevices().inputItems(), m_namedInputs);
+    namedItems(m_station.soundDevices().outputItems(), m_namedOutputs);
     for (auto& [id, p] : m_progress) {
         const ProgressState& s = c.progress(id);
         p->setMaximum(std::max(1, s.maximum));

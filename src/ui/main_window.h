@@ -69,6 +69,9 @@ private:
     std::map<Label, QLabel*> m_labels;
     std::map<Menu, QAction*> m_actions;
     std::set<Menu> m_withoutWindow;  // items of windows still to be built
+    // The sound devices by name, in the order of the setup's lists.
+    std::vector<QAction*> m_namedInputs;
+    std::vector<QAction*> m_namedOutputs;
     std::map<ProgressBar, QProgressBar*> m_progress;
     std::map<Panel, QWidget*> m_panels;
     std::map<Panel, DisplayView*> m_displays;

@@ -62,9 +62,10 @@ PulseSession::PulseSession() {
     {
         std::ofstream cfg(m_dir / "session.pa");
         cfg << "load-module module-native-protocol-unix socket=" << socket << " auth-anonymous=1\n"
-            << "load-module module-null-sink sink_name=tavolk_sink\n"
-            << "set-default-sink tavolk_sink\n"
-            << "set-default-source tavolk_sink.monitor\n";
+            << "load-module module-null-sink sink_name=" << kSink << "\n"
+            << "load-module module-null-sink sink_name=" << kOther << "\n"
+            << "set-default-sink " << kSink << "\n"
+            << "set-default-source " << kSink << ".monitor\n";
     }
     m_pid = spawn({"pulseaudio", "--daemonize=no", "-n", "-F", dir + "/session.pa", "--exit-idle-time=-1",
                    "--use-pid-file=no", "--log-target=stderr"},
@@ -100,14 +101,24 @@ void PulseSession::signal(int sig) {
     if (m_pid > 0) ::kill(m_pid, sig);
 }
 
-bool PulseSession::play(const std::vector<std::int16_t>& samples) {
-    const auto raw = m_dir / "play.raw";
+bool PulseSession::pactl(const std::vector<std::string>& args) {
+    std::vector<std::string> command = {"pactl"};
+    command.insert(command.end(), args.begin(), args.end());
+    const pid_t pid = spawn(command, {"PULSE_SERVER=" + m_server});
+    if (pid <= 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool PulseSession::play(const std::vector<std::int16_t>& samples, const std::string& sink) {
+    const auto raw = m_dir / (sink + ".raw");  // two sinks may play at once
     {
         std::ofstream out(raw, std::ios::binary);
         out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * 2));
     }
     pid_t pid = spawn(
-        {"pacat", "--playback", "--device=tavolk_sink", "--rate=11025", "--channels=1", "--format=s16le", raw.string()},
+        {"pacat", "--playback", "--device=" + sink, "--rate=11025", "--channels=1", "--format=s16le", raw.string()},
         {"PULSE_SERVER=" + m_server});
     if (pid <= 0) return false;
     int status = 0;

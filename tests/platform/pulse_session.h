@@ -1,9 +1,12 @@
 #pragma once
 // A private PulseAudio daemon for one test: a null sink whose monitor is the
-// default source, so what is played into the sink is what the capture hears.
+// default source, so what is played into the sink is what the capture hears,
+// and a second null sink beside it for the devices chosen by name.
 // Clients reach it through PULSE_SERVER, which the session sets.
 #include <sys/types.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -19,8 +22,14 @@ public:
     // Sends a signal to the daemon: SIGKILL kills the server under its
     // clients, SIGSTOP freezes it (SIGCONT before the session ends).
     void signal(int sig);
-    // Plays 16-bit mono PCM at 11025 Hz into the sink (blocks until done).
-    bool play(const std::vector<std::int16_t>& samples);
+    // Plays 16-bit mono PCM at 11025 Hz into a sink (blocks until done); two
+    // sinks may be played into at once.
+    bool play(const std::vector<std::int16_t>& samples, const std::string& sink = kSink);
+    // Runs pactl on this server ("set-default-sink", "tavolk_other", ...).
+    bool pactl(const std::vector<std::string>& args);
+
+    static constexpr const char* kSink = "tavolk_sink";    // the default sink; its monitor the default source
+    static constexpr const char* kOther = "tavolk_other";  // the second null sink
 
 private:
     TempDir m_dir;

@@ -150,6 +150,13 @@ public:
         running = false;
     }
     bool isOpen() const override { return m_ring != nullptr; }
+    std::vector<NamedSoundDevice> namedDevices() override { return devices; }
+    int openNamed(const std::string& name, BlockRing& ring) override {
+        openedNames.push_back(name);
+        if (failNamedWith != 0) return failNamedWith;
+        m_ring = &ring;
+        return 0;
+    }
 
     // The driver delivering one filled block.
     bool deliver(const Block& b) { return m_ring && m_ring->push(b); }
@@ -159,6 +166,9 @@ public:
     int starts = 0;
     int closes = 0;
     std::vector<int> openedDevices;
+    std::vector<NamedSoundDevice> devices;  // offered by name
+    std::vector<std::string> openedNames;
+    int failNamedWith = 0;
 
 private:
     BlockRing* m_ring = nullptr;
@@ -173,8 +183,10 @@ public:
         setVolumeCalls.push_back(v);
     }
     // Plays nothing: notes the file name, how it was played and the volume.
+    std::vector<NamedSoundDevice> namedDevices() override { return named; }
+    void chooseDevice(const std::string& name) override { chosen = name; }
     bool play(int, const std::filesystem::path& wav, bool synchronous) override {
-        plays.push_back({wav.filename().string(), synchronous, currentVolume});
+        plays.push_back({wav.filename().string(), synchronous, currentVolume, chosen});
         if (onPlay) onPlay(plays.back());
         const bool fails = failPlay || plays.back().file == failPlayOf;
         isPlaying = !synchronous && !fails;
@@ -190,6 +202,7 @@ public:
         std::string file;
         bool synchronous;
         std::uint32_t volume;
+        std::string device;  // the named device it sounded on; empty: the numbered one
     };
     std::vector<Play> plays;
     std::function<void(const Play&)> onPlay;
@@ -199,6 +212,8 @@ public:
     bool isPlaying = false;
     int stops = 0;
     int devices = 1;
+    std::vector<NamedSoundDevice> named;  // offered by name
+    std::string chosen;
     std::uint32_t currentVolume = 0x80008000u;
     std::vector<std::uint32_t> setVolumeCalls;
 };

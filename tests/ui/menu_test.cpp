@@ -49,6 +49,30 @@ void compareLines(const QStringList& actual, const QStringList& expected) {
     QVERIFY2(actual.size() == expected.size(), qPrintable(actual.join(QLatin1Char('\n'))));
 }
 
+// Devices offered by name, and an output stored that is not there.
+void withSoundDevices(test::UiRig& r) {
+    r.soundIn.devices = {{"USB Audio CODEC: - (hw:1,0)", ""},
+                         {"pulse", "pulse"},
+                         {"pulse:alsa_input.pci.analog-stereo", "PulseAudio: Mic & Line In"}};
+    r.soundOut.named = {{"USB Audio CODEC: - (hw:1,0)", ""},
+                        {"pulse:alsa_output.usb-codec.analog-stereo", "PulseAudio: USB Audio CODEC Analog Stereo"}};
+    std::ofstream(r.dir / kLinuxSettingsFileName) << "output_device=pulse:unplugged\n";
+}
+
+QAction* itemOf(QMenu* bar, const QString& path) {
+    QMenu* menu = bar;
+    const QStringList titles = path.split(QStringLiteral(" > "));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == titles[i]) found = a;
+        if (!found || i + 1 == titles.size()) return found;
+        menu = found->menu();
+        if (!menu) return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class MenuTest : public QObject {
@@ -56,7 +80,7 @@ class MenuTest : public QObject {
 
 private slots:
     void menuBarAtStart() {
-        test::UiRig r;
+        test::UiRig r(withSoundDevices);
         const QStringList expected = {
             "File",
             "File > Load  ANY  file",
@@ -134,6 +158,14 @@ private slots:
             "Setup > Sound card device > Default (-1)",
             "Setup > Sound card device > First (0)",  // the fake has one card
             "Setup > Sound card device > Second (1)  (off)",
+            "Setup > Sound card device > USB Audio CODEC: - (hw:1,0)",
+            "Setup > Sound card device > pulse",
+            "Setup > Sound card device > PulseAudio: Mic && Line In",  // no shortcut on "L"
+            "Setup > Sound output device",
+            "Setup > Sound output device > Same as Sound card device",
+            "Setup > Sound output device > USB Audio CODEC: - (hw:1,0)",
+            "Setup > Sound output device > PulseAudio: USB Audio CODEC Analog Stereo",
+            "Setup > Sound output device > pulse:unplugged  (not present)  (off)",
             "Setup >                RX and WF squelch level :",
             "Setup >                RX and WF squelch level : > -20 dB (high)",
             "Setup >                RX and WF squelch level : > -30 dB (low)",
@@ -178,6 +210,37 @@ private slots:
             "Help > About...",
         };
         compareLines(walkBar(r.window->menuBar()), expected);
+    }
+
+    // The devices by name share their menu's ticks with the other items, and
+    // a choice reaches the station's settings.
+    void soundDevicesByName() {
+        test::UiRig r(withSoundDevices);
+        QMenu* setup = nullptr;
+        for (QAction* a : r.window->menuBar()->actions())
+            if (a->text() == QStringLiteral("Setup")) setup = a->menu();
+        QVERIFY(setup);
+        QAction* numbered = itemOf(setup, QStringLiteral("Sound card device > Default (-1)"));
+        QAction* pulse = itemOf(setup, QStringLiteral("Sound card device > pulse"));
+        QAction* same = itemOf(setup, QStringLiteral("Sound output device > Same as Sound card device"));
+        QAction* codec = itemOf(setup, QStringLiteral("Sound output device > USB Audio CODEC: - (hw:1,0)"));
+        QVERIFY(numbered && pulse && same && codec);
+        QVERIFY(numbered->isChecked() && !pulse->isChecked());
+        QVERIFY(same->isChecked() && !codec->isChecked());
+        QCOMPARE(r.station.controls().label(Label::TxStatus).text,
+                 std::string(" Sound output not present, using \"Same as Sound card device\": pulse:unplugged"));
+
+        pulse->trigger();
+        QVERIFY(pulse->isChecked() && !numbered->isChecked());
+        QCOMPARE(r.station.linuxSettings().inputDevice, std::string("pulse"));
+        QCOMPARE(r.op.boxes.back().text,
+                 std::string(" To accept this new setting, \r\r please close and restart TAVOLK !"));
+        codec->trigger();
+        QVERIFY(codec->isChecked() && !same->isChecked());
+        QCOMPARE(r.soundOut.chosen, std::string("USB Audio CODEC: - (hw:1,0)"));
+        numbered->trigger();
+        QVERIFY(numbered->isChecked() && !pulse->isChecked());
+        QCOMPARE(r.station.linuxSettings().inputDevice, std::string());
     }
 
     void popupMenusAtStart() {

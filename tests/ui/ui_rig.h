@@ -3,6 +3,7 @@
 // offscreen, activated as a desktop would.
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 #include "app/station.h"
@@ -22,7 +23,9 @@ struct UiRig {
     FakeClipboard clipboard;
     Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
     std::unique_ptr<MainWindow> window;
-    UiRig() {
+    // `before` sets the fakes and the station folder up before the start.
+    explicit UiRig(const std::function<void(UiRig&)>& before = {}) {
+        if (before) before(*this);
         station.FormCreate();
         window = std::make_unique<MainWindow>(station);
         window->show();

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+
+#include "platform/linux/pulse_devices.h"
 
 #include <unistd.h>
 
@@ -57,6 +60,28 @@ bool isAlsa(const PaDeviceInfo& info) {
     return api && api->type == paALSA;
 }
 
+int channels(const PaDeviceInfo& info, bool capture) {
+    return capture ? info.maxInputChannels : info.maxOutputChannels;
+}
+
+// ALSA's "pulse" plug-in as PortAudio lists it; paNoDevice when it is not there.
+PaDeviceIndex pulsePlugin(bool capture) {
+    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (info && info->name && isAlsa(*info) && std::string(info->name) == "pulse" && channels(*info, capture) > 0)
+            return i;
+    }
+    return paNoDevice;
+}
+
+// A server name goes into the ALSA device string between double quotes.
+bool quotable(const std::string& name) {
+    if (name.empty()) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == '"' || c == '\\' || c == 0x7f) return false;
+    return true;
+}
+
 }  // namespace
 
 bool initialise() {
@@ -75,13 +100,63 @@ std::vector<int> soundCards(bool capture) {
     std::vector<int> cards;
     for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
         const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
-        if (!info || (capture ? info->maxInputChannels : info->maxOutputChannels) <= 0) continue;
+        if (!info || channels(*info, capture) <= 0) continue;
         // ALSA names a card's own devices "<card>: <device> (hw:c,d)"; every
         // other ALSA device is a plug-in in front of one of them.
         if (isAlsa(*info) && std::string(info->name ? info->name : "").find("(hw:") == std::string::npos) continue;
         cards.push_back(i);
     }
     return cards;
+}
+
+std::vector<NamedSoundDevice> namedDevices(bool capture) {
+    std::vector<NamedSoundDevice> devices;
+    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info || !info->name || channels(*info, capture) <= 0) continue;
+        bool seen = false;
+        for (const auto& d : devices) seen = seen || d.name == info->name;
+        if (!seen) devices.push_back({info->name, info->name});
+    }
+    if (pulsePlugin(capture) == paNoDevice) return devices;
+    const std::vector<pulse::Device> served = pulse::devices(capture);
+    std::map<std::string, int> captions;
+    for (const auto& d : served) ++captions[d.description];
+    for (const auto& d : served) {
+        if (!quotable(d.name)) continue;
+        std::string caption = "PulseAudio: " + (d.description.empty() ? d.name : d.description);
+        // Two of the same kind (two alike USB interfaces) are told apart by name.
+        if (d.description.empty() || captions[d.description] > 1) caption += " [" + d.name + "]";
+        devices.push_back({kPulsePrefix + d.name, caption});
+    }
+    return devices;
+}
+
+bool findNamed(const std::string& name, bool capture, StreamTarget& target) {
+    target.parameters = PaStreamParameters{};
+    const std::string prefix = kPulsePrefix;
+    if (name.rfind(prefix, 0) == 0) {
+        const std::string served = name.substr(prefix.size());
+        const PaDeviceIndex plugin = pulsePlugin(capture);
+        if (plugin == paNoDevice || !quotable(served)) return false;
+        target.alsaDevice = "pulse:DEVICE=\"" + served + "\"";
+        PaAlsa_InitializeStreamInfo(&target.alsa);
+        target.alsa.deviceString = target.alsaDevice.c_str();
+        target.parameters.device = paUseHostApiSpecificDeviceSpecification;
+        target.parameters.hostApiSpecificStreamInfo = &target.alsa;
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(plugin);
+        target.parameters.suggestedLatency =
+            info ? (capture ? info->defaultHighInputLatency : info->defaultHighOutputLatency) : 0.2;
+        return true;
+    }
+    for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+        if (!info || !info->name || channels(*info, capture) <= 0 || name != info->name) continue;
+        target.parameters.device = i;
+        target.parameters.suggestedLatency = capture ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tavolk::portaudio

@@ -52,10 +52,26 @@ int PortAudioInput::open(int device, BlockRing& ring) {
     }
     PaStreamParameters in{};
     in.device = index;
-    in.channelCount = 1;
-    in.sampleFormat = paInt16;
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     in.suggestedLatency = info ? info->defaultHighInputLatency : 0.2;
+    return openStream(in, ring);
+}
+
+std::vector<NamedSoundDevice> PortAudioInput::namedDevices() {
+    return m_initialised ? portaudio::namedDevices(true) : std::vector<NamedSoundDevice>{};
+}
+
+int PortAudioInput::openNamed(const std::string& name, BlockRing& ring) {
+    close();
+    if (!m_initialised) return stationCode(paNotInitialized);
+    portaudio::StreamTarget target;
+    if (!portaudio::findNamed(name, true, target)) return stationCode(paInvalidDevice);
+    return openStream(target.parameters, ring);
+}
+
+int PortAudioInput::openStream(PaStreamParameters in, BlockRing& ring) {
+    in.channelCount = 1;
+    in.sampleFormat = paInt16;
     m_ring = &ring;
     m_filled = 0;
     PaError err = Pa_OpenStream(&m_stream, &in, nullptr, kSampleRate, paFramesPerBufferUnspecified, paNoFlag,

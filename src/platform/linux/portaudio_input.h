@@ -7,6 +7,7 @@
 #include "platform/sound_input.h"
 
 typedef void PaStream;
+struct PaStreamParameters;
 
 namespace tavolk {
 
@@ -16,6 +17,8 @@ public:
     ~PortAudioInput() override;
 
     int open(int device, BlockRing& ring) override;
+    std::vector<NamedSoundDevice> namedDevices() override;
+    int openNamed(const std::string& name, BlockRing& ring) override;
     void start() override;
     void pause() override;
     void resume() override;
@@ -26,6 +29,7 @@ public:
     static int stationCode(int paError);
 
 private:
+    int openStream(PaStreamParameters in, BlockRing& ring);
     static int callback(const void* input, void* output, unsigned long frames, const void* timeInfo,
                         unsigned long statusFlags, void* self);
     void collect(const std::int16_t* samples, unsigned long frames);

@@ -27,9 +27,15 @@ void PortAudioOutput::setVolume(int device, std::uint32_t v) {
     if (device == m_playingDevice) m_player.setVolume(v);  // heard at once
 }
 
+std::vector<NamedSoundDevice> PortAudioOutput::namedDevices() {
+    return m_initialised ? portaudio::namedDevices(false) : std::vector<NamedSoundDevice>{};
+}
+
 bool PortAudioOutput::play(int device, const std::filesystem::path& wav, bool synchronous) {
     m_playingDevice = device;
-    return m_player.play(device, wav, synchronous, volume(device));
+    // The volume stays the numbered device's: it is a gain on our own samples,
+    // wherever they sound.
+    return m_player.play(device, m_chosen, wav, synchronous, volume(device));
 }
 
 }  // namespace tavolk

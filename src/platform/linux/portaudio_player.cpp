@@ -42,7 +42,8 @@ void PortAudioPlayer::setVolume(std::uint32_t volume) {
     m_gainRight.store(float(volume >> 16) / 65535.0f);
 }
 
-bool PortAudioPlayer::play(int device, const std::filesystem::path& wav, bool synchronous, std::uint32_t volume) {
+bool PortAudioPlayer::play(int device, const std::string& named, const std::filesystem::path& wav, bool synchronous,
+                           std::uint32_t volume) {
     stop();  // a new play ends the current one
     m_failed = false;
     SF_INFO info{};
@@ -67,17 +68,26 @@ bool PortAudioPlayer::play(int device, const std::filesystem::path& wav, bool sy
     m_rate = info.samplerate;
     setVolume(volume);
 
-    PaStreamParameters out{};
-    out.device = outputDevice(device);
-    if (out.device == paNoDevice) {
-        m_failed = true;
-        return false;
+    portaudio::StreamTarget target;
+    PaStreamParameters& out = target.parameters;
+    if (!named.empty()) {
+        if (!portaudio::findNamed(named, false, target)) {
+            m_failed = true;
+            return false;
+        }
+    } else {
+        out.device = outputDevice(device);
+        if (out.device == paNoDevice) {
+            m_failed = true;
+            return false;
+        }
+        const PaDeviceInfo* dev = Pa_GetDeviceInfo(out.device);
+        out.suggestedLatency = dev ? dev->defaultHighOutputLatency : 0.0;
     }
     out.channelCount = 2;
     out.sampleFormat = paFloat32;
-    const PaDeviceInfo* dev = Pa_GetDeviceInfo(out.device);
     // Generous buffering: the ALSA plug-ins of sound servers starve on short ones.
-    out.suggestedLatency = std::max(0.25, dev ? dev->defaultHighOutputLatency : 0.0);
+    out.suggestedLatency = std::max(0.25, out.suggestedLatency);
     PaStream* stream = nullptr;
     if (Pa_OpenStream(&stream, nullptr, &out, info.samplerate, 1024, paClipOff,
                       reinterpret_cast<PaStreamCallback*>(&PortAudioPlayer::callback), this) != paNoError) {

@@ -1,6 +1,6 @@
 #pragma once
-// Plays WAV files through PortAudio: any WAV libsndfile reads, on the default
-// or a numbered output device, synchronously or not. A new play ends the one
+// Plays WAV files through PortAudio: any WAV libsndfile reads, on the default,
+// a numbered or a named output device, synchronously or not. A new play ends the one
 // still sounding. The output volume is a gain on our own samples (left in the
 // low 16 bits, right in the high 16 bits), so no system mixer is touched.
 // A stream that ends or stalls under us (the sound server gone, the device
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace tavolk {
@@ -22,7 +23,10 @@ public:
     PortAudioPlayer(const PortAudioPlayer&) = delete;
     PortAudioPlayer& operator=(const PortAudioPlayer&) = delete;
 
-    bool play(int device, const std::filesystem::path& wav, bool synchronous, std::uint32_t volume);
+    // On the device of that name (portaudio::namedDevices) unless it is empty,
+    // otherwise on the numbered one.
+    bool play(int device, const std::string& named, const std::filesystem::path& wav, bool synchronous,
+              std::uint32_t volume);
     void stop();
     bool playing();
     // True when the last play could not start, or its stream ended or stopped
