@@ -210,6 +210,8 @@ TEST(SoundDevices, EverySoundOfTheStationGoesToTheChosenOutputAtThePresetLevel) 
     f.st().settings().TxLevel = 60;
     f.ready();
     f.press(Button::Transmit);  // the ID, then the coded file
+    f.soundOut.isPlaying = false;
+    f.tx().waterfallIdTick();
     f.second();
     f.press(Button::Transmit);  // aborted: the stop file and the abort tone
     f.press(Button::Tuning);
