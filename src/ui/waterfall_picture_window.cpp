@@ -110,6 +110,13 @@ WaterfallPictureDialog::WaterfallPictureDialog(WaterfallPictureWindow& window, Q
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     top->addWidget(m_progress);
+    // The window keeps its size while these come and go.
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_create), static_cast<QWidget*>(m_pleaseWait), static_cast<QWidget*>(m_progress)}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
 
     connect(open, &QToolButton::clicked, this, [this] { m_window.openClick(); });
     connect(m_paste, &QToolButton::clicked, this, [this] { m_window.pasteClick(); });

@@ -187,6 +187,7 @@ TEST_F(WaterfallPictureFixture, TessaroFilesForAFittedPhoto) {
     ASSERT_GE(preview.size(), 2u);
     EXPECT_EQ(preview[0], 0xFF);  // a JPEG
     EXPECT_EQ(preview[1], 0xD8);
+    EXPECT_EQ(codec::readJpeg(preview).width, 130);  // the Tessaro picture, as the quick load shows it
     EXPECT_FALSE(window.view().pleaseWait);
     EXPECT_FALSE(window.view().createEnabled);  // until the next change
     window.contrastChange(window.view().levels.contrast);
