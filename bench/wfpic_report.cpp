@@ -2,7 +2,8 @@
 // (one swept tone), both made from the same photographs, both scaled to the
 // same peak amplitude, sent through the channel simulator and read back from
 // the waterfall of the station's own per-block processing. Prints Markdown:
-// the correlation of the waterfall picture with the picture sent, by SNR, for
+// the correlation of the waterfall picture (its lines averaged over each
+// picture row's time, as a picture is shrunk) with the picture sent, by SNR, for
 // plain noise and for the poor two-path channel; the SNR at which each mode
 // falls below 0.6; the synthesis time and the air time of each.
 //
@@ -42,6 +43,7 @@ struct Sent {
     std::vector<std::int16_t> samples;
     std::function<double(int)> columnHz;
     std::function<double(int)> rowSample;
+    double rowSpan;  // samples per picture row
 };
 
 std::uint64_t seedFor(double snr, bool poor, int photo) {
@@ -81,11 +83,14 @@ Sent tessaro(const Bitmap& photo, double* seconds = nullptr) {
     while (!s.done()) s.step(2);
     if (seconds) *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int w = p.tessaro.width, h = p.tessaro.height, offset = tessaroOffset(w);
-    return {"Tessaro", p.tessaro, s.samples(),
+    return {"Tessaro",
+            p.tessaro,
+            s.samples(),
             [tones, offset](int j) {
                 return double(tones[std::size_t(offset + 1 + j)]) * 11025.0 / (2 * std::numbers::pi);
             },
-            [h](int i) { return double(h - 1 - i) * kTessaroRowSamples; }};
+            [h](int i) { return double(h - 1 - i) * kTessaroRowSamples; },
+            double(kTessaroRowSamples)};
 }
 
 Sent chirpPix(const Bitmap& photo, ChirpShape shape, const std::string& name, double* seconds = nullptr) {
@@ -104,14 +109,18 @@ Sent chirpPix(const Bitmap& photo, ChirpShape shape, const std::string& name, do
             picture.row(i)[3 * j] = picture.row(i)[3 * j + 1] = picture.row(i)[3 * j + 2] = v;
         }
     const double rowSamples = double(shape.sweepsPerRow) * kChirpSweepSamples;
-    return {name, picture, std::move(samples), [f0](int j) { return double(f0 + kChirpColumnHz * j); },
-            [rows, rowSamples](int i) { return (rows - 4.0 * i - 2.0) * rowSamples; }};
+    return {name,
+            picture,
+            std::move(samples),
+            [f0](int j) { return double(f0 + kChirpColumnHz * j); },
+            [rows, rowSamples](int i) { return (rows - 4.0 * i - 2.0) * rowSamples; },
+            4 * rowSamples};
 }
 
 double correlationAt(const Sent& s, double snr, bool poor, int photo) {
     const auto received = channel(s.samples, snr, poor, seedFor(snr, poor, photo));
     const test::WaterfallReadback rb(received);
-    return rb.correlation(s.picture, s.columnHz, s.rowSample);
+    return rb.correlation(s.picture, s.columnHz, s.rowSample, s.rowSpan);
 }
 
 }  // namespace

@@ -53,25 +53,37 @@ public:
 
     const std::vector<std::array<std::uint8_t, display::Waterfall::kWidth>>& lines() const { return m_lines; }
 
-    // The intensity at `hz` in the block around sample `t`: the larger of the
-    // two bins either side of the frequency (a tone between two bins lights both).
-    double at(double hz, double t) const {
-        const int block = std::clamp(int(std::lround((t - kBlock / 2.0) / kBlock)), 0, int(m_lines.size()) - 1);
+    // The intensity at `hz` over the samples t - span / 2 .. t + span / 2: the
+    // mean of the lines whose blocks are centred there (the nearest line when
+    // none is), each read as the larger of the two bins either side of the
+    // frequency (a tone between two bins lights both). The waterfall is thus
+    // resampled to the picture's rows by area, as a picture is shrunk.
+    double at(double hz, double t, double span = 0) const {
         const double bin = hz / kBinHz - kFirstBin;
         const int lo = std::clamp(int(std::floor(bin)), 0, display::Waterfall::kWidth - 1);
         const int hi = std::clamp(lo + 1, 0, display::Waterfall::kWidth - 1);
-        return std::max(m_lines[std::size_t(block)][std::size_t(lo)], m_lines[std::size_t(block)][std::size_t(hi)]);
+        const int last = int(m_lines.size()) - 1;
+        auto line = [&](int b) {
+            const auto& l = m_lines[std::size_t(std::clamp(b, 0, last))];
+            return double(std::max(l[std::size_t(lo)], l[std::size_t(hi)]));
+        };
+        const int first = int(std::ceil((t - span / 2 - kBlock / 2.0) / kBlock));
+        const int end = int(std::floor((t + span / 2 - kBlock / 2.0) / kBlock));
+        if (end < first) return line(int(std::lround((t - kBlock / 2.0) / kBlock)));
+        double sum = 0;
+        for (int b = first; b <= end; ++b) sum += line(b);
+        return sum / (end - first + 1);
     }
 
     // Pearson correlation of `picture` (grey, w x h) with the waterfall read at
-    // column j's frequency and row i's time.
+    // column j's frequency and around row i's time, over `rowSpan` samples.
     double correlation(const Bitmap& picture, const std::function<double(int)>& columnHz,
-                       const std::function<double(int)>& rowSample) const {
+                       const std::function<double(int)>& rowSample, double rowSpan = 0) const {
         double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, n = 0;
         for (int i = 0; i < picture.height; ++i)
             for (int j = 0; j < picture.width; ++j) {
                 const double x = double(picture.rgbAt(j, i) & 0xFF);
-                const double y = at(columnHz(j), rowSample(i));
+                const double y = at(columnHz(j), rowSample(i), rowSpan);
                 sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y, n += 1;
             }
         const double cov = sxy - sx * sy / n, vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
