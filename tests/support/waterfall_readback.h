@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/block_processor.h"
 #include "imaging/bitmap.h"
+#include "support/block_receiver.h"
 
 namespace tavolk::test {
 
@@ -32,7 +32,7 @@ public:
     // is played twice and the second time read, as by a station that has been
     // listening long enough for its waterfall AGC to settle.
     explicit WaterfallReadback(std::span<const std::int16_t> samples) {
-        Receiver rx;
+        BlockReceiver rx;
         rx.frontEnd.waterfall.setColour(false);
         for (int pass = 0; pass < 2; ++pass) {
             m_lines.clear();
@@ -91,36 +91,6 @@ public:
     }
 
 private:
-    class SilentOperator final : public Operator {
-    public:
-        void inform(const std::string&) override {}
-        void warn(const std::string&) override {}
-        void error(const std::string&) override {}
-        bool confirm(const std::string&) override { return false; }
-        std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-    };
-    class NoSerial final : public SerialLines {
-    public:
-        bool open(const std::string&) override { return false; }
-        void close() override {}
-        bool isOpen() const override { return false; }
-        bool setRts(bool) override { return false; }
-        bool setDtr(bool) override { return false; }
-        bool setBreak(bool) override { return false; }
-        std::vector<std::string> listPorts() override { return {}; }
-        std::string lastError() const override { return {}; }
-    };
-    struct Receiver {
-        Controls controls;
-        Settings settings;
-        StationFlags flags;
-        RecordingFile recording;
-        FrontEnd frontEnd;
-        SilentOperator op;
-        NoSerial serial;
-        ComPortSetup comPort{controls, settings, serial, op};
-        BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
-    };
     std::vector<std::array<std::uint8_t, display::Waterfall::kWidth>> m_lines;
 };
 
