@@ -104,7 +104,16 @@ void WaterfallPictureWindow::pasteClick() {
     load(Bitmap::fromRgb32(picture->width, picture->height, picture->pixels), name);
 }
 
+void WaterfallPictureWindow::stopWork() {
+    const bool working = m_synthesis || m_polling;
+    m_synthesis.reset();
+    m_polling = false;
+    if (working) restoreAfterCreate();
+}
+
 void WaterfallPictureWindow::load(const Bitmap& picture, const std::string& name) {
+    // A newer picture drops the sound still being made from the last one.
+    stopWork();
     m_pictureName = name;
     m_view.name = name;
     m_view.nameHint = bitDepthHint(picture);
@@ -128,7 +137,6 @@ void WaterfallPictureWindow::segue(const Bitmap& source) {
     // Fresh offsets for every picture, so two pictures never share a comb.
     m_tones = tessaroToneTable(m_uniform);
     m_loaded = true;
-    m_adjustPending = true;
     if (m_vel == 0) {
         const auto ms = std::max<std::uint64_t>(m_clock.ticks() - start, 1);
         m_vel = int(100000 / ms) + 10;
@@ -305,12 +313,7 @@ void WaterfallPictureWindow::salvajpg() {
 
 void WaterfallPictureWindow::FormClose() {
     // Closing ends a wait for the tool and a synthesis under way alike.
-    m_polling = false;
-    if (m_synthesis) {
-        m_synthesis.reset();
-        restoreAfterCreate();
-    }
-    if (m_view.pleaseWait) restoreAfterCreate();
+    stopWork();
     setVisible(false);
     changed();
 }

@@ -150,6 +150,7 @@ public:
 
 private:
     void resetSliders();
+    void stopWork();  // ends a synthesis or a wait for the tool
     void load(const Bitmap& picture, const std::string& name);
     void segue(const Bitmap& source);
     void ajusta();

@@ -195,6 +195,24 @@ TEST_F(WaterfallPictureFixture, TessaroFilesForAFittedPhoto) {
     EXPECT_TRUE(op.boxes.empty());
 }
 
+TEST_F(WaterfallPictureFixture, ANewPictureDropsTheSoundStillBeingMade) {
+    settings.TessaroMode = true;  // what the main window's "Tessaro" keeps
+    ASSERT_TRUE(window.openWith(photo()));
+    window.createClick();
+    window.synthesiseSlice(10);
+    ASSERT_TRUE(window.synthesising());
+    const Bitmap small = greyPicture(60, 20, [](int x, int y) { return scene(x, y, 60, 20); });
+    ASSERT_TRUE(window.openWith(picture("small.bmp", small)));
+    EXPECT_FALSE(window.synthesising());
+    EXPECT_TRUE(window.view().createVisible && !window.view().pleaseWait);
+    window.synthesiseSlice();  // nothing left to make
+    EXPECT_FALSE(fs::exists(dir / "precoded" / "photo.wfp"));
+    ASSERT_TRUE(window.view().createEnabled);
+    window.createClick();
+    while (window.synthesising()) window.synthesiseSlice(8);
+    EXPECT_EQ(fileSize(dir / "precoded" / "small.wfp"), std::uint64_t(window.tessaroSize().height) * 3200 + 44);
+}
+
 TEST_F(WaterfallPictureFixture, CreateStaysDisabledWhileALabelIsRed) {
     ASSERT_TRUE(window.openWith(picture("flat.bmp", greyPicture(50, 50, [](int, int) { return 128; }))));
     EXPECT_EQ(window.view().levels.contrast, 100);
