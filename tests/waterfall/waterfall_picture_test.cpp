@@ -7,6 +7,7 @@
 
 #include "imaging/picture_codecs.h"
 #include "support/fakes.h"
+#include "support/station_fixture.h"
 #include "support/temp_dir.h"
 #include "support/waterfall_readback.h"
 #include "waterfall/chirp_synthesis.h"
@@ -291,6 +292,27 @@ TEST_F(WaterfallPictureFixture, ModeAndHelpReachTheStation) {
     settings.TessaroMode = false;
     window.show();
     EXPECT_FALSE(window.view().tessaro);
+}
+
+// The station's own window makes the picture; "Quick load precoded waterfall
+// picture" takes the ".wfp" with its ".wfi" preview, and the window's mode
+// choice is the main window's.
+TEST(WaterfallPictureStation, MadePictureIsQuickLoadedWithItsPreview) {
+    StationFixture f;
+    Station& s = f.started();
+    PictureFiles().save(greyPicture(260, 100, [](int x, int y) { return scene(x, y, 260, 100); }), f.dir / "pic.bmp");
+    auto& window = s.wfPictureWindow();
+    ASSERT_TRUE(window.openWith(f.dir / "pic.bmp"));
+    window.modeClick(true);
+    EXPECT_TRUE(s.settings().TessaroMode && s.controls().menu(Menu::Tessaro).checked);
+    window.createClick();
+    while (window.synthesising()) window.synthesiseSlice(10);
+    f.op.files.push_back((f.dir / "precoded" / "pic.wfp").string());
+    s.tx().quickLoadWaterfallPicture();
+    EXPECT_EQ(s.controls().label(Label::TxFile).text, " Waterfall picture : pic.wfp");
+    EXPECT_EQ(s.tx().state().txSeconds, 7);  // 50 rows of 1600 samples
+    EXPECT_EQ(s.tx().state().picture.file, (f.dir / "precoded" / "pic.wfi").string());
+    EXPECT_TRUE(s.tx().state().picture.texts.empty());  // the preview, not "No preview !"
 }
 
 // A small picture through each mode and the station's own spectrum and
