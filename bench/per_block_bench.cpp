@@ -17,6 +17,7 @@
 
 #include "capture/block_processor.h"
 #include "dsp/detection.h"
+#include "support/block_receiver.h"
 
 namespace {
 
@@ -44,29 +45,6 @@ std::vector<std::vector<std::int16_t>> realisticBlocks() {
     return blocks;
 }
 
-// Nobody answers message boxes in a benchmark.
-class SilentOperator final : public Operator {
-public:
-    void inform(const std::string&) override {}
-    void warn(const std::string&) override {}
-    void error(const std::string&) override {}
-    bool confirm(const std::string&) override { return false; }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-};
-
-// No port is connected.
-class NoSerial final : public SerialLines {
-public:
-    bool open(const std::string&) override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    bool setRts(bool) override { return false; }
-    bool setDtr(bool) override { return false; }
-    bool setBreak(bool) override { return false; }
-    std::vector<std::string> listPorts() override { return {}; }
-    std::string lastError() const override { return {}; }
-};
-
 // Three smooth, distinct template shapes: the correlation costs the same whatever they hold,
 // and all three loaded means none of the work is skipped.
 void loadSyntheticTemplates(dsp::SignalDetector& detector) {
@@ -82,20 +60,8 @@ void loadSyntheticTemplates(dsp::SignalDetector& detector) {
 
 // The station's own per-block processing with everything it owns, the
 // oscilloscope's tab shown, the detection templates loaded and the widest capture range.
-struct Receiver {
-    Controls controls;
-    Settings settings;
-    StationFlags flags;
-    RecordingFile recording;
-    FrontEnd frontEnd;
-    SilentOperator op;
-    NoSerial serial;
-    ComPortSetup comPort{controls, settings, serial, op};
-    BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
-
+struct Receiver : test::BlockReceiver {
     Receiver() { loadSyntheticTemplates(frontEnd.detection); }
-
-    void processBlock(std::span<const std::int16_t> block) { processor.process(block); }
 };
 
 // Wall time of the timed loop, as a share of the block period.

@@ -71,7 +71,7 @@ for d in autosave precoded jp2temp last-tx tx-split rx-split; do
 done
 [ "$(wc -l < "$folder/tavolkcf.cfg")" -eq 84 ] || fail "the settings file was not written"
 [ "$(stat -c %U "$folder/tavolkcf.cfg")" = nobody ] || fail "the settings file does not belong to the user"
-for f in txkqv.bat rxkqv.bat rxkqvf.bat wav2bin bin2sym modpm flt2wav i_view32.exe jp2conv \
+for f in txkqv.bat rxkqv.bat rxkqvf.bat chirppix.bat wav2bin bin2sym modpm flt2wav chirppix i_view32.exe jp2conv \
          ccrefl3c.flt ccreft3c.flt ccrefa4f.flt 2tone-12.wav t1750d6.wav zerodccp.wav aborttx.wav; do
   [ -L "$folder/$f" ] || fail "$f is not linked into the station folder"
   [ -e "$folder/$f" ] || fail "the link $f leads nowhere"

@@ -78,6 +78,8 @@ Station::Station(Platform platform, fs::path installFolder)
                   m_platform.clipboard, m_clock, m_pictures, m_viewer, m_textViewer},
                  m_install),
       m_idWindow(m_controls, m_settings, m_text, m_install), m_msgWindow(m_platform.op, m_text, m_install),
+      m_wfPicture({m_settings, m_platform.op, m_platform.clipboard, m_clock, m_platform.launcher, m_pictures},
+                  m_install, waterfall::clockSeededUniform()),
       m_textEditor({m_settings, m_scratch, m_platform.op, m_clock}, m_install),
       m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_clock},
@@ -155,6 +157,11 @@ void Station::wire() {
     c.showHelp = [this](const std::string& caption, const fs::path& file, const std::string& font) {
         m_helpViewer.show(file, caption, font, m_platform.op);
     };
+
+    // The waterfall picture window sets the main window's picture mode and shows its help.
+    waterfall::WaterfallPictureHooks& wp = m_wfPicture.hooks;
+    wp.setPictureMode = [this](bool tessaro) { pictureModeClick(tessaro ? Menu::Tessaro : Menu::ChirpPix); };
+    wp.showHelp = [this] { showHelp(help::kPictureToWaterfall); };
 
     // Splitting: the sender codes through the transmit chain and follows its
     // transmissions; the status window takes the pieces the decoder hands on.
@@ -280,6 +287,7 @@ void Station::FormCreate() {
     // The devices by name of "tavolk-linux.cfg", once the numbered choice is ticked.
     m_soundDevices.applyAtStart();
     m_converter.FormCreate();
+    m_wfPicture.FormCreate();
     // "Add text to picture" is up from its creation, disabled, until the first activation.
     m_converter.overlay().showWindow();
     m_flags.normalOutputVolume = m_platform.soundOut.volume(m_settings.SoundDevice);
@@ -634,6 +642,11 @@ void Station::rxPictureToConverter() {
     if (!m_received.pictureCommandsEnabled()) return;
     m_received.copyPicture();
     m_converter.pasteAsNewImage();
+}
+
+void Station::rxPictureToWaterfall() {
+    if (!m_received.pictureCommandsEnabled() || m_rx.state().rxFile.empty()) return;
+    m_wfPicture.openWith(m_install / m_rx.state().rxFile);
 }
 
 void Station::mixerClick(Menu item) {

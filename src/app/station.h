@@ -46,6 +46,7 @@
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
 #include "waterfall/waterfall_message_window.h"
+#include "waterfall/waterfall_picture_window.h"
 
 namespace tavolk {
 
@@ -147,6 +148,9 @@ public:
     BlockProcessor& blockProcessor() { return m_processor; }
     waterfall::WaterfallIdWindow& idWindow() { return m_idWindow; }
     waterfall::WaterfallMessageWindow& msgWindow() { return m_msgWindow; }
+    waterfall::WaterfallPictureWindow& wfPictureWindow() { return m_wfPicture; }  // TForm10
+    // "Create waterfall picture" of the RX picture's popup: the RX file into the window.
+    void rxPictureToWaterfall();  // crewfpClick
     // Windows still to be built; the lifecycle opens and closes them already.
     WindowModel& aboutWindow() { return m_aboutWindow; }  // TForm5, the start-up screen
     const std::filesystem::path& installFolder() const { return m_install; }
@@ -202,6 +206,7 @@ private:
     ReceivedFiles m_received;
     waterfall::WaterfallIdWindow m_idWindow;
     waterfall::WaterfallMessageWindow m_msgWindow;
+    waterfall::WaterfallPictureWindow m_wfPicture;
     TextEditor m_textEditor;
     // Shown from their creation on, as the waterfall ID window, the picture
     // viewer and "Add text to picture" are; the first activation closes them.

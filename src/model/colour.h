@@ -15,6 +15,8 @@ namespace Colour {
 constexpr ColourValue MoneyGreen = rgb(0xC0, 0xDC, 0xC0);  // 12639424, idle status lines
 constexpr ColourValue Yellow = rgb(0xFF, 0xFF, 0x00);      // 65535
 constexpr ColourValue Lime = rgb(0x00, 0xFF, 0x00);
+constexpr ColourValue Green = rgb(0x00, 0x80, 0x00);  // 32768
+constexpr ColourValue Red = rgb(0xFF, 0x00, 0x00);    // 255
 constexpr ColourValue LightRed = rgb(0xFF, 0x77, 0x77);
 constexpr ColourValue Aqua = rgb(0x00, 0xFF, 0xFF);
 constexpr ColourValue SkyBlue = rgb(0xA6, 0xCA, 0xF0);

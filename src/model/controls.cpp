@@ -139,6 +139,7 @@ Controls::Controls() {
         {Menu::QuickLoadAny, "Quick load any precoded file. No preview !", false},
         {Menu::QuickLoadWfMessage, "Quick load precoded waterfall message", false},
         {Menu::CreateWfMessage, "Create waterfall message", false},
+        {Menu::CreateWfPicture, "Create waterfall picture", false},
         {Menu::QuickLoadWfPicture, "Quick load precoded waterfall picture", false},
         {Menu::SaveTxFileAsPrecoded, "Save TX file as precoded", false},
         {Menu::SaveAsPrecoded, "Save as precoded", false},

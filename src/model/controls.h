@@ -165,6 +165,7 @@ enum class Menu : std::uint8_t {
     QuickLoadAny,          // Quickloadanyprecodefilenopreview1
     QuickLoadWfMessage,    // Quickloadprecodedwaterfallmessage1
     CreateWfMessage,       // "Create waterfall message"
+    CreateWfPicture,       // "Create waterfall picture"
     QuickLoadWfPicture,    // Quickloadprecodedwaterfallpicture1
     SaveTxFileAsPrecoded,  // SaveTXfileasprecoded1 (menu "File")
     SaveAsPrecoded,        // Saveasprecoded1 (TX picture popup)

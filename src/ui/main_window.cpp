@@ -279,6 +279,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     makeCommand(Menu::LoadAudioForTx, file, [&tx] { tx.loadTxAudio(); });
     makeCommand(Menu::CreateWfMessage, file, [&s] { s.msgWindow().show(); });
+    makeCommand(Menu::CreateWfPicture, file, [&s] { s.wfPictureWindow().show(); });
     file->addSeparator();
     makeCommand(Menu::SaveReceived, file, [&files] { files.saveReceivedFile(); });
     makeCommand(Menu::SaveLastRecorded, file, [&rxChain] { rxChain.saveRecordedAudio(); });

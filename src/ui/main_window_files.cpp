@@ -44,9 +44,7 @@ void MainWindow::buildReceivedFiles() {
     command("Open with Jp2conv.", [&s] { s.rxPictureToConverter(); });
     command("Codify for TX", [&s] { s.tx().recodeReceivedFile(); });
     command("Split and codify for TX", [&s] { s.splitSender().splitReceivedFile(); });
-    // This hands the file to a window still to be built, the waterfall
-    // pictures: it stays disabled until then.
-    command("Create waterfall picture", nullptr);
+    command("Create waterfall picture", [&s] { s.rxPictureToWaterfall(); });
     popup->addSeparator();
     m_stretchSmall = popup->addAction(QStringLiteral("Stretch small pictures"));
     m_stretchSmall->setCheckable(true);

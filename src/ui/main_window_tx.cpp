@@ -17,6 +17,7 @@
 #include "ui/tx_picture_widget.h"
 #include "ui/waterfall_id_dialog.h"
 #include "ui/waterfall_message_dialog.h"
+#include "ui/waterfall_picture_window.h"
 
 namespace tavolk {
 
@@ -54,6 +55,7 @@ void MainWindow::buildTransmitChain() {
     static QtTextRenderer previewText;
     addWindow(new WaterfallIdDialog(s.idWindow(), previewText, this));
     addWindow(new WaterfallMessageDialog(s.msgWindow(), this));
+    addWindow(new WaterfallPictureDialog(s.wfPictureWindow(), this));
     addWindow(new TextEditorWindow(s.textEditor(), this));
 
     m_labels[Label::TxInfo]->installEventFilter(this);

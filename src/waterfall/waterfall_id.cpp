@@ -56,7 +56,7 @@ std::vector<std::int16_t> synthesise(const AmplitudeGrid& a, const std::array<fl
     // Both passes produce the same sums from the same counter, so the sums of
     // the first are kept for the second.
     std::vector<float> sums;
-    appendToneSums(a, tones, kIdSegments, kIdSegmentSamples, sums);
+    appendToneSums(a, tones, 0, kIdSegments, kIdSegmentSamples, sums);
     float peak = 0.0f;
     for (float s : sums) peak = std::max(peak, std::fabs(s));
     std::vector<std::int16_t> out(sums.size(), 0);

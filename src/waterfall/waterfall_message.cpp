@@ -32,7 +32,7 @@ std::array<float, kMsgColumns> messageToneTable(const std::function<double()>& u
 void appendLineSamples(const MessageGrid& a, const std::array<float, kMsgColumns>& tones,
                        std::vector<std::int16_t>& out) {
     std::vector<float> sums;
-    appendToneSums(a, tones, kMsgSegments, kMsgSegmentSamples, sums);
+    appendToneSums(a, tones, 0, kMsgSegments, kMsgSegmentSamples, sums);
     const float g = 30.0f;
     out.reserve(out.size() + sums.size());
     for (float sum : sums) {

@@ -97,6 +97,7 @@ private slots:
             "File > Save TX file as precoded  (off)",
             "File > Load audio file for TX",
             "File > Create waterfall message",
+            "File > Create waterfall picture",
             "File > Save received file  (off)",
             "File > Save last recorded audio file  (off)",
             "File > Codify \"Bad Block Report\" for TX",

@@ -1,0 +1,321 @@
+#include "waterfall/waterfall_picture_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "imaging/picture_codecs.h"
+#include "tools/file_ops.h"
+#include "waterfall/waterfall_id.h"
+
+namespace tavolk::waterfall {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string bitDepthHint(const Bitmap& b) {
+    switch (b.bitsPerPixel) {
+    case 8: return "8 bits";
+    case 15: return "15 bits";
+    case 16: return "16 bits";
+    case 24: return "24 bits";
+    case 32: return "32 bits";
+    default: return "???";
+    }
+}
+int scaledToView(int pixels) { return int(std::lround(pixels * 185.0 / 130.0)); }
+}  // namespace
+
+WaterfallPictureWindow::WaterfallPictureWindow(WaterfallPictureParts parts, fs::path installFolder,
+                                               std::function<double()> uniform)
+    : WindowModel(kCaption), m_settings(parts.settings), m_op(parts.op), m_clipboard(parts.clipboard),
+      m_clock(parts.clock), m_pictures(parts.pictures), m_runner(parts.launcher, parts.settings, installFolder),
+      m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
+
+void WaterfallPictureWindow::FormCreate() {
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    m_polls = 0;
+    m_vel = 0;
+    deleteIfExists(m_install / kTessaroScratch);
+    m_view.slidersEnabled = false;
+}
+
+void WaterfallPictureWindow::show() {
+    std::error_code ec;
+    fs::current_path(m_install, ec);
+    setVisible(true);
+    m_view.pasteEnabled = m_clipboard.hasBitmap();
+    m_view.tessaro = m_settings.TessaroMode;
+    if (m_loaded) m_adjustPending = true;
+    changed();
+}
+
+void WaterfallPictureWindow::resetSliders() {
+    m_view.levels = Levels{};
+    m_view.contrastText = "Contrast = " + std::to_string(m_view.levels.contrast);
+    m_view.brightnessText = "Brightness = " + std::to_string(m_view.levels.brightness);
+}
+
+bool WaterfallPictureWindow::openWith(const fs::path& file) {
+    show();
+    resetSliders();
+    try {
+        load(m_pictures.loadPicture(file), file.filename().string());
+    } catch (const PictureError& e) {
+        m_op.error(e.what());
+        changed();
+        return false;
+    }
+    return true;
+}
+
+void WaterfallPictureWindow::openClick() {
+    resetSliders();
+    const auto chosen = m_op.openFile({kOpenTitle, kOpenFilter, m_install.string(), {}});
+    if (!chosen) {
+        changed();
+        return;
+    }
+    try {
+        load(m_pictures.loadPicture(*chosen), fs::path(*chosen).filename().string());
+    } catch (const PictureError& e) {
+        m_op.error(e.what());
+        changed();
+    }
+}
+
+void WaterfallPictureWindow::pasteClick() {
+    resetSliders();
+    const auto picture = m_clipboard.getBitmap();
+    if (!picture) {
+        changed();
+        return;
+    }
+    const LocalTime t = m_clock.localTime();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%02d%02d%02d%02d.clp", t.month % 100, t.day % 100, t.hour % 100,
+                  t.minute % 100);
+    const auto typed = m_op.prompt(kPasteTitle, kPastePrompt, stamp);
+    // The name becomes a file in "precoded": never a folder part.
+    std::string name = typed ? bareFileName(*typed) : std::string();
+    if (name.empty() || name == "." || name == "..") name = stamp;
+    load(Bitmap::fromRgb32(picture->width, picture->height, picture->pixels), name);
+}
+
+void WaterfallPictureWindow::stopWork() {
+    const bool working = m_synthesis || m_polling;
+    m_synthesis.reset();
+    m_polling = false;
+    if (working) restoreAfterCreate();
+}
+
+void WaterfallPictureWindow::load(const Bitmap& picture, const std::string& name) {
+    // A newer picture drops the sound still being made from the last one.
+    stopWork();
+    m_pictureName = name;
+    m_view.name = name;
+    m_view.nameHint = bitDepthHint(picture);
+    if (picture.width > 1) segue(picture);
+    changed();
+}
+
+void WaterfallPictureWindow::segue(const Bitmap& source) {
+    m_view.referenceLinesEnabled = true;
+    m_view.modeEnabled = true;
+    const std::uint64_t start = m_clock.ticks();
+    m_prepared = preparePicture(source);
+    try {
+        m_pictures.save(m_prepared.chirp, m_install / kChirpGrey);
+        m_pictures.save(m_prepared.tessaro, m_install / kTessaroGrey);
+    } catch (const PictureError& e) {
+        m_op.error(e.what());
+    }
+    m_view.slidersEnabled = true;
+    m_view.levels = automaticLevels(m_prepared.gMin, m_prepared.gMax);
+    // Fresh offsets for every picture, so two pictures never share a comb.
+    m_tones = tessaroToneTable(m_uniform);
+    m_loaded = true;
+    if (m_vel == 0) {
+        const auto ms = std::max<std::uint64_t>(m_clock.ticks() - start, 1);
+        m_vel = int(100000 / ms) + 10;
+        m_view.closeHint = "vel=" + std::to_string(m_vel);
+    }
+    ajusta();
+}
+
+int WaterfallPictureWindow::viewWidth() const { return scaledToView(m_prepared.tessaro.width); }
+int WaterfallPictureWindow::viewLeft() const { return (kViewWidth - viewWidth()) / 2; }
+
+void WaterfallPictureWindow::levelLine(const std::vector<std::uint8_t>& row, ColourValue pen) {
+    LevelLine line{pen, {}};
+    const int left = viewLeft();
+    for (std::size_t j = 0; j < row.size(); ++j)
+        line.points.emplace_back(left + scaledToView(int(j)), kLevelHeight - 1 - row[j] / 3);
+    m_levelLines.push_back(std::move(line));
+}
+
+void WaterfallPictureWindow::ajusta() {
+    if (!m_loaded) return;
+    m_adjustPending = false;
+    m_adjusted = adjustPicture(m_prepared.tessaro, m_view.levels, m_view.referenceLines);
+    m_levelLines.clear();
+    ColourValue pen = kFirstPen;
+    for (const auto& row : m_adjusted.rows) {
+        levelLine(row, pen);
+        pen += 255;
+    }
+    m_view.contrastColour = m_adjusted.contrastOk() ? Colour::Green : Colour::Red;
+    m_view.brightnessColour = m_adjusted.brightnessOk() ? Colour::Green : Colour::Red;
+    m_view.createEnabled = m_adjusted.contrastOk() && m_adjusted.brightnessOk();
+    m_view.contrastText = "Contrast = " + std::to_string(m_view.levels.contrast);
+    m_view.brightnessText = "Brightness = " + std::to_string(m_view.levels.brightness);
+}
+
+void WaterfallPictureWindow::adjustTimer() {
+    if (!m_adjustPending) return;
+    ajusta();
+    changed();
+}
+
+void WaterfallPictureWindow::contrastChange(int contrast) {
+    m_view.levels.contrast = std::clamp(contrast, kContrastMin, kContrastMax);
+    ajusta();
+    changed();
+}
+
+void WaterfallPictureWindow::brightnessChange(int brightness) {
+    m_view.levels.brightness = std::clamp(brightness, kBrightnessMin, kBrightnessMax);
+    ajusta();
+    changed();
+}
+
+void WaterfallPictureWindow::referenceLinesClick(bool on) {
+    m_view.referenceLines = on;
+    ajusta();
+    changed();
+}
+
+void WaterfallPictureWindow::modeClick(bool tessaro) {
+    m_view.tessaro = tessaro;
+    if (hooks.setPictureMode) hooks.setPictureMode(tessaro);
+    changed();
+}
+
+void WaterfallPictureWindow::helpClick() {
+    if (hooks.showHelp) hooks.showHelp();
+}
+
+fs::path WaterfallPictureWindow::precodedFile(const std::string& extension) const {
+    return m_install / "precoded" / fs::path(m_pictureName).replace_extension(extension);
+}
+
+void WaterfallPictureWindow::createClick() {
+    if (!m_loaded || !m_view.createEnabled || synthesising() || polling()) return;
+    m_view.createVisible = false;
+    m_view.pleaseWait = true;
+    if (m_view.tessaro)
+        startTessaro();
+    else
+        startChirp();
+    changed();
+}
+
+void WaterfallPictureWindow::startTessaro() {
+    const PictureSize size = tessaroSize();
+    m_synthesis = std::make_unique<TessaroSynthesis>(m_adjusted, size.width, size.height, m_tones);
+    m_view.progressVisible = true;
+    m_view.progressMax = size.height;
+    m_view.progress = 0;
+}
+
+void WaterfallPictureWindow::synthesiseSlice(int rows) {
+    if (!m_synthesis) return;
+    for (int row : m_synthesis->step(rows)) levelLine(m_adjusted.rows[std::size_t(row)], kSynthesisPen);
+    m_view.progress = m_synthesis->rowsDone();
+    if (m_synthesis->done()) finishTessaro();
+    changed();
+}
+
+void WaterfallPictureWindow::restoreAfterCreate() {
+    m_view.progressVisible = false;
+    m_view.pleaseWait = false;
+    m_view.createVisible = true;
+    ajusta();
+    // Nothing changed since: the same sound again would be a waste.
+    m_view.createEnabled = false;
+}
+
+void WaterfallPictureWindow::finishTessaro() {
+    const std::unique_ptr<TessaroSynthesis> done = std::move(m_synthesis);
+    const fs::path scratch = m_install / kTessaroScratch;
+    const bool written = writeWav(scratch, done->samples());
+    restoreAfterCreate();
+    std::string error;
+    if (!written || !copyReplacing(scratch, precodedFile(".wfp"), &error)) {
+        m_op.error("Cannot write " + precodedFile(".wfp").string() + (error.empty() ? "" : "\r" + error));
+        deleteIfExists(scratch);
+        return;
+    }
+    deleteIfExists(scratch);
+    salvajpg();
+}
+
+void WaterfallPictureWindow::startChirp() {
+    m_polls = 1;
+    const int rows = m_prepared.chirp.height;  // 4h'
+    m_view.progress = 0;
+    if (m_vel >= 1) {
+        m_view.progressVisible = true;
+        m_view.progressMax = std::max(rows * 100 / m_vel, 1);
+    }
+    try {
+        m_pictures.save(chirpInput(m_prepared.chirp, m_view.levels, m_view.referenceLines), m_install / kChirpInput);
+    } catch (const PictureError& e) {
+        m_op.error(e.what());
+        restoreAfterCreate();
+        return;
+    }
+    deleteIfExists(m_install / kChirpOutput);
+    m_runner.run(kChirpBatch, std::to_string(chirpStartHz(m_prepared.chirp.width)));
+    m_polling = true;
+}
+
+void WaterfallPictureWindow::Timer2Timer() {
+    if (!m_polling) return;
+    std::error_code ec;
+    if (!fs::exists(m_install / kChirpOutput, ec)) {
+        ++m_polls;
+        m_view.progress = std::min(m_view.progress + 1, m_view.progressMax);
+        changed();
+        return;
+    }
+    m_polling = false;
+    restoreAfterCreate();
+    salvajpg();
+    std::string error;
+    if (!copyReplacing(m_install / kChirpOutput, precodedFile(".wfc"), &error))
+        m_op.error("Cannot write " + precodedFile(".wfc").string() + (error.empty() ? "" : "\r" + error));
+    deleteIfExists(m_install / kChirpOutput);
+    deleteIfExists(m_install / kChirpInput);
+    m_vel = (m_prepared.chirp.height * 100 / m_polls + m_vel) / 2;
+    m_view.name = "OK !";
+    m_view.closeHint = "vel=" + std::to_string(m_vel);
+    changed();
+}
+
+void WaterfallPictureWindow::salvajpg() {
+    std::string error;
+    const auto bytes = codec::writeJpeg(m_prepared.tessaro, PictureFiles::kPreviewJpegQuality);
+    if (!writeWholeFile(precodedFile(".wfi"), bytes.data(), bytes.size(), error)) m_op.error(error);
+}
+
+void WaterfallPictureWindow::FormClose() {
+    // Closing ends a wait for the tool and a synthesis under way alike.
+    stopWork();
+    setVisible(false);
+    changed();
+}
+
+}  // namespace tavolk::waterfall

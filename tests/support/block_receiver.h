@@ -1,0 +1,52 @@
+#pragma once
+// The station's own per-block processing with everything it owns and nobody
+// at the controls: no operator answers, no serial port is connected. For
+// benchmarks and read-backs that feed it blocks and look at what it drew.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "capture/block_processor.h"
+
+namespace tavolk::test {
+
+// Nobody answers message boxes.
+class SilentOperator final : public Operator {
+public:
+    void inform(const std::string&) override {}
+    void warn(const std::string&) override {}
+    void error(const std::string&) override {}
+    bool confirm(const std::string&) override { return false; }
+    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
+};
+
+// No port is connected.
+class NoSerial final : public SerialLines {
+public:
+    bool open(const std::string&) override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    bool setRts(bool) override { return false; }
+    bool setDtr(bool) override { return false; }
+    bool setBreak(bool) override { return false; }
+    std::vector<std::string> listPorts() override { return {}; }
+    std::string lastError() const override { return {}; }
+};
+
+struct BlockReceiver {
+    Controls controls;
+    Settings settings;
+    StationFlags flags;
+    RecordingFile recording;
+    FrontEnd frontEnd;
+    SilentOperator op;
+    NoSerial serial;
+    ComPortSetup comPort{controls, settings, serial, op};
+    BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
+
+    void processBlock(std::span<const std::int16_t> block) { processor.process(block); }
+};
+
+}  // namespace tavolk::test
