@@ -20,7 +20,7 @@ TEST_PKGS=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream procps
-  libhamlib-utils
+  libhamlib-utils xdotool
 )
 # Only for bench/: natural photographs (the MATE desktop's nature wallpapers)
 # for the JPEG 2000 converter's size and quality report.

@@ -20,7 +20,9 @@ struct UiRig {
     FakeSerial serial;
     FakeLauncher launcher;
     FakeClipboard clipboard;
-    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
+    FakeRig rig;
+    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, nullptr, nullptr, &rig},
+                    dir.path()};
     std::unique_ptr<MainWindow> window;
     UiRig() {
         station.FormCreate();
