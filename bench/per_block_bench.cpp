@@ -90,7 +90,9 @@ struct Receiver {
     FrontEnd frontEnd;
     SilentOperator op;
     NoSerial serial;
-    ComPortSetup comPort{controls, settings, serial, op};
+    LinuxSettings linuxSettings;
+    NoRig rig;
+    ComPortSetup comPort{controls, settings, linuxSettings, serial, rig, op};
     BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
 
     Receiver() { loadSyntheticTemplates(frontEnd.detection); }
