@@ -7,7 +7,7 @@ set -euo pipefail
 BUILD_PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev
+  portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev libhamlib-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scdoc
@@ -20,6 +20,7 @@ TEST_PKGS=(
   xvfb xauth
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream procps
+  libhamlib-utils xdotool
 )
 # Only for bench/: natural photographs (the MATE desktop's nature wallpapers)
 # for the JPEG 2000 converter's size and quality report.

@@ -66,8 +66,8 @@ Menu limitItem(int blocks) {
 Station::Station(Platform platform, fs::path installFolder)
     : m_platform(platform), m_install(std::move(installFolder)),
       m_clock(m_platform.clock ? *m_platform.clock : m_systemClock),
-      m_text(m_platform.text ? *m_platform.text : m_blankText),
-      m_comPort(m_controls, m_settings, m_platform.serial, m_platform.op),
+      m_text(m_platform.text ? *m_platform.text : m_blankText), m_rig(m_platform.rig ? *m_platform.rig : m_noRig),
+      m_comPort(m_controls, m_settings, m_linuxSettings, m_platform.serial, m_rig, m_platform.op),
       m_soundDevices(m_controls, m_settings, m_linuxSettings, m_platform.soundIn, m_platform.soundOut, m_platform.op),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_comPort),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),

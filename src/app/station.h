@@ -26,6 +26,7 @@
 #include "platform/launcher.h"
 #include "platform/machine_info.h"
 #include "platform/operator.h"
+#include "platform/rig_control.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
@@ -60,6 +61,7 @@ struct Platform {
     Clock* clock = nullptr;          // the system clock when none is given
     TextRenderer* text = nullptr;    // the shell's font engine; no text drawn without it
     MachineInfo* machine = nullptr;  // processor clock and memory; unknown without it
+    RigControl* rig = nullptr;       // CAT through hamlib; no CAT PTT without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -189,6 +191,8 @@ private:
     Controls m_controls;
     Settings m_settings;
     LinuxSettings m_linuxSettings;
+    NoRig m_noRig;
+    RigControl& m_rig;  // the platform's, or none
     StationFlags m_flags;
     ScratchFiles m_scratch;
     RecordingFile m_recording;

@@ -117,6 +117,7 @@ Controls::Controls() {
         {Menu::PttDtr, "PTT = DTR", false},
         {Menu::PttRtsDtr, "PTT = RTS+DTR", false},
         {Menu::PttNone, "NONE", false},
+        {Menu::PttCat, "PTT = CAT (hamlib)", false},
         {Menu::RtsWhileAutoRecord, "RTS  ON while auto-record", false},
         {Menu::DtrWhileAutoRecord, "DTR  ON while auto-record", false},
         {Menu::BreakWhileAutoRecord, "TxD Break while auto-record", false},

@@ -45,6 +45,7 @@ enum class Label : std::uint8_t {
     SignalStatus,     // "RX signal OK" / "Low RX signal" / ...
     CursorFreq,       // under "Cursor Freq.:"
     RxLevelDb,        // readout after "RX: "
+    RigFrequency,     // the rig's dial frequency read through CAT; empty while CAT is off
     Count
 };
 
@@ -140,6 +141,7 @@ enum class Menu : std::uint8_t {
     PttDtr,
     PttRtsDtr,
     PttNone,
+    PttCat,  // "PTT = CAT (hamlib)": opens the CAT set-up
     RtsWhileAutoRecord,
     DtrWhileAutoRecord,
     BreakWhileAutoRecord,

@@ -1,16 +1,19 @@
 #pragma once
 // The serial port used for PTT and muting: its menu ("Com Port for PTT /
 // Mute"), the PTT line choice, the "Select Com Port:" dialog and the lamps of
-// the lines the station holds active. Owns the dialog's state and the record
-// of which lines the station raised, and for what; the port and the settings
-// are the station's.
+// the lines the station holds active; and PTT through the rig's CAT port
+// instead of a line, with its set-up window and the rig's dial frequency.
+// Owns the dialogs' state and the record of which lines the station raised,
+// and for what; the port, the rig and the settings are the station's.
 #include <string>
 #include <vector>
 
 #include "model/controls.h"
+#include "model/linux_settings.h"
 #include "model/settings.h"
 #include "model/window_model.h"
 #include "platform/operator.h"
+#include "platform/rig_control.h"
 #include "platform/serial_lines.h"
 
 namespace tavolk {
@@ -43,20 +46,66 @@ private:
     bool m_okEnabled = false;
 };
 
+// The CAT set-up window: the rig model from the library's list (narrowed by
+// a search text), the port or the "host:port" of a running rigctld, and the
+// speed. OK turns PTT = CAT on with them; Cancel changes nothing.
+class RigSelector : public WindowModel {
+public:
+    RigSelector() : WindowModel(kCaption) {}
+
+    const std::string& search() const { return m_search; }
+    // The models the search text matches: every word of it, in any case, in
+    // the maker, the name or the number.
+    const std::vector<RigModel>& shown() const { return m_shown; }
+    int model() const { return m_model; }  // 0: none chosen
+    const std::string& port() const { return m_port; }
+    int speed() const { return m_speed; }
+    bool okEnabled() const { return m_model > 0; }
+
+    // "Yaesu FT-991 (1035)"
+    static std::string modelText(const RigModel& m);
+    static bool matches(const RigModel& m, const std::string& search);
+
+    static constexpr const char* kCaption = "PTT = CAT (hamlib)";
+    static constexpr const char* kSearchText = "Search:";
+    static constexpr const char* kModelText = "Rig model:";
+    static constexpr const char* kPortText = "Port: a serial device, or host:port of rigctld";
+    static constexpr const char* kSpeedText = "Speed (baud):";
+    static constexpr const char* kOkText = "OK";
+    static constexpr const char* kCancelText = "Cancel";
+    // The speeds offered; 0 is the model's own.
+    static constexpr int kSpeeds[] = {0, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    static constexpr const char* kDefaultRigctld = "localhost:4532";
+
+private:
+    friend class ComPortSetup;
+    std::vector<RigModel> m_all;
+    std::vector<RigModel> m_shown;
+    std::string m_search;
+    int m_model = 0;
+    std::string m_port;
+    int m_speed = 0;
+};
+
 class ComPortSetup {
 public:
-    ComPortSetup(Controls& controls, Settings& settings, SerialLines& serial, Operator& op);
+    ComPortSetup(Controls& controls, Settings& settings, LinuxSettings& linuxSettings, SerialLines& serial,
+                 RigControl& rig, Operator& op);
 
     // At start, after the settings are read: the port takes its name, opens
-    // when enabled, and the stored PTT choice is run ("NONE" runs none).
+    // when enabled, and the stored PTT choice is run ("NONE" runs none); with
+    // CAT on, the rig is set up.
     void applyAtStart();
-    // Closes or (when enabled) reopens the port for Suspend and Restore.
+    // Closes or (when enabled) reopens the port, and lets go of the rig or
+    // takes it again, for Suspend and Restore.
     void release();
     void reopenIfEnabled();
 
     // The menu
     void menuOpened();  // refreshes "Com Port = ..."
+    // A PTT line chosen in the menu; PTT leaves CAT.
     void pttChoice(PttLine line);
+    void catChoice();  // "PTT = CAT (hamlib)": the CAT set-up window
     void toggleAutoRecordLine(Menu item);
     void disablePttItems();  // Nenhuma: port disabled, PTT items off
     void enablePttItems();   // acerta: port enabled, PTT items on, the ticked choice applied
@@ -71,15 +120,36 @@ public:
     const ComPortSelector& dialog() const { return m_dialog; }
     ComPortSelector& dialog() { return m_dialog; }
 
+    // The CAT set-up window; the shell forwards every choice here.
+    void catSearch(const std::string& text);
+    void catSelectModel(int model);
+    void catPort(const std::string& port);
+    void catSpeed(int baud);
+    void catOk();
+    void catCancel();
+    const RigSelector& rigDialog() const { return m_rigDialog; }
+    RigSelector& rigDialog() { return m_rigDialog; }
+    bool catPtt() const { return m_linux.catPtt; }
+    // Reads the rig's dial frequency into its label (never waits for the
+    // rig); true when the label changed.
+    bool rigTick();
+
     // The lines; changes on a closed port are skipped. The lamps follow. A
     // line dropped here is no longer held for anything.
     void setRts(bool on);
     void setDtr(bool on);
     void setBreak(bool on);
-    // PTT raises the lines of the choice made now; PTT off drops the lines PTT
-    // raised, whatever the choice has become since, and whatever else holds them.
+    // Before a transmission starts: with PTT = CAT the rig is keyed now, and a
+    // rig that does not confirm it refuses the transmission (false, and the
+    // operator is told why; the rig is told PTT off). With a PTT line, true:
+    // pttOn raises it as always.
+    bool prepareToKey();
+    // PTT raises the lines of the choice made now (or keys the rig); PTT off
+    // drops the lines PTT raised and unkeys the rig it keyed, whatever the
+    // choice has become since, and whatever else holds them.
     void pttOn();
     void pttOff();
+    bool catKeyed() const { return m_catKeyed; }
     // The "while auto-record" lines: raised at the start of an automatic
     // recording; the release drops those it raised, whatever the options say by
     // then, except a line PTT still keys (its own off drops it).
@@ -99,6 +169,12 @@ public:
 private:
     bool openPort();
     void closePort();
+    void applyLineChoice(PttLine line);
+    void applyAutoRecordItems();
+    void startCat();  // PTT = CAT ticked and the rig set up from the settings
+    void leaveCat();
+    RigConfig rigConfig() const;
+    void filterModels();
 
     // What a raised line is held for.
     enum Holder : unsigned { kForPtt = 1u, kForAutoRecord = 2u };
@@ -108,9 +184,13 @@ private:
 
     Controls& m_controls;
     Settings& m_settings;
+    LinuxSettings& m_linux;
     SerialLines& m_serial;
+    RigControl& m_rig;
     Operator& m_op;
     ComPortSelector m_dialog;
+    RigSelector m_rigDialog;
+    bool m_catKeyed = false;  // the rig was told PTT on and not yet off
     Lamps m_lamps;
     Held m_held;
     std::string m_rememberedName;

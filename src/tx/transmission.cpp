@@ -22,6 +22,8 @@ void TransmitChain::clickTransmit() {
     Controls& c = m_p.controls;
     ButtonState& transmit = c.button(Button::Transmit);
     const bool down = transmit.down;
+    // Never keyed blind: a rig that does not answer refuses the transmission.
+    if (down && !mayKey(Button::Transmit)) return;
 
     if (m_p.flags.audioFileTx) {
         if (down) {
@@ -259,6 +261,7 @@ void TransmitChain::click1750() {
 void TransmitChain::toggleTone(Button self, Button other, const char* file, int length, int progressStart,
                                const char* status) {
     Controls& c = m_p.controls;
+    if (c.button(self).down && !mayKey(self)) return;
     showLevelPanel(true);
     if (neighbours.resetTuning) neighbours.resetTuning();
     c.label(Label::TuningError).text = "---";
@@ -320,6 +323,7 @@ void TransmitChain::clickCall() {
         if (neighbours.createId) neighbours.createId();
         return;
     }
+    if (!mayKey(Button::Call)) return;
     m_s.savedTxStatus = c.label(Label::TxStatus).text;
     if (m_s.txSeconds == 0) m_s.txSeconds = 1;
     c.label(Label::TxFile).enabled = false;

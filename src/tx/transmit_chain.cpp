@@ -70,6 +70,14 @@ TransmitChain::TransmitChain(TransmitChainParts parts, fs::path installFolder)
     m_s.trackBar.position = m_p.settings.TxLevel;
 }
 
+bool TransmitChain::mayKey(Button button) {
+    if (m_p.comPort.prepareToKey()) return true;
+    m_p.controls.button(button).down = false;
+    m_p.controls.label(Label::TxStatus).visible = true;
+    m_p.controls.label(Label::TxStatus).text = " No TX: the rig does not answer through CAT.";
+    return false;
+}
+
 void TransmitChain::pttOn() {
     m_p.comPort.pttOn();
     m_s.keyed = true;

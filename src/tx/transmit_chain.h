@@ -200,6 +200,9 @@ public:
 
 private:
     // shared steps
+    // A transmission may start: PTT can be keyed (a CAT rig answered). When
+    // not, `button` is released and the TX status line says why.
+    bool mayKey(Button button);
     void pttOn();
     void pttOff();
     void stopCapture();

@@ -18,6 +18,7 @@
 #include "app/station_folder.h"
 #include "names/station_names.h"
 #include "platform/linux/cpu_clock.h"
+#include "platform/linux/hamlib_rig.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/spawn_launcher.h"
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
     tavolk::QtClipboard clipboard;
     tavolk::QtTextRenderer text;
     tavolk::LinuxMachineInfo machine;
-    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine},
+    tavolk::HamlibRig rig;
+    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig},
                             std::filesystem::current_path());
     station.FormCreate();
     if (terminating) {

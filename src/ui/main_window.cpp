@@ -102,7 +102,9 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     m_tabBar->addTab(QStringLiteral("RX"));
     m_tabBar->addTab(QStringLiteral("Scope / Status"));
     m_tabBar->addTab(QStringLiteral("TX"));
-    m_tabBar->setGeometry(245, 98, 381, 22);
+    m_tabBar->setGeometry(245, 98, 250, 22);
+    // Beside the tabs: the rig's dial frequency, while PTT goes through CAT.
+    makeLabel(Label::RigFrequency, central, QRect(497, 101, 129, 17))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pages = new QStackedWidget(central);
     m_pages->setGeometry(245, 120, 381, 240);
     auto* rxPage = new QWidget(m_pages);
@@ -415,7 +417,8 @@ void MainWindow::buildMenus() {
     makeAction(Menu::PttDtr, com, [&port] { port.pttChoice(PttLine::Dtr); });
     makeAction(Menu::PttRts, com, [&port] { port.pttChoice(PttLine::Rts); });
     makeAction(Menu::PttRtsDtr, com, [&port] { port.pttChoice(PttLine::RtsDtr); });
-    radioGroup({Menu::PttDtr, Menu::PttRts, Menu::PttRtsDtr});
+    makeAction(Menu::PttCat, com, [&port] { port.catChoice(); });
+    radioGroup({Menu::PttDtr, Menu::PttRts, Menu::PttRtsDtr, Menu::PttCat});
     com->addSeparator();
     for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
         makeAction(m, com, [&port, m] { port.toggleAutoRecordLine(m); });

@@ -10,9 +10,11 @@ namespace {
 struct Rig {
     Controls controls;
     Settings settings;
+    LinuxSettings linuxSettings;
     test::FakeSerial serial;
+    test::FakeRig rig;
     test::FakeOperator op;
-    ComPortSetup setup{controls, settings, serial, op};
+    ComPortSetup setup{controls, settings, linuxSettings, serial, rig, op};
     Rig(bool enabled = true) {
         settings.ComPortEnabled = enabled;
         serial.ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
@@ -62,7 +64,7 @@ TEST(ComPortSetup, NoneFromTheSettingsKeysNothingAndKeepsTheTick) {
     Rig r(false);
     r.settings.pttLine = PttLine::None;
     r.settings.ComPortEnabled = true;
-    ComPortSetup fresh{r.controls, r.settings, r.serial, r.op};
+    ComPortSetup fresh{r.controls, r.settings, r.linuxSettings, r.serial, r.rig, r.op};
     fresh.applyAtStart();
     EXPECT_FALSE(fresh.PttUsesRts || fresh.PttUsesDtr);
     EXPECT_TRUE(r.controls.menu(Menu::PttRts).checked);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "capture/block_processor.h"
+#include "model/linux_settings.h"
+#include "platform/rig_control.h"
 
 namespace tavolk::test {
 
@@ -43,7 +45,9 @@ struct BlockReceiver {
     FrontEnd frontEnd;
     SilentOperator op;
     NoSerial serial;
-    ComPortSetup comPort{controls, settings, serial, op};
+    LinuxSettings linuxSettings;
+    NoRig rig;
+    ComPortSetup comPort{controls, settings, linuxSettings, serial, rig, op};
     BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
 
     void processBlock(std::span<const std::int16_t> block) { processor.process(block); }

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/launcher.h"
 #include "platform/operator.h"
+#include "platform/rig_control.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
@@ -216,6 +217,39 @@ public:
     std::string chosen;
     std::uint32_t currentVolume = 0x80008000u;
     std::vector<std::uint32_t> setVolumeCalls;
+};
+
+// A rig on CAT: notes every PTT it was told, and answers or not.
+class FakeRig : public RigControl {
+public:
+    std::vector<RigModel> models() override { return list; }
+    void configure(const RigConfig& c) override {
+        config = c;
+        configured = true;
+    }
+    void release() override { configured = false; }
+    bool setPtt(bool on) override {
+        told.push_back(on);
+        if (!answers || !configured) {
+            error = configured ? "hamlib model 2 on localhost:4532: no answer (IO error)" : "CAT is not set up";
+            return false;
+        }
+        keyed = on;
+        return true;
+    }
+    std::optional<bool> readPtt() override { return answers ? std::optional<bool>(keyed) : std::nullopt; }
+    std::optional<double> dialFrequency() override { return configured && answers ? frequency : std::nullopt; }
+    std::string lastError() const override { return error; }
+
+    std::vector<RigModel> list{
+        {1, "Hamlib", "Dummy"}, {2, "Hamlib", "NET rigctl"}, {1035, "Yaesu", "FT-991"}, {3073, "Icom", "IC-7300"}};
+    RigConfig config;
+    bool configured = false;
+    bool answers = true;
+    bool keyed = false;
+    std::vector<bool> told;  // every PTT on (true) and off (false), in order
+    std::optional<double> frequency;
+    std::string error;
 };
 
 class FakeSerial : public SerialLines {

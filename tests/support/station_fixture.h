@@ -18,13 +18,15 @@ struct StationFixture {
     FakeLauncher launcher;
     FakeClipboard clipboard;
     FakeClock clock;
+    FakeRig fakeRig;
+    RigControl* rig = &fakeRig;  // the CAT rig the station is given
     HookSpy spy;
     std::unique_ptr<Station> station;
 
     StationFixture() { make(); }
     void make() {
-        station =
-            std::make_unique<Station>(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
+        station = std::make_unique<Station>(
+            Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock, nullptr, nullptr, rig}, dir.path());
         spy.attach(*station);
     }
     // Created and activated once: the capture runs.

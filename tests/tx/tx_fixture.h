@@ -10,7 +10,12 @@
 namespace tavolk::test {
 
 struct TxFixture : StationFixture {
-    TxFixture() {
+    // On the fake rig, or on `catRig` (hamlib) when given.
+    explicit TxFixture(RigControl* catRig = nullptr) {
+        if (catRig) {
+            rig = catRig;
+            make();
+        }
         started();
         serial.open("/dev/ttyS0");
         station->comPort().PttUsesRts = true;
@@ -51,6 +56,14 @@ struct TxFixture : StationFixture {
         coderSucceeds(wavBytes);
         clock.advance(1000);
         tx().codingMonitorTick();
+    }
+    // PTT = CAT chosen as the operator does: the menu item, the model, the port, OK.
+    void chooseCat(int model, const std::string& port) {
+        ComPortSetup& p = st().comPort();
+        p.catChoice();
+        p.catSelectModel(model);
+        p.catPort(port);
+        p.catOk();
     }
     void press(Button b) {
         c().button(b).down = !c().button(b).down;

@@ -191,6 +191,7 @@ private slots:
             "Com Port for PTT / Mute > PTT = DTR",
             "Com Port for PTT / Mute > PTT = RTS",
             "Com Port for PTT / Mute > PTT = RTS+DTR",
+            "Com Port for PTT / Mute > PTT = CAT (hamlib)",
             "Com Port for PTT / Mute > RTS  ON while auto-record  (off)",  // PTT = RTS keys it
             "Com Port for PTT / Mute > DTR  ON while auto-record",
             "Com Port for PTT / Mute > TxD Break while auto-record",

@@ -21,7 +21,9 @@ struct UiRig {
     FakeSerial serial;
     FakeLauncher launcher;
     FakeClipboard clipboard;
-    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard}, dir.path()};
+    FakeRig rig;
+    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, nullptr, nullptr, &rig},
+                    dir.path()};
     std::unique_ptr<MainWindow> window;
     // `before` sets the fakes and the station folder up before the start.
     explicit UiRig(const std::function<void(UiRig&)>& before = {}) {
