@@ -150,7 +150,7 @@ public:
     // ---- what the window shows
     Kind kind() const { return m_kind; }
     std::size_t slotsPerPage() const;
-    const std::vector<Slot>& slots() const { return m_slots; }
+    const std::vector<Slot>& pageSlots() const { return m_slots; }
     const PopupMenu& popupMenu() const { return m_menu; }
     std::vector<Item> items() const;  // the items this window's menu has
     const Paging& paging() const { return m_paging; }

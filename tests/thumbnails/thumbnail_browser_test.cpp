@@ -72,26 +72,26 @@ TEST(RxHistoryThumbnails, FortyOneFilesMakeThreePagesNewestFirst) {
     EXPECT_EQ(t.paging().maximum, 2);
     EXPECT_FALSE(t.paging().firstEnabled);
     EXPECT_TRUE(t.paging().lastEnabled);
-    ASSERT_EQ(t.slots().size(), 20u);
-    EXPECT_EQ(t.slots()[0].name, "p40.bmp");
-    EXPECT_EQ(t.slots()[19].name, "p21.bmp");
-    EXPECT_EQ(t.slots()[0].state, State::Ready);
-    EXPECT_EQ(t.slots()[0].picture->width, 40);
+    ASSERT_EQ(t.pageSlots().size(), 20u);
+    EXPECT_EQ(t.pageSlots()[0].name, "p40.bmp");
+    EXPECT_EQ(t.pageSlots()[19].name, "p21.bmp");
+    EXPECT_EQ(t.pageSlots()[0].state, State::Ready);
+    EXPECT_EQ(t.pageSlots()[0].picture->width, 40);
 
     t.upDownClick(1);
     EXPECT_EQ(t.paging().pageText, "Page 2 of 3");
-    EXPECT_EQ(t.slots()[0].name, "p20.bmp");
+    EXPECT_EQ(t.pageSlots()[0].name, "p20.bmp");
     EXPECT_TRUE(t.paging().firstEnabled);
     EXPECT_TRUE(t.paging().lastEnabled);
 
     t.lastPage();
     EXPECT_EQ(t.paging().pageText, "Page 3 of 3");
     EXPECT_FALSE(t.paging().lastEnabled);
-    EXPECT_EQ(t.slots()[0].name, "p00.bmp");
+    EXPECT_EQ(t.pageSlots()[0].name, "p00.bmp");
     for (std::size_t i = 1; i < 20; ++i) {
-        EXPECT_EQ(t.slots()[i].name, "-");
-        EXPECT_TRUE(t.slots()[i].caption().empty());
-        EXPECT_EQ(t.slots()[i].state, State::Empty);
+        EXPECT_EQ(t.pageSlots()[i].name, "-");
+        EXPECT_TRUE(t.pageSlots()[i].caption().empty());
+        EXPECT_EQ(t.pageSlots()[i].state, State::Empty);
     }
     t.firstPage();
     EXPECT_EQ(t.paging().pageText, "Page 1 of 3");
@@ -111,7 +111,7 @@ TEST(RxHistoryThumbnails, KeepsItsPageAndDrawsAgainOnlyAfterAChange) {
     writePicture(f.autosave() / "new.bmp");
     t.open();
     EXPECT_EQ(t.paging().countText, "26 pictures");
-    EXPECT_EQ(t.slots()[0].name, "p05.bmp");  // new.bmp came first
+    EXPECT_EQ(t.pageSlots()[0].name, "p05.bmp");  // new.bmp came first
 }
 
 TEST(RxHistoryThumbnails, NoFilesDisablesThePaging) {
@@ -122,7 +122,7 @@ TEST(RxHistoryThumbnails, NoFilesDisablesThePaging) {
     EXPECT_FALSE(p.upDownEnabled);
     EXPECT_FALSE(p.firstEnabled);
     EXPECT_FALSE(p.lastEnabled);
-    for (const auto& s : f.rx().slots()) EXPECT_TRUE(s.empty());
+    for (const auto& s : f.rx().pageSlots()) EXPECT_TRUE(s.empty());
 }
 
 TEST(RxHistoryThumbnails, MoreThanAThousandFilesAreWarnedAboutAndTheNewestKept) {
@@ -135,7 +135,7 @@ TEST(RxHistoryThumbnails, MoreThanAThousandFilesAreWarnedAboutAndTheNewestKept) 
     EXPECT_EQ(f.op.boxes[0].text,
               "The Autosave folder contains\r\rmore than 1000 pictures !\r\rHistory can handle up to 1000 only.");
     EXPECT_EQ(f.rx().files().size(), 1000u);
-    EXPECT_EQ(f.rx().slots()[0].name, "f7.gif");
+    EXPECT_EQ(f.rx().pageSlots()[0].name, "f7.gif");
     EXPECT_EQ(f.rx().paging().pageText, "Page 1 of 50");
 }
 
@@ -152,13 +152,13 @@ TEST(AnyFolderThumbnails, SeventeenFilesMakeTwoPagesInNameOrder) {
     EXPECT_TRUE(t.paging().upDownEnabled);
     EXPECT_EQ(t.paging().minimum, 1);
     EXPECT_EQ(t.paging().maximum, 2);
-    ASSERT_EQ(t.slots().size(), 16u);
-    EXPECT_EQ(t.slots()[0].name, "p00.bmp");
-    EXPECT_EQ(t.slots()[15].name, "p15.bmp");
+    ASSERT_EQ(t.pageSlots().size(), 16u);
+    EXPECT_EQ(t.pageSlots()[0].name, "p00.bmp");
+    EXPECT_EQ(t.pageSlots()[15].name, "p15.bmp");
     t.upDownClick(2);
     EXPECT_EQ(t.paging().pageText, "2");
-    EXPECT_EQ(t.slots()[0].name, "p16.bmp");
-    EXPECT_EQ(t.slots()[1].name, "-");
+    EXPECT_EQ(t.pageSlots()[0].name, "p16.bmp");
+    EXPECT_EQ(t.pageSlots()[1].name, "-");
 
     // A name in the list: the viewer shows it, and its page comes up.
     f.station->pictureViewer().hideWindow();
@@ -167,7 +167,7 @@ TEST(AnyFolderThumbnails, SeventeenFilesMakeTwoPagesInNameOrder) {
     EXPECT_EQ(f.station->pictureViewer().title, " ");
     ASSERT_TRUE(f.station->pictureViewer().view.picture);
     EXPECT_EQ(t.paging().pageText, "1");
-    EXPECT_EQ(t.slots()[3].name, "p03.bmp");
+    EXPECT_EQ(t.pageSlots()[3].name, "p03.bmp");
 }
 
 TEST(AnyFolderThumbnails, OneFileAndTheFolderIsKept) {
@@ -192,19 +192,19 @@ TEST(AnyFolderThumbnails, TheInstallFolderShowsTwoWarningLinesAndNoThumbnails) {
     ThumbnailBrowser& t = f.anyOn(f.dir / "photos");
     t.chooseFolder(f.dir.path());
     EXPECT_TRUE(t.files().empty());
-    for (const auto& s : t.slots()) {
+    for (const auto& s : t.pageSlots()) {
         EXPECT_EQ(s.name, "-");
         EXPECT_EQ(s.state, State::Empty);
     }
-    ASSERT_EQ(t.slots()[0].texts.size(), 2u);
-    EXPECT_EQ(t.slots()[0].texts[0].text, "Do not send files");
-    EXPECT_EQ(t.slots()[0].texts[0].x, 10);
-    EXPECT_EQ(t.slots()[0].texts[0].y, 20);
-    EXPECT_EQ(t.slots()[0].texts[1].text, "from this folder !");
-    EXPECT_EQ(t.slots()[0].texts[1].y, 40);
+    ASSERT_EQ(t.pageSlots()[0].texts.size(), 2u);
+    EXPECT_EQ(t.pageSlots()[0].texts[0].text, "Do not send files");
+    EXPECT_EQ(t.pageSlots()[0].texts[0].x, 10);
+    EXPECT_EQ(t.pageSlots()[0].texts[0].y, 20);
+    EXPECT_EQ(t.pageSlots()[0].texts[1].text, "from this folder !");
+    EXPECT_EQ(t.pageSlots()[0].texts[1].y, 40);
     // The same folder written another way is still the install folder.
     t.chooseFolder(f.dir / "photos" / "..");
-    EXPECT_EQ(t.slots()[0].texts.size(), 2u);
+    EXPECT_EQ(t.pageSlots()[0].texts.size(), 2u);
 }
 
 TEST(TxHistoryThumbnails, NewestFirstAPieceShowsItsWholeFileAndMissingFilesLeaveSlotsEmpty) {
@@ -219,14 +219,14 @@ TEST(TxHistoryThumbnails, NewestFirstAPieceShowsItsWholeFileAndMissingFilesLeave
     ThumbnailBrowser& t = f.tx();
     t.open();
     EXPECT_EQ(t.caption(), "Thumbnails of 10 last TX files    ( TX history )");
-    ASSERT_EQ(t.slots().size(), 10u);
-    EXPECT_EQ(t.slots()[0].name, "pic.jpg.02of03");
-    EXPECT_EQ(t.slots()[0].file, f.lastTx() / "pic.jpg");
-    ASSERT_EQ(t.slots()[0].state, State::Ready);
-    EXPECT_EQ(t.slots()[0].picture->width, 64);
-    EXPECT_TRUE(t.slots()[1].empty());
-    EXPECT_EQ(t.slots()[2].name, "old.bmp");
-    for (std::size_t i = 3; i < 10; ++i) EXPECT_TRUE(t.slots()[i].empty());
+    ASSERT_EQ(t.pageSlots().size(), 10u);
+    EXPECT_EQ(t.pageSlots()[0].name, "pic.jpg.02of03");
+    EXPECT_EQ(t.pageSlots()[0].file, f.lastTx() / "pic.jpg");
+    ASSERT_EQ(t.pageSlots()[0].state, State::Ready);
+    EXPECT_EQ(t.pageSlots()[0].picture->width, 64);
+    EXPECT_TRUE(t.pageSlots()[1].empty());
+    EXPECT_EQ(t.pageSlots()[2].name, "old.bmp");
+    for (std::size_t i = 3; i < 10; ++i) EXPECT_TRUE(t.pageSlots()[i].empty());
 
     t.hoverSlot(0);
     EXPECT_EQ(t.popupMenu().fileLine, "File: pic.jpg.02of03");
@@ -250,17 +250,17 @@ TEST(TxHistoryThumbnails, DrawsAgainOnlyWhenTheTransmitSideSaysTheHistoryChanged
     f.station->settings().TxHistory[9] = "a.bmp";
     ThumbnailBrowser& t = f.tx();
     t.open();
-    EXPECT_EQ(t.slots()[0].name, "a.bmp");
+    EXPECT_EQ(t.pageSlots()[0].name, "a.bmp");
     // A transmission of b.bmp enters the history through the transmit chain.
     writePicture(f.dir / "b.bmp");
     f.station->tx().state().txFile = (f.dir / "b.bmp").string();
     t.open();
-    EXPECT_EQ(t.slots()[0].name, "a.bmp");
+    EXPECT_EQ(t.pageSlots()[0].name, "a.bmp");
     f.station->tx().keepInLastTx();
     EXPECT_FALSE(t.drawn());
     t.open();
-    EXPECT_EQ(t.slots()[0].name, "b.bmp");
-    EXPECT_EQ(t.slots()[1].name, "a.bmp");
+    EXPECT_EQ(t.pageSlots()[0].name, "b.bmp");
+    EXPECT_EQ(t.pageSlots()[1].name, "a.bmp");
 }
 
 TEST(Thumbnails, AFileThatFailsToLoadSaysErrorOnlyInTheRxHistory) {
@@ -268,19 +268,19 @@ TEST(Thumbnails, AFileThatFailsToLoadSaysErrorOnlyInTheRxHistory) {
     touch(f.autosave() / "broken.png", "not a picture");
     writePicture(f.autosave() / "good.bmp", 40, 30, 100);
     f.rx().open();
-    EXPECT_EQ(f.rx().slots()[0].name, "broken.png");
-    EXPECT_EQ(f.rx().slots()[0].state, State::Failed);
-    ASSERT_EQ(f.rx().slots()[0].texts.size(), 1u);
-    EXPECT_EQ(f.rx().slots()[0].texts[0].text, "Error!");
-    EXPECT_EQ(f.rx().slots()[0].texts[0].x, 10);
-    EXPECT_EQ(f.rx().slots()[0].texts[0].y, 15);
-    EXPECT_EQ(f.rx().slots()[1].state, State::Ready);
+    EXPECT_EQ(f.rx().pageSlots()[0].name, "broken.png");
+    EXPECT_EQ(f.rx().pageSlots()[0].state, State::Failed);
+    ASSERT_EQ(f.rx().pageSlots()[0].texts.size(), 1u);
+    EXPECT_EQ(f.rx().pageSlots()[0].texts[0].text, "Error!");
+    EXPECT_EQ(f.rx().pageSlots()[0].texts[0].x, 10);
+    EXPECT_EQ(f.rx().pageSlots()[0].texts[0].y, 15);
+    EXPECT_EQ(f.rx().pageSlots()[1].state, State::Ready);
 
     ThumbnailBrowser& any = f.anyOn(f.autosave());
-    EXPECT_EQ(any.slots()[0].name, "broken.png");
-    EXPECT_EQ(any.slots()[0].state, State::Failed);
-    EXPECT_TRUE(any.slots()[0].texts.empty());
-    EXPECT_EQ(any.slots()[1].state, State::Ready);
+    EXPECT_EQ(any.pageSlots()[0].name, "broken.png");
+    EXPECT_EQ(any.pageSlots()[0].state, State::Failed);
+    EXPECT_TRUE(any.pageSlots()[0].texts.empty());
+    EXPECT_EQ(any.pageSlots()[1].state, State::Ready);
 }
 
 TEST(Thumbnails, InformationLinesAndTheEmptySlot) {
@@ -344,7 +344,7 @@ TEST(Thumbnails, DeleteAsksFirstAndNamesAPrecodedFile) {
     touch(folder / "pic-jpg.pcw", "coded");
     writePicture(folder / "plain.bmp");
     ThumbnailBrowser& any = f.anyOn(folder);
-    ASSERT_EQ(any.slots()[0].name, "pic.jpg");
+    ASSERT_EQ(any.pageSlots()[0].name, "pic.jpg");
     any.hoverSlot(0);
     f.op.answers = {true};
     any.deleteClick();
@@ -465,32 +465,32 @@ TEST(Thumbnails, PicturesAreMadeAsideCachedAndMadeAgainWhenTheFileChanges) {
     };
     t.open();
     // The placeholder until the picture is made.
-    EXPECT_EQ(t.slots()[0].state, State::Loading);
+    EXPECT_EQ(t.pageSlots()[0].state, State::Loading);
     EXPECT_EQ(t.loading(), 1u);
     runAll();
-    ASSERT_EQ(t.slots()[0].state, State::Ready);
+    ASSERT_EQ(t.pageSlots()[0].state, State::Ready);
     // Shrunk into the slot with its aspect kept.
-    EXPECT_EQ(t.slots()[0].picture->width, ThumbnailBrowser::kThumbWidth);
-    EXPECT_EQ(t.slots()[0].picture->height, 64);
+    EXPECT_EQ(t.pageSlots()[0].picture->width, ThumbnailBrowser::kThumbWidth);
+    EXPECT_EQ(t.pageSlots()[0].picture->height, 64);
 
     // The same file again comes from the cache, at once.
     t.clearDrawn();
     t.open();
-    EXPECT_EQ(t.slots()[0].state, State::Ready);
+    EXPECT_EQ(t.pageSlots()[0].state, State::Ready);
     EXPECT_TRUE(aside.empty());
     // The file changed: made again.
     writePicture(f.autosave() / "a.bmp", 20, 20);
     fs::last_write_time(f.autosave() / "a.bmp", fs::file_time_type::clock::now() + std::chrono::seconds(5));
     t.clearDrawn();
     t.open();
-    EXPECT_EQ(t.slots()[0].state, State::Loading);
+    EXPECT_EQ(t.pageSlots()[0].state, State::Loading);
     // A page closed before its picture was made does not make it.
     t.close();
     runAll();
     t.open();
-    EXPECT_EQ(t.slots()[0].state, State::Loading);
+    EXPECT_EQ(t.pageSlots()[0].state, State::Loading);
     runAll();
-    EXPECT_EQ(t.slots()[0].picture->width, 20);
+    EXPECT_EQ(t.pageSlots()[0].picture->width, 20);
 }
 
 TEST(Thumbnails, ANewAutosavedFileRedrawsTheShownRxHistory) {
@@ -508,6 +508,6 @@ TEST(Thumbnails, ANewAutosavedFileRedrawsTheShownRxHistory) {
     rx.receptionStatus = DecoderLog::kCleanStatus;
     f.station->receivedFiles().autosave();
     f.station->receivedFiles().showReceivedFile();
-    ASSERT_EQ(t.slots()[0].state, State::Ready);
-    EXPECT_EQ(t.slots()[0].picture->width, 70);
+    ASSERT_EQ(t.pageSlots()[0].state, State::Ready);
+    EXPECT_EQ(t.pageSlots()[0].picture->width, 70);
 }
