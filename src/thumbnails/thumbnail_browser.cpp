@@ -125,9 +125,9 @@ std::string ThumbnailBrowser::fileTimeText(const fs::path& file) {
     std::error_code ec;
     const auto t = fs::last_write_time(file, ec);
     if (ec) return {};
-    const auto sys = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        t - fs::file_time_type::clock::now() + std::chrono::system_clock::now());
-    const std::time_t when = std::chrono::system_clock::to_time_t(sys);
+    const auto sys = std::chrono::file_clock::to_sys(t);
+    const std::time_t when =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
     std::tm tm{};
     localtime_r(&when, &tm);
     char text[64];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <fstream>
 
@@ -287,7 +288,17 @@ TEST(Thumbnails, InformationLinesAndTheEmptySlot) {
     Thumbs f;
     touch(f.autosave() / "a.jpg", std::string(1000, 'x'));
     touch(f.autosave() / "zero.gif", "");
-    const auto when = fs::last_write_time(f.autosave() / "a.jpg");
+    // 4 March 2026, 05:06:07 local time.
+    std::tm local{};
+    local.tm_year = 126;
+    local.tm_mon = 2;
+    local.tm_mday = 4;
+    local.tm_hour = 5;
+    local.tm_min = 6;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&local)));
+    fs::last_write_time(f.autosave() / "a.jpg", when);
     fs::last_write_time(f.autosave() / "zero.gif", when - std::chrono::seconds(60));
     f.station->settings().TxMode = "40";
     ThumbnailBrowser& t = f.rx();
@@ -295,9 +306,7 @@ TEST(Thumbnails, InformationLinesAndTheEmptySlot) {
     t.hoverSlot(0);
     EXPECT_EQ(t.popupMenu().fileLine, "File: a.jpg");
     // 1000 x 15 div 1000 + 4
-    EXPECT_EQ(t.popupMenu().infoLine,
-              ThumbnailBrowser::fileTimeText(f.autosave() / "a.jpg") + "    1000 bytes,  19 sec.");
-    EXPECT_EQ(ThumbnailBrowser::fileTimeText(f.autosave() / "a.jpg").size(), 19u);
+    EXPECT_EQ(t.popupMenu().infoLine, "04/03/2026 05:06:07    1000 bytes,  19 sec.");
     t.hoverSlot(1);
     EXPECT_EQ(t.popupMenu().fileLine, "File: zero.gif");
     EXPECT_EQ(t.popupMenu().infoLine, "");
@@ -510,4 +519,23 @@ TEST(Thumbnails, ANewAutosavedFileRedrawsTheShownRxHistory) {
     f.station->receivedFiles().showReceivedFile();
     ASSERT_EQ(t.pageSlots()[0].state, State::Ready);
     EXPECT_EQ(t.pageSlots()[0].picture->width, 70);
+}
+
+TEST(Thumbnails, SavingAPrecodedFileListsTheShownAnyFolderAgain) {
+    Thumbs f;
+    const fs::path precoded = f.dir / "precoded";
+    ThumbnailBrowser& any = f.anyOn(precoded);
+    EXPECT_EQ(any.paging().countText, "0 file");
+    // A picture coded and saved as precoded lands beside its ".pcw".
+    writePicture(f.dir / "pic.jpg");
+    touch(f.dir / rdft::kCodedWav, "coded");
+    TxState& tx = f.station->tx().state();
+    tx.txFile = (f.dir / "pic.jpg").string();
+    tx.codedName = "pic.jpg";
+    tx.txType = "JPG";
+    f.station->tx().saveAsPrecoded();
+    EXPECT_EQ(any.paging().countText, "1 file");
+    any.hoverSlot(0);
+    EXPECT_TRUE(any.popupMenu().isEnabled(Item::QuickLoad));
+    EXPECT_FALSE(any.popupMenu().isEnabled(Item::Codify));
 }
