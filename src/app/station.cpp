@@ -92,6 +92,9 @@ Station::Station(Platform platform, fs::path installFolder)
           m_install),
       m_splitSender({m_controls, m_settings, m_flags, m_scratch, m_tx.state(), m_platform.op}, m_install),
       m_splitStatus({m_controls, m_rx.state(), m_scratch, m_platform.op}, m_install),
+      m_rxThumbnails(ThumbnailBrowser::Kind::RxHistory, thumbnailParts(), m_install),
+      m_anyThumbnails(ThumbnailBrowser::Kind::AnyFolder, thumbnailParts(), m_install),
+      m_txThumbnails(ThumbnailBrowser::Kind::TxHistory, thumbnailParts(), m_install),
       m_launchers({m_controls, m_settings, m_platform.op, m_platform.launcher}, {}),
       m_cpuInfo(m_flags, m_settings, [this] { return m_platform.machine ? m_platform.machine->totalMemory() : 0; }) {
     wire();
@@ -215,6 +218,36 @@ void Station::wire() {
     b.deleteAllCorrupt1 = [this] { deleteAllFilesClick(Menu::DeleteCorrupt1); };
     b.autosave = [this] { m_received.autosave(); };
     b.showReceivedFile = [this] { m_received.showReceivedFile(); };
+
+    // The thumbnails hand their file to the converter, the coder, the splitter
+    // and the precoded quick load; the receive and transmit sides refresh them.
+    for (ThumbnailBrowser* t : {&m_rxThumbnails, &m_anyThumbnails, &m_txThumbnails}) {
+        ThumbnailHooks& th = t->hooks;
+        th.openInConverter = [this](const std::string& file) { m_converter.loadThumbnail(file); };
+        th.codifyForTx = [this](const std::string& file) {
+            m_converter.fileHandedOverElsewhere();
+            const std::string folder = m_settings.LastOpenFolder;
+            if (m_converter.hooks.codifyForTx) m_converter.hooks.codifyForTx(file);
+            m_settings.LastOpenFolder = folder;
+            if (m_converter.visible()) m_converter.FormClose();
+        };
+        th.splitAndCodify = [this](const std::string& file) { m_splitSender.openWithFile(file); };
+        th.quickLoadPrecoded = [this](const std::string& picture) { m_tx.quickLoadPicture(picture); };
+        th.viewTransmittedFile = [this](const std::string& file) {
+            m_tx.state().previewPath = file;
+            m_tx.showTxPreview();
+        };
+        th.createWaterfallPicture = [this](const std::string& file) { m_wfPicture.openWith(file); };
+    }
+    m_received.hooks.refreshRxHistory = [this] {
+        if (!m_rxThumbnails.visible()) return;
+        m_rxThumbnails.clearDrawn();
+        m_rxThumbnails.open();
+    };
+    n.refreshThumbnails = [this] {
+        if (m_anyThumbnails.visible()) m_anyThumbnails.open();
+    };
+    n.txHistoryChanged = [this] { m_txThumbnails.clearDrawn(); };
 
     // A launcher that needs the sound card and the port suspends the station
     // first, as the Suspend button does.

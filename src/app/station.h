@@ -44,6 +44,8 @@
 #include "setup/sound_devices.h"
 #include "text/text_editor.h"
 #include "text/text_viewer.h"
+#include "thumbnails/thumbnail_browser.h"
+#include "thumbnails/thumbnail_cache.h"
 #include "tx/transmit_chain.h"
 #include "waterfall/waterfall_id_window.h"
 #include "waterfall/waterfall_message_window.h"
@@ -143,8 +145,11 @@ public:
     convert::Jp2Converter& converter() { return m_converter; }  // TForm2
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
-    SplitSender& splitSender() { return m_splitSender; }  // TForm17
-    SplitStatus& splitStatus() { return m_splitStatus; }  // TForm18
+    SplitSender& splitSender() { return m_splitSender; }           // TForm17
+    SplitStatus& splitStatus() { return m_splitStatus; }           // TForm18
+    ThumbnailBrowser& rxThumbnails() { return m_rxThumbnails; }    // TForm9
+    ThumbnailBrowser& anyThumbnails() { return m_anyThumbnails; }  // Tth
+    ThumbnailBrowser& txThumbnails() { return m_txThumbnails; }    // TForm13
     ProgramLaunchers& launchers() { return m_launchers; }
     CpuSpeedInfo& cpuSpeedInfo() { return m_cpuInfo; }
     BlockProcessor& blockProcessor() { return m_processor; }
@@ -181,6 +186,9 @@ private:
     // Every subsystem's hooks into the others, in one place.
     void wire();
     void showTextFile(const std::string& caption, const std::string& file);  // the text viewer
+    ThumbnailParts thumbnailParts() {
+        return {m_settings, m_flags, m_platform.op, m_platform.clipboard, m_pictures, m_viewer, m_thumbnailCache};
+    }
 
     Platform m_platform;
     std::filesystem::path m_install;
@@ -221,6 +229,10 @@ private:
     BadBlockReport m_bbr;
     SplitSender m_splitSender;
     SplitStatus m_splitStatus;
+    ThumbnailCache m_thumbnailCache;  // shared by the three thumbnail windows
+    ThumbnailBrowser m_rxThumbnails;
+    ThumbnailBrowser m_anyThumbnails;
+    ThumbnailBrowser m_txThumbnails;
     ProgramLaunchers m_launchers;
     CpuSpeedInfo m_cpuInfo;
     bool m_closeRequested = false;

@@ -400,6 +400,14 @@ std::string Jp2Converter::fileToHandOver() {
     return jp2File().string();
 }
 
+void Jp2Converter::fileHandedOverElsewhere() {
+    m_handedOver = true;
+    m_jp2Size = 0;
+    m_p.flags.codedFileReady = false;
+    if (!m_jp2Name.empty()) deleteIfExists(m_install / m_jp2Name);
+    changed();
+}
+
 void Jp2Converter::codifyClick() {
     if (coderBusy()) return;
     m_handedOver = true;

@@ -245,6 +245,10 @@ public:
 
     // ---- hand-over, files, help, setup
     void codifyClick();  // "Codify for TX  "
+    // A thumbnail's "Codify for TX" sends its own file: the converter counts
+    // as handed over, its JPEG 2000 size and the coded file flag are cleared,
+    // and a file of the JPEG 2000 name in the install folder is deleted.
+    void fileHandedOverElsewhere();
     void splitClick();   // "Split and codify  "
     void saveAsClick();  // "Save as...  "
     void helpClick();    // "Help "

@@ -124,7 +124,7 @@ void ReceivedFiles::showReceivedFile() {
         try {
             showPicture(m_p.pictures.loadPicture(inInstall(rx.rxFile)));
             m_pictureCommands = true;
-            // The RX history thumbnails refresh themselves when they are next shown.
+            if (rx.autosaved && hooks.refreshRxHistory) hooks.refreshRxHistory();
         } catch (const PictureError&) {
             m_pictureCommands = false;
             m_picture.clear();

@@ -7,6 +7,7 @@
 // the renderer wait; acts on the station's controls, settings and RX state.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "imaging/picture_files.h"
@@ -38,9 +39,17 @@ struct ReceivedFileParts {
     TextViewer& textViewer;
 };
 
+// What received files ask of other windows; skipped while unset.
+struct ReceivedFileHooks {
+    // A file was autosaved and shown: the RX history thumbnails, when shown, list and draw again.
+    std::function<void()> refreshRxHistory;
+};
+
 class ReceivedFiles {
 public:
     ReceivedFiles(ReceivedFileParts parts, std::filesystem::path installFolder);
+
+    ReceivedFileHooks hooks;
 
     void autosave();                         // autosalva
     void showReceivedFile();                 // mostraetum

@@ -33,6 +33,8 @@ void TransmitChain::keepInLastTx() {
         const fs::path source = withoutLast(m_s.txFile, 7);
         copyReplacing(source, lastTx / source.filename());
     }
+    // Its copy in "last-tx" is new even when the name is not.
+    if (neighbours.txHistoryChanged) neighbours.txHistoryChanged();
     auto& history = m_p.settings.TxHistory;
     for (const std::string& h : history)
         if (h == name) return;
@@ -110,6 +112,33 @@ void TransmitChain::loadPrecodedWav() {
     copyIntoCodedWav(pcw, w);
     m_s.txSeconds = int(w / 22050) + 1;
     quickLoadReady(w, "Coded Wav file", " Precoded file : " + picture.filename().string());
+}
+
+void TransmitChain::quickLoadPicture(const std::string& picture) {
+    Controls& c = m_p.controls;
+    m_s.txFile = picture;
+    const fs::path file = picture;
+    const fs::path pcw = file.parent_path() / precodedName(file.filename().string());
+    goHome();
+    if (!fs::exists(pcw)) {
+        c.label(Label::TxFile).text = "  ERROR: precoded file NOT found !";
+        c.label(Label::TxInfo).text.clear();
+        m_p.flags.codedFileReady = false;
+        c.button(Button::Transmit).enabled = false;
+        return;
+    }
+    loadTxPicture(file);
+    selectTab(Tab::Tx);
+    std::int64_t w = 0;
+    copyIntoCodedWav(pcw, w);
+    c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) +
+                                  " sec.     Coded Wav file = " + std::to_string(w / 1024) + " Kb";
+    c.label(Label::TxFile).text = " Precoded file : " + file.filename().string();
+    m_s.txSeconds = int(w / 22050) + 1;
+    if (m_p.flags.captureStopped) return;
+    c.button(Button::Transmit).enabled = true;
+    c.menu(Menu::DecodeSelfTest).enabled = true;
+    m_p.flags.codedFileReady = true;
 }
 
 void TransmitChain::quickLoadPrecoded() {

@@ -103,7 +103,8 @@ struct TxNeighbours {
     std::function<void()> closePictureViewer;
     std::function<void(const std::string& caption, const std::string& file)> showText;  // text viewer
     std::function<void(bool)> enableCodify;                                             // the text editor's "Codify"
-    std::function<void()> refreshThumbnails;
+    std::function<void()> refreshThumbnails;   // the any-folder thumbnails, when shown
+    std::function<void()> txHistoryChanged;    // the TX history thumbnails draw again
     std::function<void()> createId;            // the waterfall ID window
     std::function<void()> resetTuning;         // `TuningOffset` := 0
     std::function<void()> splitCodingPolled;   // each coder poll while pieces are coded
@@ -183,6 +184,9 @@ public:
     void quickLoadPrecoded();          // Quickloadanyprecodefilenopreview1Click
     void quickLoadWaterfallMessage();  // Quickloadprecodedwaterfallmessage1Click
     void quickLoadWaterfallPicture();  // Quickloadprecodedwaterfallpicture1Click
+    // A picture's precoded transmission found beside it: the thumbnails'
+    // "Quick load precoded file".
+    void quickLoadPicture(const std::string& picture);
 
     // The station closes or dies: sound off, transmitter unkeyed.
     void shutdown();

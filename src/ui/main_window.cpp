@@ -199,6 +199,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     buildRepair();
     buildSetup();
     buildConverter();
+    buildThumbnails();
     sync();
 }
 
@@ -317,8 +318,9 @@ void MainWindow::buildMenus() {
     connect(texts, &QAction::triggered, this, [this, &files] { run([&files] { files.viewTextFiles(); }); });
 
     QMenu* thumbs = topMenu(Menu::Thumbnails, "Thumbn.");
-    for (Menu m : {Menu::ThumbnailsRxHistory, Menu::ThumbnailsAnyFolder, Menu::ThumbnailsTxHistory})
-        makeCommand(m, thumbs, nullptr);  // the thumbnail windows
+    makeCommand(Menu::ThumbnailsRxHistory, thumbs, [&s] { s.rxThumbnails().open(); });
+    makeCommand(Menu::ThumbnailsAnyFolder, thumbs, [&s] { s.anyThumbnails().open(); });
+    makeCommand(Menu::ThumbnailsTxHistory, thumbs, [&s] { s.txThumbnails().open(); });
     thumbs->addSeparator();
     makeAction(Menu::ThumbnailsWhileRecording, thumbs, [&s] { s.toggleOption(Menu::ThumbnailsWhileRecording); });
     // "Jp2" is an item of the bar itself: it shows the converter.

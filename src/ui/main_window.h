@@ -123,6 +123,9 @@ private:
     // The JPEG 2000 converter, its text overlay and image adjust windows, and
     // the main window's ways into it (main_window_convert.cpp).
     void buildConverter();
+
+    // The three thumbnail windows (main_window_thumbnails.cpp).
+    void buildThumbnails();
 };
 
 }  // namespace tavolk
