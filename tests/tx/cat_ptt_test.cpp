@@ -44,7 +44,11 @@ TEST(CatPtt, EveryStartKeysTheRigAndEveryEndUnkeysIt) {
              for (int s = 0; s < 8; ++s) f.second();
          }},
         {"call", [](TxFixture& f) { f.st().settings().CallSign = "EA1ABC", f.press(Button::Call); },
-         [](TxFixture& f) { f.second(); }},
+         [](TxFixture& f) {
+             f.soundOut.isPlaying = false;  // the ID has sounded out
+             f.tx().waterfallIdTick();
+             f.second();
+         }},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -113,7 +113,7 @@ private slots:
             if (!a->isSeparator()) texts << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
         QCOMPARE(texts.value(0), QStringLiteral("File: rx00.bmp"));
         QVERIFY(texts.value(1).endsWith(QStringLiteral(" sec. (off)")));
-        QCOMPARE(texts.mid(2), (QStringList{"Copy", "View", "Open with Jp2 converter", "Create waterfall picture (off)",
+        QCOMPARE(texts.mid(2), (QStringList{"Copy", "View", "Open with Jp2 converter", "Create waterfall picture",
                                             "Codify for TX", "Split and codify for TX", "Delete !"}));
         // "View" from the menu shows the viewer.
         menu->actions().at(4)->trigger();
