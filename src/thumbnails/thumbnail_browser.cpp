@@ -204,7 +204,7 @@ void ThumbnailBrowser::listAnyFolder() {
         m_activated = true;
         fs::path folder = m_p.settings.ThumbnailFolder;
         std::error_code ec;
-        // A folder of the documents' own kind ("\") or one gone since: the operator's home.
+        // The stored default ("\"), a folder that is not absolute, or one gone since: the operator's home.
         if (folder.empty() || !folder.is_absolute() || !fs::is_directory(folder, ec)) {
             const char* home = std::getenv("HOME");
             folder = home ? fs::path(home) : m_install;

@@ -673,7 +673,7 @@ void MainWindow::drawAll() {
     syncReceivedFiles();
     syncTransmit();
     syncReceive();
-    // The windows the documents open at creation are closed again at the
+    // The windows the station opens at creation are closed again at the
     // first activation: until then none is drawn, so none flashes up.
     if (m_station.flags().FirstActivationDone)
         for (ModelWindow* w : m_windows) w->sync();

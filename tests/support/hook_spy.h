@@ -1,7 +1,7 @@
 #pragma once
 // Records what the station's subsystems ask of one another, by wrapping the
 // hooks the station wired: every operation still runs, in order, and its name
-// is noted as the documents call it.
+// is noted by the name the station gives it.
 #include <functional>
 #include <string>
 #include <vector>
