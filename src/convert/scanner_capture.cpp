@@ -139,6 +139,12 @@ void ScannerCapture::cancel() {
     changed();
 }
 
+void ScannerCapture::abandonScan() {
+    if (m_shared) m_shared->cancel = true;
+    m_shared.reset();  // its end is dropped
+    m_stage = Stage::Setup;
+}
+
 void ScannerCapture::progressTick() {
     if (m_stage != Stage::Scanning || !m_shared) return;
     const int percent = m_shared->permille / 10;

@@ -47,8 +47,11 @@ public:
     void acquire();       // "TWAIN Acquire": the options of the chosen device
     void setResolution(int dpi);
     void setMode(const std::string& mode);
-    void startScan();     // the window's "Scan"
-    void cancel();        // the window's "Cancel", or its close: stops a scan under way
+    void startScan();  // the window's "Scan"
+    void cancel();     // the window's "Cancel", or its close: stops a scan under way
+    // The window goes (the station closes): a scan under way stops at its next
+    // piece, and nothing more is drawn or shown for it.
+    void abandonScan();
     void progressTick();  // the window's timer while scanning: the progress bar follows the scan
     // The scan is over (on the main thread): the picture into the converter.
     void pictureAcquired(const Bitmap& picture, const std::string& error);

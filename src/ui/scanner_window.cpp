@@ -55,7 +55,11 @@ ScannerWindow::ScannerWindow(ScannerCapture& capture, QWidget* parent)
     setMinimumWidth(360);
 }
 
-ScannerWindow::~ScannerWindow() { m_c.hooks.runAside = nullptr; }
+ScannerWindow::~ScannerWindow() {
+    // The worker thread is waited for when the queue goes: let the scan stop first.
+    m_c.abandonScan();
+    m_c.hooks.runAside = nullptr;
+}
 
 void ScannerWindow::draw() {
     const bool scanning = m_c.stage() == ScannerCapture::Stage::Scanning;

@@ -191,11 +191,24 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     EXPECT_FALSE(converter.pictureLoaded());
     EXPECT_EQ(scanner.scans.size(), 3u);
 
+    // The window going while a scan runs: the scan stops, and its end shows nothing.
+    op.boxes.clear();
+    scanner.result.width = scanner.result.height = 10;
+    scanner.result.pixels.assign(100, 0);
+    capture.acquire();
+    capture.startScan();
+    capture.abandonScan();
+    finishScan();
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_EQ(scanner.scans.size(), 4u);
+    scanner.result = {};
+
     // Cancel before scanning closes the window without a scan.
     capture.acquire();
     capture.cancel();
     EXPECT_FALSE(capture.visible());
-    EXPECT_EQ(scanner.scans.size(), 3u);
+    EXPECT_EQ(scanner.scans.size(), 4u);
 }
 
 }  // namespace
