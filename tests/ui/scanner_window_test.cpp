@@ -78,6 +78,7 @@ private slots:
         for (QPushButton* b : window->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Scan")) scan = b;
         QVERIFY(scan);
+        if (const char* ms = std::getenv("TAVOLK_HOLD_MS")) QTest::qWait(std::atoi(ms));  // for a screenshot
         scan->click();
         convert::Jp2Converter& c = r.station.converter();
         QTRY_VERIFY_WITH_TIMEOUT(c.pictureLoaded() && !c.busy(), 20000);
