@@ -9,6 +9,7 @@ BUILD_PKGS=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev libhamlib-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
+  libsane-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scdoc
 )

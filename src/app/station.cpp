@@ -86,6 +86,8 @@ Station::Station(Platform platform, fs::path installFolder)
            m_install),
       m_converter({m_settings, m_flags, m_scratch, m_platform.op, m_platform.clipboard, m_clock, m_pictures, m_text},
                   m_install),
+      m_scannerCapture(m_platform.scanner ? *m_platform.scanner : m_noScanner, m_platform.op, m_linuxSettings,
+                       m_converter),
       m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
       m_bbr(
           {m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(), m_platform.op},

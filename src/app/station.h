@@ -13,6 +13,7 @@
 #include "capture/front_end.h"
 #include "capture/recording_file.h"
 #include "convert/jp2_converter.h"
+#include "convert/scanner_capture.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
@@ -27,6 +28,7 @@
 #include "platform/machine_info.h"
 #include "platform/operator.h"
 #include "platform/rig_control.h"
+#include "platform/scanner.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
@@ -64,6 +66,7 @@ struct Platform {
     TextRenderer* text = nullptr;    // the shell's font engine; no text drawn without it
     MachineInfo* machine = nullptr;  // processor clock and memory; unknown without it
     RigControl* rig = nullptr;       // CAT through hamlib; no CAT PTT without it
+    Scanner* scanner = nullptr;      // SANE; "Twain is not installed." without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -143,6 +146,7 @@ public:
     ImagePlugins& imagePlugins() { return m_plugins; }
     TransmitChain& tx() { return m_tx; }
     convert::Jp2Converter& converter() { return m_converter; }  // TForm2
+    convert::ScannerCapture& scannerCapture() { return m_scannerCapture; }
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
     SplitSender& splitSender() { return m_splitSender; }           // TForm17
@@ -225,6 +229,8 @@ private:
     WindowModel m_aboutWindow{" TAVOLK   About...", true};
     TransmitChain m_tx;
     convert::Jp2Converter m_converter;
+    NoScanner m_noScanner;
+    convert::ScannerCapture m_scannerCapture;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
     SplitSender m_splitSender;

@@ -232,6 +232,12 @@ void Jp2Converter::loadThumbnail(const fs::path& file) {
     });
 }
 
+void Jp2Converter::enableTwainAcquire(bool on) {
+    if (m_menus.twainAcquire == on) return;
+    m_menus.twainAcquire = on;
+    changed();
+}
+
 void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
     show();
     load(PictureSource::Capture, [&]() -> std::optional<PictureReader> {

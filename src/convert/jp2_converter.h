@@ -181,6 +181,7 @@ public:
         bool autoSave = false;         // "Auto save Jp2 converted pictures"
         bool autoRename = false;       // "Auto rename pasted pictures"
         int resizeLimit = -1;          // the checked "Resize to ..." item, 0..3; -1 none
+        bool twainAcquire = false;     // "TWAIN Acquire": a scanner was chosen since the start
     };
     // The window's texts.
     struct Labels {
@@ -283,6 +284,8 @@ public:
     const Bitmap& backupPicture() const { return m_backup; }
     View selectedView() const { return m_view; }
     const Menus& menus() const { return m_menus; }
+    // "TWAIN Acquire" follows the scanner chosen with "Select TWAIN source".
+    void enableTwainAcquire(bool on);
     const Labels& labels() const { return m_labels; }
     double viewZoom() const { return m_zoom; }
     Size displayedSize() const;  // both views at the view zoom

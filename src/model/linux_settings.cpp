@@ -94,6 +94,8 @@ LinuxSettingsRead parseLinuxSettings(const std::string& text) {
                 s.rigSpeed = *v;
             else
                 problem("rig_speed is a speed in baud");
+        } else if (key == "scanner_device") {
+            s.scannerDevice = value;
         } else {
             s.others[key] = value;
         }
@@ -112,6 +114,7 @@ std::string formatLinuxSettings(const LinuxSettings& s) {
     line("rig_model", std::to_string(s.rigModel));
     line("rig_port", s.rigPort);
     line("rig_speed", std::to_string(s.rigSpeed));
+    line("scanner_device", s.scannerDevice);
     for (const auto& [key, value] : s.others)
         if (!key.empty() && plainKey(key) && key.find('=') == std::string::npos && key[0] != '#') line(key, value);
     return text;

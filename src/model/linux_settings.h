@@ -26,6 +26,9 @@ struct LinuxSettings {
     std::string rigPort;  // a device path, or "host:port" of a running rigctld
     int rigSpeed = 0;     // serial speed in baud; 0: the rig's default
 
+    // The scanner last chosen with "Select TWAIN source", by its SANE name.
+    std::string scannerDevice;
+
     // Keys of a newer version, kept as they were read.
     std::map<std::string, std::string> others;
 

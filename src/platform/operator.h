@@ -3,9 +3,11 @@
 // confirmations and file dialogs. The shell answers with dialogs, tests with
 // a scripted fake.
 // A "\r" in a text is a line break.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavolk {
 
@@ -35,6 +37,12 @@ public:
     // entered, or nothing on Cancel.
     virtual std::optional<std::string> prompt(const std::string& /*caption*/, const std::string& /*text*/,
                                               const std::string& /*value*/) {
+        return std::nullopt;
+    }
+    // A list to choose one entry from, `current` preselected: the index of
+    // the chosen entry, or nothing on Cancel.
+    virtual std::optional<std::size_t> chooseItem(const std::string& /*caption*/, const std::string& /*text*/,
+                                                  const std::vector<std::string>& /*items*/, std::size_t /*current*/) {
         return std::nullopt;
     }
 };

@@ -189,9 +189,15 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     addItem(file, "Open  ", &Jp2Converter::openFile);
     m_saveAs = addItem(file, "Save as...  ", &Jp2Converter::saveAsClick);
     file->addSeparator();
-    // No scanner or camera service yet: the items are there, and stay off.
+    // The scanner items: the main window gives them their operations (and
+    // its own twins). The camera item stays off until the camera comes.
     m_selectTwain = file->addAction(QStringLiteral("Select TWAIN source"));
     m_twainAcquire = file->addAction(QStringLiteral("TWAIN Acquire"));
+    file->setToolTipsVisible(true);
+    m_selectTwain->setToolTip(QStringLiteral("Choose the scanner, among those reached through SANE"));
+    m_twainAcquire->setToolTip(QStringLiteral("Scan a picture into the converter, through SANE"));
+    m_selectTwain->setEnabled(false);
+    m_twainAcquire->setEnabled(false);
     file->addSeparator();
     m_openWebcam = file->addAction(QStringLiteral("Open WebCam"));
 
@@ -357,7 +363,8 @@ void ConverterWindow::draw() {
     m_autoSave->setChecked(m.autoSave);
     m_autoRename->setChecked(m.autoRename);
     for (int i = 0; i < 4; ++i) m_resize[i]->setChecked(m.resizeLimit == i);
-    for (QAction* a : {m_selectTwain, m_twainAcquire, m_openWebcam}) a->setEnabled(false);
+    m_twainAcquire->setEnabled(m.twainAcquire);
+    m_openWebcam->setEnabled(false);
 
     const Jp2Converter::Labels& l = m_c.labels();
     {

@@ -21,6 +21,7 @@
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
+#include "platform/linux/sane_scanner.h"
 #include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
 #include "ui/application.h"
@@ -131,8 +132,10 @@ int main(int argc, char** argv) {
     tavolk::QtTextRenderer text;
     tavolk::LinuxMachineInfo machine;
     tavolk::HamlibRig rig;
-    tavolk::Station station({op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig},
-                            std::filesystem::current_path());
+    tavolk::SaneScanner scanner;
+    tavolk::Station station(
+        {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner},
+        std::filesystem::current_path());
     station.FormCreate();
     if (terminating) {
         // Ended while starting: no window, but the settings are written as at any close.

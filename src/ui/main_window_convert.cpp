@@ -1,5 +1,5 @@
 // The main window's share of the JPEG 2000 converter: its window, the text
-// overlay and image adjust windows, and the scanner items forwarded to the
+// overlay and image adjust windows, the scanner's window, and the scanner items forwarded to the
 // converter's. The other ways in ("Load image with Jp2 converter", "Jp2
 // picture format converter", the "Jp2" item of the bar, the two "Open with
 // Jp2conv.") are made with their menus.
@@ -9,6 +9,7 @@
 #include "ui/converter_window.h"
 #include "ui/image_adjust_dialog.h"
 #include "ui/main_window.h"
+#include "ui/scanner_window.h"
 #include "ui/text_overlay_dialog.h"
 
 namespace tavolk {
@@ -21,14 +22,31 @@ void MainWindow::buildConverter() {
     addWindow(new TextOverlayDialog(c.overlay(), this));
     addWindow(new ImageAdjustDialog(c.imageAdjust(), this));
 
+    // The scanner: its window, and the converter's items that reach it.
+    convert::ScannerCapture& scanner = s.scannerCapture();
+    addWindow(new ScannerWindow(scanner, this));
+    QAction* select = converter->selectTwainSource();
+    select->setEnabled(true);
+    connect(select, &QAction::triggered, this, [this, &scanner] {
+        scanner.selectSource();
+        sync();
+    });
+    connect(converter->twainAcquire(), &QAction::triggered, this, [this, &scanner] {
+        scanner.acquire();
+        sync();
+    });
+
     // The scanner items of the converter, also under "File" here.
     QMenu* file = m_actions[Menu::File]->menu();
+    file->setToolTipsVisible(true);
     QAction* after = nullptr;
     const QList<QAction*> items = file->actions();
     const qsizetype jp2 = items.indexOf(m_actions[Menu::LoadImageJp2]);
     if (jp2 >= 0 && jp2 + 1 < items.size()) after = items[jp2 + 1];
     for (QAction* forwarded : {converter->selectTwainSource(), converter->twainAcquire()}) {
         auto* twin = new QAction(forwarded->text(), file);
+        twin->setToolTip(forwarded->toolTip());
+        twin->setStatusTip(forwarded->toolTip());
         file->insertAction(after, twin);
         twin->setEnabled(forwarded->isEnabled());
         connect(forwarded, &QAction::enabledChanged, twin, &QAction::setEnabled);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QStringList>
+#include <algorithm>
 
 #include <QColorDialog>
 #include <QMessageBox>
@@ -51,6 +53,20 @@ std::optional<std::string> QtOperator::prompt(const std::string& caption, const 
         QInputDialog::getText(owner(), toQt(caption), toQt(text), QLineEdit::Normal, toQt(value), &ok);
     if (!ok) return std::nullopt;
     return typed.toLocal8Bit().toStdString();
+}
+
+std::optional<std::size_t> QtOperator::chooseItem(const std::string& caption, const std::string& text,
+                                                  const std::vector<std::string>& items, std::size_t current) {
+    if (items.empty()) return std::nullopt;
+    QStringList list;
+    for (const std::string& item : items) list << toQt(item);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(owner(), toQt(caption), toQt(text), list,
+                                                 int(std::min(current, items.size() - 1)), false, &ok);
+    if (!ok) return std::nullopt;
+    const qsizetype at = list.indexOf(chosen);
+    if (at < 0) return std::nullopt;
+    return std::size_t(at);
 }
 
 std::optional<std::uint32_t> QtOperator::chooseColour(std::uint32_t initial) {

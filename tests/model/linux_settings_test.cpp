@@ -22,6 +22,7 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
                              "cat_ptt=maybe\n"   // skipped: keeps the "on" read before
                              "no equals sign\n"  // skipped
                              "=value\n"          // skipped: no key
+                             "scanner_device=genesys:libusb:001:004\n"
                              "future_key=kept as is\n"
                              "\n";
     const LinuxSettingsRead read = parseLinuxSettings(text);
@@ -32,7 +33,9 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
     EXPECT_EQ(s.rigModel, 2);
     EXPECT_EQ(s.rigPort, "localhost:4532");
     EXPECT_EQ(s.rigSpeed, 0);
+    EXPECT_EQ(s.scannerDevice, "genesys:libusb:001:004");
     EXPECT_EQ(s.others.at("future_key"), "kept as is");
+    EXPECT_EQ(s.others.count("scanner_device"), 0u);
     ASSERT_EQ(read.problems.size(), 4u);
     EXPECT_EQ(read.problems[0], "line 7: rig_speed is a speed in baud");
     EXPECT_EQ(read.problems[2], "line 9: not key=value");
@@ -50,6 +53,7 @@ TEST(LinuxSettings, WritesAndReadsBackWithoutLosingAnything) {
     s.rigModel = 3073;
     s.rigPort = "/dev/ttyUSB0";
     s.rigSpeed = 19200;
+    s.scannerDevice = "test:1";
     s.others["newer"] = "x";
     ASSERT_TRUE(writeLinuxSettingsFile(file, s));
     EXPECT_FALSE(std::filesystem::exists(dir / "tavolk-linux.cfg.new"));

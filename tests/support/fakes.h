@@ -12,6 +12,7 @@
 #include "platform/launcher.h"
 #include "platform/operator.h"
 #include "platform/rig_control.h"
+#include "platform/scanner.h"
 #include "platform/serial_lines.h"
 #include "platform/sound_input.h"
 #include "platform/sound_output.h"
@@ -59,12 +60,55 @@ public:
         typed.pop_front();
         return t;
     }
-    std::deque<std::optional<std::string>> typed;  // answers of the input boxes
+    std::optional<std::size_t> chooseItem(const std::string& caption, const std::string& text,
+                                          const std::vector<std::string>& items, std::size_t current) override {
+        boxes.push_back({"choose", caption + "|" + text});
+        lists.push_back(items);
+        listCurrent.push_back(current);
+        if (choices.empty()) return std::nullopt;
+        auto c = choices.front();
+        choices.pop_front();
+        return c;
+    }
+    std::deque<std::optional<std::size_t>> choices;  // answers of the lists
+    std::vector<std::vector<std::string>> lists;     // the lists shown
+    std::vector<std::size_t> listCurrent;            // their preselected entries
+    std::deque<std::optional<std::string>> typed;    // answers of the input boxes
     std::vector<Box> boxes;
     std::deque<bool> answers;
     std::deque<std::optional<std::uint32_t>> colours;
     std::deque<std::optional<std::string>> files;  // answers of the file dialogs
     std::vector<FileDialog> dialogs;
+};
+
+// Scanners as the test sets them: the devices, what they offer, and one
+// picture (or failure) per scan; every scan's device and settings are kept.
+class FakeScanner : public Scanner {
+public:
+    bool available() override { return installed; }
+    std::vector<ScannerDevice> devices() override { return found; }
+    ScannerOptions options(const std::string& device) override {
+        asked.push_back(device);
+        return offered;
+    }
+    ScanResult scan(const std::string& device, const ScanSettings& settings,
+                    const std::function<bool(double)>& progress) override {
+        scans.push_back({device, settings});
+        ScanResult r = result;
+        for (double share : {0.25, 0.5, 1.0})
+            if (progress && !progress(share)) {
+                ScanResult stopped;
+                stopped.cancelled = true;
+                return stopped;
+            }
+        return r;
+    }
+    bool installed = true;
+    std::vector<ScannerDevice> found;
+    ScannerOptions offered;
+    ScanResult result;  // what every scan gives
+    std::vector<std::string> asked;
+    std::vector<std::pair<std::string, ScanSettings>> scans;
 };
 
 // A clock that moves only when the test says so.

@@ -408,15 +408,22 @@ private slots:
         QVERIFY(r.converter->windowTitle().startsWith(QStringLiteral(" Jp2 converter.    Picture from clipboard : ")));
         QCOMPARE(r.model.pictureSize(), (convert::Size{233, 292}));
 
-        for (const char* twain : {"Select TWAIN source", "TWAIN Acquire"}) {
-            int found = 0;
+        // No scanner found: "Select TWAIN source" says so, and Acquire stays off.
+        const auto twainItems = [&](const char* text) {
+            QList<QAction*> items;
             for (QAction* a : r.window->findChildren<QAction*>())
-                if (a->text() == QString::fromLatin1(twain)) {
-                    ++found;
-                    QVERIFY(!a->isEnabled());
-                }
-            QCOMPARE(found, 2);  // the converter's and its twin under the main window's "File"
-        }
+                if (a->text() == QString::fromLatin1(text)) items << a;
+            return items;
+        };
+        const QList<QAction*> select = twainItems("Select TWAIN source");
+        QCOMPARE(select.size(), 2);  // the converter's and its twin under the main window's "File"
+        for (QAction* a : select) QVERIFY(a->isEnabled());
+        QVERIFY(select[0]->toolTip().contains(QStringLiteral("SANE")));
+        select[1]->trigger();
+        r.window->sync();
+        QCOMPARE(QString::fromStdString(r.op.boxes.back().text), QStringLiteral("Twain is not installed."));
+        QCOMPARE(twainItems("TWAIN Acquire").size(), 2);
+        for (QAction* a : twainItems("TWAIN Acquire")) QVERIFY(!a->isEnabled());
 
         fs::copy_file(kStation / "jp2chelp.txt", r.dir / "jp2chelp.txt");
         r.converterItem("Help ")->trigger();

@@ -86,8 +86,8 @@ private slots:
             "File > Load  ANY  file",
             "File > Load image file with preview",
             "File > Load image with Jp2 converter",
-            "File > Select TWAIN source  (off)",  // the converter's, no scanner yet
-            "File > TWAIN Acquire  (off)",
+            "File > Select TWAIN source",   // the converter's
+            "File > TWAIN Acquire  (off)",  // until a scanner is chosen
             "File > Open WebCam  (off)",
             "File > Edit text for TX",
             "File > Quick load precoded image file with preview",

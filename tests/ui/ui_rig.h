@@ -22,11 +22,15 @@ struct UiRig {
     FakeLauncher launcher;
     FakeClipboard clipboard;
     FakeRig rig;
-    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, nullptr, nullptr, &rig},
-                    dir.path()};
+    FakeScanner fakeScanner;  // installed, without devices, unless a test sets it
+    Station station;
     std::unique_ptr<MainWindow> window;
     // `before` sets the fakes and the station folder up before the start.
-    explicit UiRig(const std::function<void(UiRig&)>& before = {}) {
+    // `scanner`: a real one in place of the fake.
+    explicit UiRig(const std::function<void(UiRig&)>& before = {}, Scanner* scanner = nullptr)
+        : station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, nullptr, nullptr, &rig,
+                           scanner ? scanner : &fakeScanner},
+                  dir.path()} {
         if (before) before(*this);
         station.FormCreate();
         window = std::make_unique<MainWindow>(station);

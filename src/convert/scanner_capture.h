@@ -1,0 +1,91 @@
+#pragma once
+// A picture from a scanner into the converter: "Select TWAIN source" chooses
+// the device among those SANE finds (remembered in the Linux settings), and
+// "TWAIN Acquire" opens this window with the device's options, scans away
+// from the main thread with a progress bar and a Cancel, and hands the
+// picture to the converter as a capture. The station keeps receiving while
+// the scanner works.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "model/linux_settings.h"
+#include "model/window_model.h"
+#include "platform/operator.h"
+#include "platform/scanner.h"
+
+namespace tavolk::convert {
+
+class Jp2Converter;
+
+struct ScannerCaptureHooks {
+    // Runs `work` away from the main thread, then `done` back on it. Unset,
+    // both run at once (the scan then holds the caller).
+    std::function<void(std::function<void()> work, std::function<void()> done)> runAside;
+};
+
+class ScannerCapture : public WindowModel {
+public:
+    static constexpr const char* kCaption = " TAVOLK  TWAIN Acquire";
+    static constexpr const char* kNotInstalled = "Twain is not installed.";
+    static constexpr const char* kNoBitmap =
+        "Sorry, no bitmap was acquired.\r\nMaybe the user has cancelled the operation.";
+    static constexpr const char* kSelectCaption = "Select TWAIN source";
+    static constexpr const char* kSelectText = "Scanners found through SANE:";
+
+    enum class Stage { Setup, Scanning };
+
+    ScannerCapture(Scanner& scanner, Operator& op, LinuxSettings& linux, Jp2Converter& converter);
+
+    ScannerCaptureHooks hooks;
+
+    void selectSource();  // "Select TWAIN source"
+    void acquire();       // "TWAIN Acquire": the options of the chosen device
+    void setResolution(int dpi);
+    void setMode(const std::string& mode);
+    void startScan();  // the window's "Scan"
+    void cancel();     // the window's "Cancel", or its close: stops a scan under way
+    // The window goes (the station closes): a scan under way stops at its next
+    // piece, and nothing more is drawn or shown for it.
+    void abandonScan();
+    void progressTick();  // the window's timer while scanning: the progress bar follows the scan
+    // The scan is over (on the main thread): the picture into the converter.
+    void pictureAcquired(const Bitmap& picture, const std::string& error);
+
+    bool acquireEnabled() const { return m_device.has_value(); }
+    const std::optional<ScannerDevice>& device() const { return m_device; }
+    std::string deviceText() const;
+    Stage stage() const { return m_stage; }
+    const ScannerOptions& offered() const { return m_offered; }
+    const ScanSettings& chosen() const { return m_chosen; }
+    int progressPercent() const { return m_percent; }
+    bool cancelling() const { return m_cancelling; }
+
+private:
+    struct Shared {
+        std::atomic<int> permille{0};
+        std::atomic<bool> cancel{false};
+    };
+    void setAcquire(std::optional<ScannerDevice> device);
+
+    Scanner& m_scanner;
+    Operator& m_op;
+    LinuxSettings& m_linux;
+    Jp2Converter& m_converter;
+    std::optional<ScannerDevice> m_device;  // chosen since the start
+    ScannerOptions m_offered;
+    ScanSettings m_chosen;
+    Stage m_stage = Stage::Setup;
+    std::shared_ptr<Shared> m_shared;
+    int m_percent = 0;
+    bool m_cancelling = false;
+};
+
+// "Vendor Model (name)" as the source list shows a device.
+std::string scannerDeviceText(const ScannerDevice& d);
+
+}  // namespace tavolk::convert

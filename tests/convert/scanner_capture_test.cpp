@@ -1,0 +1,215 @@
+#include "convert/scanner_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "convert/jp2_converter.h"
+#include "convert/scaling_glyphs.h"
+#include "imaging/image_plugins.h"
+#include "imaging/picture_files.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace tavolk::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A converter with the station's JPEG 2000 plug-in and a scanner capture on a
+// fake scanner; the scan is held back until the test lets it run.
+class ScannerCaptureTest : public ::testing::Test {
+protected:
+    ScannerCaptureTest() {
+        plugins.discover(fs::path(TAVOLK_STATION_DIR) / "plugins");
+        fs::create_directories(dir / "jp2temp");
+        settings.Jp2ResizeLimit = "1";
+        settings.AutoRenamePasted = "0";  // the naming prompt comes up
+        converter.FormCreate();
+        scanner.found = {{"test:0", "Noname", "frontend-tester", "virtual device"},
+                         {"genesys:libusb:001:004", "Canon", "LiDE 110", "flatbed scanner"}};
+        scanner.offered.resolutions = {75, 150, 300};
+        scanner.offered.resolution = 75;
+        scanner.offered.modes = {"Lineart", "Gray", "Color"};
+        scanner.offered.mode = "Gray";
+        capture.hooks.runAside = [this](std::function<void()> work, std::function<void()> done) {
+            pendingWork = std::move(work);
+            pendingDone = std::move(done);
+        };
+    }
+    void finishScan() {
+        ASSERT_TRUE(pendingWork);
+        pendingWork();
+        pendingDone();
+        pendingWork = pendingDone = nullptr;
+    }
+    void chooseDevice(std::size_t index) {
+        op.choices.push_back(index);
+        capture.selectSource();
+    }
+    std::vector<std::string> boxes(const char* kind) const {
+        std::vector<std::string> out;
+        for (const auto& b : op.boxes)
+            if (b.kind == kind) out.push_back(b.text);
+        return out;
+    }
+
+    test::TempDir dir;
+    ImagePlugins plugins;
+    PictureFiles files{&plugins};
+    Settings settings;
+    LinuxSettings linux;
+    StationFlags flags;
+    ScratchFiles scratch;
+    test::FakeOperator op;
+    test::FakeClipboard clipboard;
+    test::FakeClock clock;
+    test::ScalingBlocks glyphs;
+    test::FakeScanner scanner;
+    Jp2Converter converter{{settings, flags, scratch, op, clipboard, clock, files, glyphs}, dir.path()};
+    ScannerCapture capture{scanner, op, linux, converter};
+    std::function<void()> pendingWork, pendingDone;
+};
+
+TEST_F(ScannerCaptureTest, WithoutLibraryOrDeviceTwainIsNotInstalledAndAcquireStaysOff) {
+    struct Case {
+        bool installed;
+        bool devices;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.installed ? "no device" : "no library");
+        op.boxes.clear();
+        scanner.installed = c.installed;
+        if (!c.devices) scanner.found.clear();
+        capture.selectSource();
+        EXPECT_EQ(boxes("warn"), std::vector<std::string>{"Twain is not installed."});
+        EXPECT_TRUE(op.lists.empty());  // no list shown
+        EXPECT_FALSE(capture.acquireEnabled());
+        EXPECT_FALSE(converter.menus().twainAcquire);
+        capture.acquire();  // does nothing
+        EXPECT_FALSE(capture.visible());
+        EXPECT_TRUE(scanner.asked.empty());
+    }
+}
+
+TEST_F(ScannerCaptureTest, TheChosenSourceIsRememberedAndEnablesAcquire) {
+    // Acquire is off until a source has been chosen in this run, whatever was kept.
+    linux.scannerDevice = "genesys:libusb:001:004";
+    EXPECT_FALSE(converter.menus().twainAcquire);
+    capture.acquire();
+    EXPECT_FALSE(capture.visible());
+
+    chooseDevice(0);
+    ASSERT_EQ(op.lists.size(), 1u);
+    EXPECT_EQ(op.lists[0],
+              (std::vector<std::string>{"Noname frontend-tester (test:0)", "Canon LiDE 110 (genesys:libusb:001:004)"}));
+    EXPECT_EQ(op.listCurrent[0], 1u);  // the kept device comes preselected
+    EXPECT_EQ(linux.scannerDevice, "test:0");
+    EXPECT_TRUE(converter.menus().twainAcquire);
+    EXPECT_EQ(capture.deviceText(), "Noname frontend-tester (test:0)");
+
+    // Cancelling the list leaves no source: Acquire goes off again.
+    capture.selectSource();
+    EXPECT_EQ(op.listCurrent[1], 0u);
+    EXPECT_FALSE(converter.menus().twainAcquire);
+    EXPECT_EQ(linux.scannerDevice, "test:0");
+}
+
+TEST_F(ScannerCaptureTest, AcquireScansWithTheChosenOptionsIntoTheConverter) {
+    chooseDevice(1);
+    capture.acquire();
+    EXPECT_TRUE(capture.visible());
+    EXPECT_EQ(scanner.asked, std::vector<std::string>{"genesys:libusb:001:004"});
+    EXPECT_EQ(capture.chosen().mode, "Color");  // colour where offered
+    EXPECT_EQ(capture.chosen().resolution, 75);
+    capture.setResolution(300);
+    capture.setResolution(123);  // not offered
+    capture.setMode("Gray");
+    capture.setMode("Halftone");  // not offered
+    EXPECT_EQ(capture.chosen().resolution, 300);
+    EXPECT_EQ(capture.chosen().mode, "Gray");
+
+    scanner.result.width = 200;
+    scanner.result.height = 120;
+    scanner.result.pixels.assign(200 * 120, 0x808080);
+    op.typed.push_back("scanned");
+    capture.startScan();
+    EXPECT_EQ(capture.stage(), ScannerCapture::Stage::Scanning);
+    capture.selectSource();  // the scanner is busy: nothing happens
+    EXPECT_EQ(op.lists.size(), 1u);
+    pendingWork();
+    capture.progressTick();
+    EXPECT_EQ(capture.progressPercent(), 100);
+    pendingDone();
+
+    ASSERT_EQ(scanner.scans.size(), 1u);
+    EXPECT_EQ(scanner.scans[0].first, "genesys:libusb:001:004");
+    EXPECT_EQ(scanner.scans[0].second.resolution, 300);
+    EXPECT_EQ(scanner.scans[0].second.mode, "Gray");
+    EXPECT_FALSE(capture.visible());
+    EXPECT_EQ(capture.stage(), ScannerCapture::Stage::Setup);
+    EXPECT_TRUE(converter.visible());
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.labels().sourceDims, "200 x 120");
+    EXPECT_EQ(converter.sourceFile(), (dir / "scanned.bmp").string());
+    EXPECT_EQ(boxes("prompt").at(0),
+              "TAVOLK  Picture from TWAIN device...|Type a name for this picture, or click OK.|12121430.bmp");
+    EXPECT_TRUE(boxes("warn").empty());
+}
+
+TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
+    const std::string noBitmap = "Sorry, no bitmap was acquired.\r\nMaybe the user has cancelled the operation.";
+    chooseDevice(0);
+
+    // Cancel while scanning: the scan stops at its next piece.
+    capture.acquire();
+    capture.startScan();
+    capture.cancel();
+    EXPECT_TRUE(capture.cancelling());
+    finishScan();
+    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
+    EXPECT_TRUE(boxes("error").empty());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_FALSE(capture.visible());
+
+    // A failure in the library: its message, then the same.
+    op.boxes.clear();
+    scanner.result.error = "Document feeder out of documents";
+    capture.acquire();
+    capture.startScan();
+    finishScan();
+    EXPECT_EQ(boxes("error"), std::vector<std::string>{"Document feeder out of documents"});
+    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
+
+    // An empty picture.
+    op.boxes.clear();
+    scanner.result = {};
+    capture.acquire();
+    capture.startScan();
+    finishScan();
+    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_EQ(scanner.scans.size(), 3u);
+
+    // The window going while a scan runs: the scan stops, and its end shows nothing.
+    op.boxes.clear();
+    scanner.result.width = scanner.result.height = 10;
+    scanner.result.pixels.assign(100, 0);
+    capture.acquire();
+    capture.startScan();
+    capture.abandonScan();
+    finishScan();
+    EXPECT_TRUE(op.boxes.empty());
+    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_EQ(scanner.scans.size(), 4u);
+    scanner.result = {};
+
+    // Cancel before scanning closes the window without a scan.
+    capture.acquire();
+    capture.cancel();
+    EXPECT_FALSE(capture.visible());
+    EXPECT_EQ(scanner.scans.size(), 4u);
+}
+
+}  // namespace
+}  // namespace tavolk::convert
