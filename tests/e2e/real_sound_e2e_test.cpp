@@ -67,13 +67,10 @@ TEST(RealSound, CodedFilePlayedIntoTheSinkArrivesWholeInTheInstallFolder) {
 
     // An installation: batch files, decoder and detection templates.
     test::TempDir install;
-    for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
-        fs::copy_file(kStation / f, install / f);
+    test::copyReceivingFiles(kStation, install.path());
     test::StationProcess station(kStation / "tavolk", install.path());
     ASSERT_TRUE(station.started());
-    for (int i = 0; i < 200 && !fs::exists(install / "rx-split"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the capture comes up
+    test::waitUntilListening(install.path());
 
     ASSERT_TRUE(pulse.play(air));
     // The trailer starts the decoder; its log comes last.

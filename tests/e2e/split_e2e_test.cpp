@@ -110,20 +110,17 @@ TEST(SplitEndToEnd, ThreePiecesPlayedIntoASinkAreJoinedByTheRunningStation) {
     }
 
     test::TempDir install;
-    for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
-        fs::copy_file(kStation / f, install / f);
+    test::copyReceivingFiles(kStation, install.path());
     test::StationProcess station(kStation / "tavolk", install.path());
     ASSERT_TRUE(station.started());
-    for (int i = 0; i < 200 && !fs::exists(install / "rx-split"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the capture comes up
+    test::waitUntilListening(install.path());
 
     ASSERT_TRUE(pulse.play(air));
     const fs::path joined = install / "autosave" / "photo.jpg";
     for (int i = 0; i < 300 && !fs::exists(joined); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto log = bytesOf(install / "wkqv.txt");
     ASSERT_TRUE(fs::exists(joined)) << "the pieces were not joined; decoder log:\n"
-                                    << std::string(bytesOf(install / "wkqv.txt").begin(),
-                                                   bytesOf(install / "wkqv.txt").end());
+                                    << std::string(log.begin(), log.end());
     EXPECT_EQ(bytesOf(joined), picture);
     EXPECT_TRUE(fs::is_empty(install / "rx-split"));
     EXPECT_TRUE(station.terminate(SIGTERM, 10));

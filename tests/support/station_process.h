@@ -42,6 +42,21 @@ inline pid_t spawnOffscreen(const std::filesystem::path& executable, std::vector
     return pid;
 }
 
+// What a station folder needs to receive: the decoder's batch files, the
+// decoder and the detection templates, copied from the built station folder.
+inline void copyReceivingFiles(const std::filesystem::path& station, const std::filesystem::path& install) {
+    for (const char* f : {"rxkqv.bat", "rxkqvf.bat", "wav2bin", "ccrefl3c.flt", "ccreft3c.flt", "ccrefa4f.flt"})
+        std::filesystem::copy_file(station / f, install / f);
+}
+
+// Waits for a station just started in `install` to make its working folders,
+// then for its capture to come up.
+inline void waitUntilListening(const std::filesystem::path& install) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(install / "rx-split"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+}
+
 class StationProcess {
 public:
     StationProcess(const std::filesystem::path& executable, const std::filesystem::path& folder)
