@@ -14,6 +14,7 @@
 #include "pulse_session.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "support/tone_blocks.h"
 #include "support/tone_wav.h"
 
 namespace tavolk {
@@ -21,27 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::PulseSession;
-
-// Power of one frequency in a block, relative to the block's total power.
-double toneShare(const Block& b, double hz) {
-    const double w = 2.0 * M_PI * hz / kSampleRate;
-    double s1 = 0, s2 = 0, total = 0;
-    for (std::int16_t x : b) {
-        const double s0 = x + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += double(x) * x;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return total > 0 ? power / (total * kBlockSamples / 2.0) : 0.0;
-}
-
-std::vector<std::int16_t> tone(double hz, double seconds) {
-    std::vector<std::int16_t> v(std::size_t(seconds * kSampleRate));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = std::int16_t(10000.0 * std::sin(2.0 * M_PI * hz * double(i) / kSampleRate));
-    return v;
-}
 
 std::vector<Block> drain(BlockRing& ring) {
     std::vector<Block> blocks;
@@ -54,7 +34,7 @@ std::vector<Block> drain(BlockRing& ring) {
 int blocksOf(const std::vector<Block>& blocks, double hz, double other) {
     int n = 0;
     for (const Block& b : blocks)
-        if (toneShare(b, hz) > 0.8 && toneShare(b, other) < 0.05) ++n;
+        if (test::toneShare(b, hz) > 0.8 && test::toneShare(b, other) < 0.05) ++n;
     return n;
 }
 
@@ -107,8 +87,8 @@ TEST(NamedSoundDevices, TheStationCapturesFromOneSinkAndPlaysIntoTheOtherByName)
     // Capture: 1000 Hz into the chosen sink's other, 1500 Hz into the default.
     drain(station.capture().ring());
     {
-        std::thread chosen([&] { pulse.play(tone(1000.0, 1.5), kOther); });
-        std::thread notChosen([&] { pulse.play(tone(1500.0, 1.5), kSink); });
+        std::thread chosen([&] { pulse.play(test::toneSamples(1000.0, 1.5, 10000.0), kOther); });
+        std::thread notChosen([&] { pulse.play(test::toneSamples(1500.0, 1.5, 10000.0), kSink); });
         chosen.join();
         notChosen.join();
     }

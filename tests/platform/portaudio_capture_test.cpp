@@ -9,30 +9,10 @@
 #include <thread>
 
 #include "pulse_session.h"
+#include "support/tone_blocks.h"
 
 namespace tavolk {
 namespace {
-
-// Power of one frequency in a block, relative to the block's total power.
-double toneShare(const Block& b, double hz) {
-    const double w = 2.0 * M_PI * hz / kSampleRate;
-    double s1 = 0, s2 = 0, total = 0;
-    for (std::int16_t x : b) {
-        const double s0 = x + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += double(x) * x;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return total > 0 ? power / (total * kBlockSamples / 2.0) : 0.0;
-}
-
-std::vector<std::int16_t> tone(double hz, double seconds, double amplitude) {
-    std::vector<std::int16_t> v(std::size_t(seconds * kSampleRate));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = std::int16_t(amplitude * std::sin(2.0 * M_PI * hz * double(i) / kSampleRate));
-    return v;
-}
 
 TEST(PortAudioCapture, ToneIntoTheNullSinkArrivesAsBlocks) {
     test::PulseSession pulse;
@@ -42,7 +22,7 @@ TEST(PortAudioCapture, ToneIntoTheNullSinkArrivesAsBlocks) {
     PortAudioInput input;
     ASSERT_EQ(input.open(-1, ring), 0) << "the default input (PulseAudio) should open";
     input.start();
-    std::thread player([&] { pulse.play(tone(1000.0, 2.0, 12000.0)); });
+    std::thread player([&] { pulse.play(test::toneSamples(1000.0, 2.0, 12000.0)); });
     player.join();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     input.pause();
@@ -55,7 +35,7 @@ TEST(PortAudioCapture, ToneIntoTheNullSinkArrivesAsBlocks) {
     ASSERT_GE(blocks.size(), 10u);
     int toneBlocks = 0;
     for (const Block& blk : blocks)
-        if (toneShare(blk, 1000.0) > 0.8 && toneShare(blk, 1500.0) < 0.05) ++toneBlocks;
+        if (test::toneShare(blk, 1000.0) > 0.8 && test::toneShare(blk, 1500.0) < 0.05) ++toneBlocks;
     EXPECT_GE(toneBlocks, 5) << "of " << blocks.size() << " blocks";
     EXPECT_EQ(ring.overruns(), 0u);
 }

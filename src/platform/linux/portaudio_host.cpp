@@ -132,6 +132,10 @@ std::vector<NamedSoundDevice> namedDevices(bool capture) {
     return devices;
 }
 
+// PortAudio's device index saying "the device is named in the host API's own
+// stream info" (its header defines it as -2), here ALSA's device string.
+constexpr PaDeviceIndex kDeviceInStreamInfo = -2;
+
 bool findNamed(const std::string& name, bool capture, StreamTarget& target) {
     target.parameters = PaStreamParameters{};
     const std::string prefix = kPulsePrefix;
@@ -142,7 +146,7 @@ bool findNamed(const std::string& name, bool capture, StreamTarget& target) {
         target.alsaDevice = "pulse:DEVICE=\"" + served + "\"";
         PaAlsa_InitializeStreamInfo(&target.alsa);
         target.alsa.deviceString = target.alsaDevice.c_str();
-        target.parameters.device = paUseHostApiSpecificDeviceSpecification;
+        target.parameters.device = kDeviceInStreamInfo;
         target.parameters.hostApiSpecificStreamInfo = &target.alsa;
         const PaDeviceInfo* info = Pa_GetDeviceInfo(plugin);
         target.parameters.suggestedLatency =
