@@ -1,20 +1,16 @@
 #include "setup/com_port_setup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+
+#include "tools/file_ops.h"
 
 namespace tavolk {
 
 namespace {
 constexpr std::initializer_list<Menu> kPttItems = {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr};
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "Dial: 14 074.000 kHz"
 std::string dialText(double hz) {
@@ -34,8 +30,8 @@ std::string RigSelector::modelText(const RigModel& m) {
 }
 
 bool RigSelector::matches(const RigModel& m, const std::string& search) {
-    const std::string text = lower(modelText(m));
-    std::istringstream words(lower(search));
+    const std::string text = lowerCase(modelText(m));
+    std::istringstream words(lowerCase(search));
     std::string word;
     while (words >> word)
         if (text.find(word) == std::string::npos) return false;

@@ -1,13 +1,13 @@
 #include "thumbnails/thumbnail_browser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
 
+#include "tools/file_ops.h"
 #include "tx/transmit_chain.h"
 
 namespace tavolk {
@@ -15,11 +15,6 @@ namespace tavolk {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool isRegular(const fs::path& p) {
     std::error_code ec;
@@ -47,10 +42,10 @@ std::vector<std::string> pictureNames(const fs::path& folder) {
 // The file of `folder` named `name` without regard to case.
 fs::path findNoCase(const fs::path& folder, const std::string& name) {
     if (isRegular(folder / name)) return folder / name;
-    const std::string wanted = lower(name);
+    const std::string wanted = lowerCase(name);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == wanted && isRegular(it->path())) return it->path();
+        if (lowerCase(it->path().filename().string()) == wanted && isRegular(it->path())) return it->path();
     return {};
 }
 
@@ -110,7 +105,7 @@ bool ThumbnailBrowser::offers(Item item) const {
 }
 
 bool ThumbnailBrowser::isPictureFile(const std::string& name) {
-    const std::string ext = lower(fs::path(name).extension().string());
+    const std::string ext = lowerCase(fs::path(name).extension().string());
     for (const char* e : {".bmp", ".jpg", ".jp2", ".jpc", ".png", ".pcx", ".gif"})
         if (ext == e) return true;
     return false;
@@ -357,7 +352,8 @@ void ThumbnailBrowser::upDownClick(int position) {
 bool ThumbnailBrowser::isInstallFolder(const fs::path& folder) const {
     std::error_code ec;
     if (fs::equivalent(folder, m_install, ec)) return true;
-    return lower(fs::weakly_canonical(folder, ec).string()) == lower(fs::weakly_canonical(m_install, ec).string());
+    return lowerCase(fs::weakly_canonical(folder, ec).string()) ==
+           lowerCase(fs::weakly_canonical(m_install, ec).string());
 }
 
 void ThumbnailBrowser::chooseFolder(const fs::path& folder) {
@@ -383,7 +379,7 @@ void ThumbnailBrowser::takeAnyFolder(const fs::path& folder, bool resetPage) {
     m_warningShown = false;
     m_files = pictureNames(folder);
     std::stable_sort(m_files.begin(), m_files.end(),
-                     [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+                     [](const std::string& a, const std::string& b) { return lowerCase(a) < lowerCase(b); });
     m_page = resetPage ? 0 : std::clamp(m_page, 0, pageCount() - 1);
     drawPage();
 }

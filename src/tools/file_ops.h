@@ -26,6 +26,7 @@ std::string bareFileName(const std::string& name);
 
 bool equalsNoCase(const std::string& a, const std::string& b);
 std::string upperCase(std::string s);
+std::string lowerCase(std::string s);
 // The extension without its dot, upper-cased ("" when there is none).
 std::string upperExtension(const std::string& name);
 
