@@ -6,7 +6,7 @@ set -euo pipefail
 
 BUILD_PKGS=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
   portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev libhamlib-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
   libsane-dev
@@ -15,6 +15,7 @@ BUILD_PKGS=(
 )
 RUN_PKGS=(
   pulseaudio pulseaudio-utils alsa-utils libasound2-plugins
+  gstreamer1.0-plugins-good
   fonts-liberation
 )
 TEST_PKGS=(

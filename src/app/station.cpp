@@ -88,6 +88,8 @@ Station::Station(Platform platform, fs::path installFolder)
                   m_install),
       m_scannerCapture(m_platform.scanner ? *m_platform.scanner : m_noScanner, m_platform.op, m_linuxSettings,
                        m_converter),
+      m_webcamCapture(m_platform.camera ? *m_platform.camera : m_noCamera, m_platform.op, m_linuxSettings, m_pictures,
+                      m_converter, m_install),
       m_mapMaker({m_controls, m_settings, m_rx.state(), m_platform.op}, m_install),
       m_bbr(
           {m_controls, m_settings, m_flags, m_scratch, m_rx.state(), m_tx.state(), m_received.picture(), m_platform.op},
@@ -121,6 +123,7 @@ void Station::wire() {
     h.refreshSplitFileList = [this] { m_splitStatus.refreshList(); };
     h.updateSplitStatus = [this] { m_splitStatus.update(); };
     h.closeSplitWindow = [this] { m_splitStatus.close(); };
+    h.enableConverterWebcam = [this](bool on) { m_converter.enableOpenWebcam(on); };
 
     // The transmit chain's neighbours.
     TxNeighbours& n = m_tx.neighbours;
@@ -541,7 +544,8 @@ void Station::FormClose() {
     std::error_code ec;
     fs::current_path(m_install, ec);
     m_flags.captureStopped = true;
-    m_tx.shutdown();  // never leave the transmitter keyed
+    m_tx.shutdown();                                         // never leave the transmitter keyed
+    if (m_webcamCapture.visible()) m_webcamCapture.close();  // the camera stops
 
     // Scratch names may have come from the air: only ever a bare name here.
     auto bare = [](const std::string& name) -> std::string {

@@ -14,6 +14,7 @@
 #include "capture/recording_file.h"
 #include "convert/jp2_converter.h"
 #include "convert/scanner_capture.h"
+#include "convert/webcam_capture.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
@@ -22,6 +23,7 @@
 #include "model/settings.h"
 #include "model/station_state.h"
 #include "model/window_model.h"
+#include "platform/camera.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
@@ -67,6 +69,7 @@ struct Platform {
     MachineInfo* machine = nullptr;  // processor clock and memory; unknown without it
     RigControl* rig = nullptr;       // CAT through hamlib; no CAT PTT without it
     Scanner* scanner = nullptr;      // SANE; "Twain is not installed." without it
+    Camera* camera = nullptr;        // V4L2 through Qt Multimedia; "Failed to capture!" without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -147,6 +150,7 @@ public:
     TransmitChain& tx() { return m_tx; }
     convert::Jp2Converter& converter() { return m_converter; }  // TForm2
     convert::ScannerCapture& scannerCapture() { return m_scannerCapture; }
+    convert::WebcamCapture& webcamCapture() { return m_webcamCapture; }
     MapMaker& mapMaker() { return m_mapMaker; }
     BadBlockReport& badBlockReport() { return m_bbr; }
     SplitSender& splitSender() { return m_splitSender; }           // TForm17
@@ -231,6 +235,8 @@ private:
     convert::Jp2Converter m_converter;
     NoScanner m_noScanner;
     convert::ScannerCapture m_scannerCapture;
+    NoCamera m_noCamera;
+    convert::WebcamCapture m_webcamCapture;
     MapMaker m_mapMaker;
     BadBlockReport m_bbr;
     SplitSender m_splitSender;

@@ -238,6 +238,12 @@ void Jp2Converter::enableTwainAcquire(bool on) {
     changed();
 }
 
+void Jp2Converter::enableOpenWebcam(bool on) {
+    if (m_menus.openWebcam == on) return;
+    m_menus.openWebcam = on;
+    changed();
+}
+
 void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
     show();
     load(PictureSource::Capture, [&]() -> std::optional<PictureReader> {

@@ -182,6 +182,7 @@ public:
         bool autoRename = false;       // "Auto rename pasted pictures"
         int resizeLimit = -1;          // the checked "Resize to ..." item, 0..3; -1 none
         bool twainAcquire = false;     // "TWAIN Acquire": a scanner was chosen since the start
+        bool openWebcam = true;        // "Open WebCam": off while recording
     };
     // The window's texts.
     struct Labels {
@@ -286,6 +287,7 @@ public:
     const Menus& menus() const { return m_menus; }
     // "TWAIN Acquire" follows the scanner chosen with "Select TWAIN source".
     void enableTwainAcquire(bool on);
+    void enableOpenWebcam(bool on);
     const Labels& labels() const { return m_labels; }
     double viewZoom() const { return m_zoom; }
     Size displayedSize() const;  // both views at the view zoom

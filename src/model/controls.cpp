@@ -125,7 +125,7 @@ Controls::Controls() {
         {Menu::CaptureRange50Hz, "-50 to +50 Hz", false},
         {Menu::CaptureRange100Hz, "-100 to +100 Hz", false},
         {Menu::CaptureRange150Hz, "-150 to +150 Hz", true},
-        {Menu::OpenWebcam, "Open WebCam", false},
+        {Menu::OpenWebcam, "Open WebCam", true},
         {Menu::ReplayReceived, "Replay (and recodify) last received file", false},
         {Menu::SaveReceived, "Save received file", false},
         {Menu::DecodingLog, "Decoding log", false},

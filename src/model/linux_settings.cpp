@@ -96,6 +96,8 @@ LinuxSettingsRead parseLinuxSettings(const std::string& text) {
                 problem("rig_speed is a speed in baud");
         } else if (key == "scanner_device") {
             s.scannerDevice = value;
+        } else if (key == "camera_device") {
+            s.cameraDevice = value;
         } else {
             s.others[key] = value;
         }
@@ -115,6 +117,7 @@ std::string formatLinuxSettings(const LinuxSettings& s) {
     line("rig_port", s.rigPort);
     line("rig_speed", std::to_string(s.rigSpeed));
     line("scanner_device", s.scannerDevice);
+    line("camera_device", s.cameraDevice);
     for (const auto& [key, value] : s.others)
         if (!key.empty() && plainKey(key) && key.find('=') == std::string::npos && key[0] != '#') line(key, value);
     return text;

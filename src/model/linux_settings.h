@@ -28,6 +28,8 @@ struct LinuxSettings {
 
     // The scanner last chosen with "Select TWAIN source", by its SANE name.
     std::string scannerDevice;
+    // The camera last chosen with "Video &Source", by its device id.
+    std::string cameraDevice;
 
     // Keys of a newer version, kept as they were read.
     std::map<std::string, std::string> others;

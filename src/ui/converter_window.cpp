@@ -189,8 +189,8 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     addItem(file, "Open  ", &Jp2Converter::openFile);
     m_saveAs = addItem(file, "Save as...  ", &Jp2Converter::saveAsClick);
     file->addSeparator();
-    // The scanner items: the main window gives them their operations (and
-    // its own twins). The camera item stays off until the camera comes.
+    // The scanner and camera items: the main window gives them their
+    // operations (and the scanner items their twins).
     m_selectTwain = file->addAction(QStringLiteral("Select TWAIN source"));
     m_twainAcquire = file->addAction(QStringLiteral("TWAIN Acquire"));
     file->setToolTipsVisible(true);
@@ -200,6 +200,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     m_twainAcquire->setEnabled(false);
     file->addSeparator();
     m_openWebcam = file->addAction(QStringLiteral("Open WebCam"));
+    m_openWebcam->setToolTip(QStringLiteral("Take a picture from a camera (V4L2)"));
 
     QMenu* edit = m_bar->addMenu(QStringLiteral("Edit  "));
     connect(edit, &QMenu::aboutToShow, this, [this] { m_c.editMenuOpen(); });
@@ -364,7 +365,7 @@ void ConverterWindow::draw() {
     m_autoRename->setChecked(m.autoRename);
     for (int i = 0; i < 4; ++i) m_resize[i]->setChecked(m.resizeLimit == i);
     m_twainAcquire->setEnabled(m.twainAcquire);
-    m_openWebcam->setEnabled(false);
+    m_openWebcam->setEnabled(m.openWebcam);
 
     const Jp2Converter::Labels& l = m_c.labels();
     {

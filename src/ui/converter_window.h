@@ -32,9 +32,10 @@ public:
     ConverterWindow(convert::Jp2Converter& converter, QWidget* parent);
     ~ConverterWindow() override;
 
-    // The scanner items, which the main window's twins forward to.
+    // The scanner items, which the main window's twins forward to, and the camera's.
     QAction* selectTwainSource() const { return m_selectTwain; }
     QAction* twainAcquire() const { return m_twainAcquire; }
+    QAction* openWebcam() const { return m_openWebcam; }
     // The worker the slow steps run on (tests wait for it to be idle).
     BackgroundQueue& background() const { return *m_background; }
     // The picture area, whose corner is the model's `origin`.

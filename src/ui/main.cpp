@@ -22,6 +22,7 @@
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
 #include "platform/linux/sane_scanner.h"
+#include "ui/qt_camera.h"
 #include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
 #include "ui/application.h"
@@ -133,8 +134,9 @@ int main(int argc, char** argv) {
     tavolk::LinuxMachineInfo machine;
     tavolk::HamlibRig rig;
     tavolk::SaneScanner scanner;
+    tavolk::QtCamera camera;
     tavolk::Station station(
-        {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner},
+        {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner, &camera},
         std::filesystem::current_path());
     station.FormCreate();
     if (terminating) {

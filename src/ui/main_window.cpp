@@ -22,6 +22,7 @@
 #include "ui/qt_colour.h"
 #include "ui/qt_operator.h"
 #include "ui/tx_picture_widget.h"
+#include "ui/webcam_window.h"
 
 namespace tavolk {
 
@@ -228,8 +229,6 @@ QAction* MainWindow::makeAction(Menu id, QMenu* menu, std::function<void()> run,
             run();
             sync();
         });
-    else
-        m_withoutWindow.insert(id);  // stays disabled until its window is built
     m_actions[id] = a;
     return a;
 }
@@ -251,8 +250,7 @@ QMenu* MainWindow::menuNamed(const QString& title) {
 }
 
 void MainWindow::buildMenus() {
-    // The menu bar, in its order. An item whose window is not built yet is
-    // made without an operation: it shows, disabled.
+    // The menu bar, in its order.
     Station& s = m_station;
     TransmitChain& tx = s.tx();
     ReceiveChain& rxChain = s.rx();
@@ -270,7 +268,7 @@ void MainWindow::buildMenus() {
     makeCommand(Menu::LoadAnyFile, file, [&tx] { tx.loadAnyFile(); });
     makeCommand(Menu::LoadImageWithPreview, file, [&tx] { tx.loadPictureWithPreview(); });
     makeCommand(Menu::LoadImageJp2, file, [&tx] { tx.loadPictureIntoConverter(); });
-    makeCommand(Menu::OpenWebcam, file, nullptr);  // the webcam window
+    makeCommand(Menu::OpenWebcam, file, [this] { m_webcam->openCamera(); });
     QAction* editText = file->addAction(QStringLiteral("Edit text for TX"));
     connect(editText, &QAction::triggered, this, [this, &s] { run([&s] { s.textEditor().open(); }); });
     file->addSeparator();
@@ -638,7 +636,7 @@ void MainWindow::drawAll() {
     for (auto& [id, a] : m_actions) {
         const MenuState& s = c.menu(id);
         if (!a->menu()) a->setText(q(s.caption));
-        a->setEnabled(s.enabled && !m_withoutWindow.count(id));
+        a->setEnabled(s.enabled);
         if (a->isCheckable()) a->setChecked(s.checked);
         a->setVisible(s.visible);
     }

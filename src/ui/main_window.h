@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "app/station.h"
@@ -24,6 +23,7 @@ namespace tavolk {
 
 class DisplayView;
 class ModelWindow;
+class WebcamWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -68,12 +68,12 @@ private:
     std::map<Button, QToolButton*> m_buttons;
     std::map<Label, QLabel*> m_labels;
     std::map<Menu, QAction*> m_actions;
-    std::set<Menu> m_withoutWindow;  // items of windows still to be built
     // The sound devices by name, in the order of the setup's lists.
     std::vector<QAction*> m_namedInputs;
     std::vector<QAction*> m_namedOutputs;
     std::map<ProgressBar, QProgressBar*> m_progress;
     std::map<Panel, QWidget*> m_panels;
+    WebcamWindow* m_webcam = nullptr;  // "Open WebCam" of the menu and of the converter
     std::map<Panel, DisplayView*> m_displays;
     DisplayView* m_levelBar = nullptr;
     QLabel* m_lamps[3] = {};

@@ -1,6 +1,6 @@
 // The main window's share of the JPEG 2000 converter: its window, the text
-// overlay and image adjust windows, the scanner's window, and the scanner items forwarded to the
-// converter's. The other ways in ("Load image with Jp2 converter", "Jp2
+// overlay and image adjust windows, the scanner's and the camera's windows,
+// and the scanner items forwarded to the converter's. The other ways in ("Load image with Jp2 converter", "Jp2
 // picture format converter", the "Jp2" item of the bar, the two "Open with
 // Jp2conv.") are made with their menus.
 #include <QAction>
@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/scanner_window.h"
 #include "ui/text_overlay_dialog.h"
+#include "ui/webcam_window.h"
 
 namespace tavolk {
 
@@ -33,6 +34,14 @@ void MainWindow::buildConverter() {
     });
     connect(converter->twainAcquire(), &QAction::triggered, this, [this, &scanner] {
         scanner.acquire();
+        sync();
+    });
+
+    // The camera: its window, opened from the converter's "Open WebCam" and from ours.
+    m_webcam = new WebcamWindow(s.webcamCapture(), this);
+    addWindow(m_webcam);
+    connect(converter->openWebcam(), &QAction::triggered, this, [this] {
+        m_webcam->openCamera();
         sync();
     });
 

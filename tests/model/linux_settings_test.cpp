@@ -23,6 +23,7 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
                              "no equals sign\n"  // skipped
                              "=value\n"          // skipped: no key
                              "scanner_device=genesys:libusb:001:004\n"
+                             "camera_device=/dev/video2\n"
                              "future_key=kept as is\n"
                              "\n";
     const LinuxSettingsRead read = parseLinuxSettings(text);
@@ -34,6 +35,7 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
     EXPECT_EQ(s.rigPort, "localhost:4532");
     EXPECT_EQ(s.rigSpeed, 0);
     EXPECT_EQ(s.scannerDevice, "genesys:libusb:001:004");
+    EXPECT_EQ(s.cameraDevice, "/dev/video2");
     EXPECT_EQ(s.others.at("future_key"), "kept as is");
     EXPECT_EQ(s.others.count("scanner_device"), 0u);
     ASSERT_EQ(read.problems.size(), 4u);
@@ -54,6 +56,7 @@ TEST(LinuxSettings, WritesAndReadsBackWithoutLosingAnything) {
     s.rigPort = "/dev/ttyUSB0";
     s.rigSpeed = 19200;
     s.scannerDevice = "test:1";
+    s.cameraDevice = "/dev/video1";
     s.others["newer"] = "x";
     ASSERT_TRUE(writeLinuxSettingsFile(file, s));
     EXPECT_FALSE(std::filesystem::exists(dir / "tavolk-linux.cfg.new"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/launcher.h"
@@ -109,6 +110,56 @@ public:
     ScanResult result;  // what every scan gives
     std::vector<std::string> asked;
     std::vector<std::pair<std::string, ScanSettings>> scans;
+};
+
+// Cameras the test lists; the connected one delivers `picture` (one frame
+// per grab, each a little different) unless `dark` (no frame comes).
+class FakeCamera : public Camera {
+public:
+    std::vector<CameraDevice> devices() override { return found; }
+    bool connect(const std::string& id) override {
+        connects.push_back(id);
+        m_connected.reset();
+        for (const CameraDevice& d : found)
+            if (id.empty() || d.id == id) {
+                m_connected = d;
+                m_format = offered.empty() ? std::nullopt : std::optional<CameraFormat>(offered[0]);
+                return true;
+            }
+        return false;
+    }
+    void disconnect() override { m_connected.reset(); }
+    std::optional<CameraDevice> connected() const override { return m_connected; }
+    std::vector<CameraFormat> formats() override { return m_connected ? offered : std::vector<CameraFormat>{}; }
+    std::optional<CameraFormat> format() override { return m_connected ? m_format : std::nullopt; }
+    bool setFormat(const CameraFormat& f) override {
+        if (!m_connected) return false;
+        m_format = f;
+        return true;
+    }
+    std::optional<CameraFrame> frame() override {
+        if (!m_connected || dark || !m_format) return std::nullopt;
+        CameraFrame f{m_format->width, m_format->height, {}};
+        f.pixels.resize(std::size_t(f.width) * std::size_t(f.height));
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                f.pixels[std::size_t(y) * f.width + x] =
+                    std::uint32_t((x * 255 / f.width) << 16 | (y * 255 / f.height) << 8 | (grabs & 0xFF));
+        return f;
+    }
+    std::optional<CameraFrame> grab() override {
+        ++grabs;
+        return frame();
+    }
+    std::vector<CameraDevice> found;
+    std::vector<CameraFormat> offered;
+    bool dark = false;
+    int grabs = 0;
+    std::vector<std::string> connects;
+
+private:
+    std::optional<CameraDevice> m_connected;
+    std::optional<CameraFormat> m_format;
 };
 
 // A clock that moves only when the test says so.

@@ -23,13 +23,14 @@ struct UiRig {
     FakeClipboard clipboard;
     FakeRig rig;
     FakeScanner fakeScanner;  // installed, without devices, unless a test sets it
+    FakeCamera camera;        // no camera unless a test lists one
     Station station;
     std::unique_ptr<MainWindow> window;
     // `before` sets the fakes and the station folder up before the start.
     // `scanner`: a real one in place of the fake.
     explicit UiRig(const std::function<void(UiRig&)>& before = {}, Scanner* scanner = nullptr)
         : station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, nullptr, nullptr, nullptr, &rig,
-                           scanner ? scanner : &fakeScanner},
+                           scanner ? scanner : &fakeScanner, &camera},
                   dir.path()} {
         if (before) before(*this);
         station.FormCreate();
