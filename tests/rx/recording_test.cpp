@@ -39,6 +39,7 @@ TEST(Recording, ManualRecordingGetsTheHeaderOverItsFirstBytes) {
     EXPECT_FALSE(c.menu(Menu::SaveLastRecorded).enabled);
     EXPECT_FALSE(c.menu(Menu::Thumbnails).enabled);
     EXPECT_FALSE(c.menu(Menu::OpenWebcam).enabled);
+    EXPECT_FALSE(s.converter().menus().openWebcam);  // the converter's too
 
     const int n = 37;
     f.feed(n, 1000);
@@ -49,6 +50,8 @@ TEST(Recording, ManualRecordingGetsTheHeaderOverItsFirstBytes) {
     EXPECT_EQ(c.label(Label::RecordCaption).text, " Recorded:");
     EXPECT_TRUE(c.menu(Menu::SaveLastRecorded).enabled);
     EXPECT_TRUE(c.menu(Menu::ReplayLastRecorded).enabled);
+    EXPECT_TRUE(c.menu(Menu::OpenWebcam).enabled);
+    EXPECT_TRUE(s.converter().menus().openWebcam);
     for (Button b : {Button::Tuning, Button::Call, Button::Tone1750}) EXPECT_TRUE(c.button(b).enabled);
     EXPECT_FALSE(c.button(Button::Transmit).enabled);  // nothing coded
     EXPECT_TRUE(c.button(Button::Bbr).enabled);        // "Open MapMaker / Bad Block Report" is on by default

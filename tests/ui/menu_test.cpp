@@ -88,7 +88,7 @@ private slots:
             "File > Load image with Jp2 converter",
             "File > Select TWAIN source",   // the converter's
             "File > TWAIN Acquire  (off)",  // until a scanner is chosen
-            "File > Open WebCam  (off)",
+            "File > Open WebCam",
             "File > Edit text for TX",
             "File > Quick load precoded image file with preview",
             "File > Quick load any precoded file. No preview !",
@@ -331,20 +331,6 @@ private slots:
         QCOMPARE(r.station.tx().state().txFile, (r.dir / "tavtemp" / "note.txt").string());
         QVERIFY(std::filesystem::exists(r.dir / "tavtemp" / "note.txt"));
         QVERIFY(r.station.flags().codingInProgress);
-    }
-
-    // Items of windows still to be built stay off whatever the station enables.
-    void itemsWithoutWindowStayOff() {
-        test::UiRig r;
-        Controls& c = r.station.controls();
-        c.menu(Menu::OpenWebcam).enabled = true;
-        r.window->sync();
-        for (const char* text : {"Open WebCam"}) {
-            QAction* found = nullptr;
-            for (QAction* a : r.window->findChildren<QAction*>())
-                if (a->text() == QString::fromLatin1(text)) found = a;
-            QVERIFY2(found && !found->isEnabled(), text);
-        }
     }
 };
 
