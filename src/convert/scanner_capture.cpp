@@ -7,6 +7,35 @@
 
 namespace tavolk::convert {
 
+namespace {
+
+std::string millimetres(double width, double height) {
+    return std::to_string(int(std::lround(width))) + " x " + std::to_string(int(std::lround(height))) + " mm";
+}
+
+// What a scanner can offer beyond its own setting: the whole glass, then the
+// paper and photo sizes that fit on it.
+std::vector<ScannerCapture::Area> areasFor(const ScannerOptions& o) {
+    std::vector<ScannerCapture::Area> out;
+    out.push_back({"As the scanner is set" + (o.areaWidthMm > 0 && o.areaHeightMm > 0
+                                                  ? " (" + millimetres(o.areaWidthMm, o.areaHeightMm) + ")"
+                                                  : std::string()),
+                   0, 0});
+    if (o.maxWidthMm <= 0 || o.maxHeightMm <= 0) return out;
+    out.push_back({"Whole glass (" + millimetres(o.maxWidthMm, o.maxHeightMm) + ")", o.maxWidthMm, o.maxHeightMm});
+    const ScannerCapture::Area sizes[] = {{"A4", 210, 297}, {"Letter", 215.9, 279.4},    {"A5", 148, 210},
+                                          {"A6", 105, 148}, {"Photo 10 x 15", 102, 152}, {"Photo 9 x 13", 89, 127}};
+    constexpr double kSlack = 0.5;  // a glass a hair short of A4 still takes A4
+    for (const auto& a : sizes)
+        if (a.widthMm <= o.maxWidthMm + kSlack && a.heightMm <= o.maxHeightMm + kSlack &&
+            (a.widthMm < o.maxWidthMm - kSlack || a.heightMm < o.maxHeightMm - kSlack))
+            out.push_back({a.text + " (" + millimetres(a.widthMm, a.heightMm) + ")", std::min(a.widthMm, o.maxWidthMm),
+                           std::min(a.heightMm, o.maxHeightMm)});
+    return out;
+}
+
+}  // namespace
+
 std::string scannerDeviceText(const ScannerDevice& d) {
     std::string text = d.vendor;
     if (!d.model.empty()) text += (text.empty() ? "" : " ") + d.model;
@@ -69,6 +98,8 @@ void ScannerCapture::acquire() {
     if (!r.empty() && std::find(r.begin(), r.end(), m_chosen.resolution) == r.end())
         m_chosen.resolution =
             *std::min_element(r.begin(), r.end(), [](int a, int b) { return std::abs(a - 150) < std::abs(b - 150); });
+    m_areas = areasFor(m_offered);
+    m_area = 0;
     m_percent = 0;
     m_cancelling = false;
     retitle(std::string(kCaption) + "  -  " + deviceText());
@@ -89,6 +120,14 @@ void ScannerCapture::setMode(const std::string& mode) {
     const auto& m = m_offered.modes;
     if (std::find(m.begin(), m.end(), mode) == m.end()) return;
     m_chosen.mode = mode;
+    changed();
+}
+
+void ScannerCapture::setArea(std::size_t index) {
+    if (m_stage == Stage::Scanning || index >= m_areas.size()) return;
+    m_area = index;
+    m_chosen.areaWidthMm = m_areas[index].widthMm;
+    m_chosen.areaHeightMm = m_areas[index].heightMm;
     changed();
 }
 

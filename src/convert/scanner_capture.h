@@ -38,6 +38,13 @@ public:
     static constexpr const char* kSelectText = "Scanners found through SANE:";
 
     enum class Stage { Setup, Scanning };
+    // A part of the glass to scan, from its top left corner; 0 x 0 leaves the
+    // area the scanner is set to.
+    struct Area {
+        std::string text;
+        double widthMm = 0;
+        double heightMm = 0;
+    };
 
     ScannerCapture(Scanner& scanner, Operator& op, LinuxSettings& linux, Jp2Converter& converter);
 
@@ -47,8 +54,9 @@ public:
     void acquire();       // "TWAIN Acquire": the options of the chosen device
     void setResolution(int dpi);
     void setMode(const std::string& mode);
-    void startScan();  // the window's "Scan"
-    void cancel();     // the window's "Cancel", or its close: stops a scan under way
+    void setArea(std::size_t index);  // one of areas()
+    void startScan();                 // the window's "Scan"
+    void cancel();                    // the window's "Cancel", or its close: stops a scan under way
     // The window goes (the station closes): a scan under way stops at its next
     // piece, and nothing more is drawn or shown for it.
     void abandonScan();
@@ -62,6 +70,10 @@ public:
     Stage stage() const { return m_stage; }
     const ScannerOptions& offered() const { return m_offered; }
     const ScanSettings& chosen() const { return m_chosen; }
+    // The areas offered for the device: as it is set, its whole glass, and the
+    // paper and photo sizes that fit on it.
+    const std::vector<Area>& areas() const { return m_areas; }
+    std::size_t chosenArea() const { return m_area; }
     int progressPercent() const { return m_percent; }
     bool cancelling() const { return m_cancelling; }
 
@@ -79,6 +91,8 @@ private:
     std::optional<ScannerDevice> m_device;  // chosen since the start
     ScannerOptions m_offered;
     ScanSettings m_chosen;
+    std::vector<Area> m_areas;
+    std::size_t m_area = 0;
     Stage m_stage = Stage::Setup;
     std::shared_ptr<Shared> m_shared;
     int m_percent = 0;

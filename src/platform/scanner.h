@@ -25,15 +25,21 @@ struct ScannerOptions {
     int resolution = 0;              // the device's current value; 0 unknown
     std::vector<std::string> modes;  // "Color", "Gray", "Lineart", as the device names them
     std::string mode;                // the device's current mode
-    // The scan area in millimetres, when the device has one (0 otherwise).
+    // The scan area in millimetres as the device is set, and the largest it
+    // scans, when the device has one in millimetres (0 otherwise).
     double areaWidthMm = 0;
     double areaHeightMm = 0;
+    double maxWidthMm = 0;
+    double maxHeightMm = 0;
 };
 
 // The settings of one scan; 0 or empty leaves the device's own.
 struct ScanSettings {
     int resolution = 0;
     std::string mode;
+    // From the top left corner of the glass, in millimetres.
+    double areaWidthMm = 0;
+    double areaHeightMm = 0;
 };
 
 struct ScanResult {

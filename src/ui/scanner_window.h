@@ -1,6 +1,6 @@
 #pragma once
 // The scanner's window under "TWAIN Acquire": the chosen device, its
-// resolution and mode, Scan, a progress bar while the scan runs on the
+// resolution, mode and area, Scan, a progress bar while the scan runs on the
 // window's worker thread, and Cancel. Drawn from convert::ScannerCapture.
 #include "ui/model_window.h"
 
@@ -33,6 +33,7 @@ private:
     QLabel* m_device = nullptr;
     QComboBox* m_resolution = nullptr;
     QComboBox* m_mode = nullptr;
+    QComboBox* m_area = nullptr;
     QPushButton* m_scan = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;

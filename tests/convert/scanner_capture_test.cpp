@@ -157,6 +157,39 @@ TEST_F(ScannerCaptureTest, AcquireScansWithTheChosenOptionsIntoTheConverter) {
     EXPECT_TRUE(boxes("warn").empty());
 }
 
+TEST_F(ScannerCaptureTest, TheAreaIsAsTheScannerIsSetOrAPartOfTheGlassThatFits) {
+    chooseDevice(1);
+    // A device without an area in millimetres offers only its own setting.
+    capture.acquire();
+    ASSERT_EQ(capture.areas().size(), 1u);
+    EXPECT_EQ(capture.areas()[0].text, "As the scanner is set");
+    capture.setArea(1);  // not offered
+    EXPECT_EQ(capture.chosenArea(), 0u);
+    capture.cancel();
+
+    // An A4 glass a hair wider than A4: A4 itself, and what fits.
+    scanner.offered.areaWidthMm = 100;
+    scanner.offered.areaHeightMm = 150;
+    scanner.offered.maxWidthMm = 215.9;
+    scanner.offered.maxHeightMm = 297.2;
+    capture.acquire();
+    std::vector<std::string> texts;
+    for (const auto& a : capture.areas()) texts.push_back(a.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"As the scanner is set (100 x 150 mm)", "Whole glass (216 x 297 mm)",
+                                               "A4 (210 x 297 mm)", "Letter (216 x 279 mm)", "A5 (148 x 210 mm)",
+                                               "A6 (105 x 148 mm)", "Photo 10 x 15 (102 x 152 mm)",
+                                               "Photo 9 x 13 (89 x 127 mm)"}));
+    EXPECT_EQ(capture.chosenArea(), 0u);  // the scanner's own, until one is chosen
+    capture.setArea(5);
+    scanner.result = {10, 10, std::vector<std::uint32_t>(100, 0), false, {}};
+    op.typed.push_back("a6");
+    capture.startScan();
+    finishScan();
+    ASSERT_EQ(scanner.scans.size(), 1u);
+    EXPECT_DOUBLE_EQ(scanner.scans[0].second.areaWidthMm, 105);
+    EXPECT_DOUBLE_EQ(scanner.scans[0].second.areaHeightMm, 148);
+}
+
 TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     const std::string noBitmap = "Sorry, no bitmap was acquired.\r\nMaybe the user has cancelled the operation.";
     chooseDevice(0);

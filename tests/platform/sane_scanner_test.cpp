@@ -78,23 +78,33 @@ TEST_F(SaneTestDevice, ListsTheDeviceOffersItsOptionsAndScansInColourAndGrey) {
     EXPECT_NE(std::find(offered.resolutions.begin(), offered.resolutions.end(), 100), offered.resolutions.end());
     EXPECT_DOUBLE_EQ(offered.areaWidthMm, kAreaWidthMm);
     EXPECT_DOUBLE_EQ(offered.areaHeightMm, kAreaHeightMm);
+    // The glass is larger than the area the device is set to.
+    EXPECT_GT(offered.maxWidthMm, kAreaWidthMm);
+    EXPECT_GT(offered.maxHeightMm, kAreaHeightMm);
 
     struct Case {
         const char* mode;
         int dpi;
         bool grey;
+        double widthMm = kAreaWidthMm;  // asked for; the device's own area when 0
+        double heightMm = kAreaHeightMm;
+        bool setArea = false;
     };
-    for (const Case c : {Case{"Color", 100, false}, Case{"Gray", 75, true}}) {
-        SCOPED_TRACE(c.mode);
+    for (const Case c : {Case{"Color", 100, false}, Case{"Gray", 75, true}, Case{"Gray", 75, true, 60, 45, true},
+                         // back to the area the other tests expect (the device keeps what is set)
+                         Case{"Color", 50, false, kAreaWidthMm, kAreaHeightMm, true}}) {
+        SCOPED_TRACE(std::string(c.mode) + (c.setArea ? " with an area" : ""));
         std::vector<double> shares;
-        const ScanResult r = scanner.scan("test:0", {c.dpi, c.mode}, [&](double share) {
+        ScanSettings settings{c.dpi, c.mode};
+        if (c.setArea) settings.areaWidthMm = c.widthMm, settings.areaHeightMm = c.heightMm;
+        const ScanResult r = scanner.scan("test:0", settings, [&](double share) {
             shares.push_back(share);
             return true;
         });
         ASSERT_TRUE(r.error.empty()) << r.error;
         EXPECT_FALSE(r.cancelled);
-        EXPECT_NEAR(r.width, pixelsFor(kAreaWidthMm, c.dpi), 1);
-        EXPECT_NEAR(r.height, pixelsFor(kAreaHeightMm, c.dpi), 1);
+        EXPECT_NEAR(r.width, pixelsFor(c.widthMm, c.dpi), 1);
+        EXPECT_NEAR(r.height, pixelsFor(c.heightMm, c.dpi), 1);
         ASSERT_EQ(r.pixels.size(), std::size_t(r.width) * std::size_t(r.height));
         ASSERT_FALSE(shares.empty());
         EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));

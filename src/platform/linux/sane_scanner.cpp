@@ -55,6 +55,23 @@ std::optional<double> numberOption(SANE_Handle h, const char* name) {
     return numberOf(d, w);
 }
 
+// An option in millimetres and the largest value it takes; none in another unit.
+std::optional<double> maxMillimetres(SANE_Handle h, const char* name) {
+    const int i = findOption(h, name);
+    if (i < 0) return std::nullopt;
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+    if (d->unit != SANE_UNIT_MM || d->size != sizeof(SANE_Word)) return std::nullopt;
+    if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range)
+        return numberOf(d, d->constraint.range->max);
+    if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+        const SANE_Int n = std::clamp<SANE_Int>(d->constraint.word_list[0], 0, 256);
+        std::optional<double> most;
+        for (SANE_Int k = 1; k <= n; ++k) most = std::max(most.value_or(0.0), numberOf(d, d->constraint.word_list[k]));
+        return most;
+    }
+    return std::nullopt;
+}
+
 std::vector<int> resolutionsOf(const SANE_Option_Descriptor* d) {
     std::vector<int> out;
     if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
@@ -175,6 +192,11 @@ ScannerOptions SaneScanner::options(const std::string& device) {
         o.areaWidthMm = std::max(0.0, *brx - *tlx);
         o.areaHeightMm = std::max(0.0, *bry - *tly);
     }
+    const auto maxX = maxMillimetres(h.h, SANE_NAME_SCAN_BR_X), maxY = maxMillimetres(h.h, SANE_NAME_SCAN_BR_Y);
+    if (maxX && maxY && *maxX > 0 && *maxY > 0 && *maxX < 10000 && *maxY < 10000) {
+        o.maxWidthMm = *maxX;
+        o.maxHeightMm = *maxY;
+    }
     return o;
 }
 
@@ -193,6 +215,14 @@ ScanResult SaneScanner::scan(const std::string& device, const ScanSettings& sett
     }
     if (!settings.mode.empty()) setString(h.h, SANE_NAME_SCAN_MODE, settings.mode);
     if (settings.resolution > 0) setNumber(h.h, SANE_NAME_SCAN_RESOLUTION, settings.resolution);
+    if (settings.areaWidthMm > 0 && settings.areaHeightMm > 0 && maxMillimetres(h.h, SANE_NAME_SCAN_BR_X) &&
+        maxMillimetres(h.h, SANE_NAME_SCAN_BR_Y)) {
+        // The device keeps each corner inside its glass.
+        setNumber(h.h, SANE_NAME_SCAN_TL_X, 0);
+        setNumber(h.h, SANE_NAME_SCAN_TL_Y, 0);
+        setNumber(h.h, SANE_NAME_SCAN_BR_X, settings.areaWidthMm);
+        setNumber(h.h, SANE_NAME_SCAN_BR_Y, settings.areaHeightMm);
+    }
 
     // Frames: one for grey or RGB, three (red, green, blue) on a three-pass scanner.
     std::vector<std::uint8_t> rgb;  // 3 bytes a pixel
