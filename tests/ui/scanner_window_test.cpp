@@ -64,9 +64,12 @@ private slots:
         auto* window = r.window->findChild<ScannerWindow*>();
         QVERIFY(window && window->isVisible());
         auto combos = window->findChildren<QComboBox*>();
-        QCOMPARE(combos.size(), 2);
+        QCOMPARE(combos.size(), 3);
         QComboBox* resolution = combos[0];
         QComboBox* mode = combos[1];
+        QComboBox* area = combos[2];
+        QCOMPARE(area->currentText(), QStringLiteral("As the scanner is set (80 x 100 mm)"));
+        QVERIFY(area->findText(QStringLiteral("A6 (105 x 148 mm)")) > 0);  // the test device's glass is larger
         QCOMPARE(mode->currentText(), QStringLiteral("Color"));
         const int at = resolution->findData(100);
         QVERIFY(at >= 0);
