@@ -53,16 +53,41 @@ void ScannerCapture::setAcquire(std::optional<ScannerDevice> device) {
     m_converter.enableTwainAcquire(m_device.has_value());
 }
 
-void ScannerCapture::selectSource() {
-    if (m_stage == Stage::Scanning) return;  // the scanner is busy
-    if (!m_scanner.available()) {
-        setAcquire(std::nullopt);
-        m_op.warn(kNotInstalled);
-        changed();
+void ScannerCapture::runAside(std::function<void()> work, std::function<void()> done) {
+    if (hooks.runAside) {
+        hooks.runAside(std::move(work), std::move(done));
         return;
     }
-    const std::vector<ScannerDevice> found = m_scanner.devices();
-    if (found.empty()) {
+    work();
+    done();
+}
+
+void ScannerCapture::selectSource() {
+    if (m_stage != Stage::Setup) return;  // the scanner is busy
+    // A network scanner can take seconds to answer: the station keeps receiving.
+    m_stage = Stage::Asking;
+    m_shared = std::make_shared<Shared>();
+    changed();
+    struct Found {
+        bool available = false;
+        std::vector<ScannerDevice> devices;
+    };
+    auto found = std::make_shared<Found>();
+    runAside(
+        [found, &scanner = m_scanner] {
+            found->available = scanner.available();
+            if (found->available) found->devices = scanner.devices();
+        },
+        [this, found, shared = m_shared] {
+            if (shared != m_shared) return;  // the station no longer waits for it
+            m_stage = Stage::Setup;
+            m_shared.reset();
+            offerSources(found->available, found->devices);
+        });
+}
+
+void ScannerCapture::offerSources(bool available, const std::vector<ScannerDevice>& found) {
+    if (!available || found.empty()) {
         setAcquire(std::nullopt);
         m_op.warn(kNotInstalled);
         changed();
@@ -85,8 +110,22 @@ void ScannerCapture::selectSource() {
 }
 
 void ScannerCapture::acquire() {
-    if (!m_device || m_stage == Stage::Scanning) return;
-    m_offered = m_scanner.options(m_device->name);
+    if (!m_device || m_stage != Stage::Setup) return;
+    m_stage = Stage::Asking;
+    m_shared = std::make_shared<Shared>();
+    changed();
+    auto offered = std::make_shared<ScannerOptions>();
+    runAside([offered, &scanner = m_scanner, device = m_device->name] { *offered = scanner.options(device); },
+             [this, offered, shared = m_shared] {
+                 if (shared != m_shared) return;
+                 m_stage = Stage::Setup;
+                 m_shared.reset();
+                 showOptions(std::move(*offered));
+             });
+}
+
+void ScannerCapture::showOptions(ScannerOptions offered) {
+    m_offered = std::move(offered);
     m_chosen = {};
     // Colour where the device offers it: a station picture is rarely grey.
     m_chosen.mode = m_offered.mode;
@@ -108,7 +147,7 @@ void ScannerCapture::acquire() {
 }
 
 void ScannerCapture::setResolution(int dpi) {
-    if (m_stage == Stage::Scanning) return;
+    if (m_stage != Stage::Setup) return;
     const auto& r = m_offered.resolutions;
     if (std::find(r.begin(), r.end(), dpi) == r.end()) return;
     m_chosen.resolution = dpi;
@@ -116,7 +155,7 @@ void ScannerCapture::setResolution(int dpi) {
 }
 
 void ScannerCapture::setMode(const std::string& mode) {
-    if (m_stage == Stage::Scanning) return;
+    if (m_stage != Stage::Setup) return;
     const auto& m = m_offered.modes;
     if (std::find(m.begin(), m.end(), mode) == m.end()) return;
     m_chosen.mode = mode;
@@ -124,7 +163,7 @@ void ScannerCapture::setMode(const std::string& mode) {
 }
 
 void ScannerCapture::setArea(std::size_t index) {
-    if (m_stage == Stage::Scanning || index >= m_areas.size()) return;
+    if (m_stage != Stage::Setup || index >= m_areas.size()) return;
     m_area = index;
     m_chosen.areaWidthMm = m_areas[index].widthMm;
     m_chosen.areaHeightMm = m_areas[index].heightMm;
@@ -132,7 +171,7 @@ void ScannerCapture::setArea(std::size_t index) {
 }
 
 void ScannerCapture::startScan() {
-    if (!m_device || m_stage == Stage::Scanning) return;
+    if (!m_device || m_stage != Stage::Setup) return;
     m_stage = Stage::Scanning;
     m_percent = 0;
     m_cancelling = false;
@@ -157,12 +196,7 @@ void ScannerCapture::startScan() {
         if (shared != m_shared) return;  // a scan the station no longer waits for
         pictureAcquired(outcome->picture, outcome->error);
     };
-    if (hooks.runAside)
-        hooks.runAside(std::move(work), std::move(done));
-    else {
-        work();
-        done();
-    }
+    runAside(std::move(work), std::move(done));
 }
 
 void ScannerCapture::cancel() {

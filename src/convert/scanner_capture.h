@@ -37,7 +37,9 @@ public:
     static constexpr const char* kSelectCaption = "Select TWAIN source";
     static constexpr const char* kSelectText = "Scanners found through SANE:";
 
-    enum class Stage { Setup, Scanning };
+    // Asking the library (listing devices, reading a device's options) and
+    // scanning run away from the main thread; one thing at a time.
+    enum class Stage { Setup, Asking, Scanning };
     // A part of the glass to scan, from its top left corner; 0 x 0 leaves the
     // area the scanner is set to.
     struct Area {
@@ -50,8 +52,8 @@ public:
 
     ScannerCaptureHooks hooks;
 
-    void selectSource();  // "Select TWAIN source"
-    void acquire();       // "TWAIN Acquire": the options of the chosen device
+    void selectSource();  // "Select TWAIN source": the devices are listed aside, then offered
+    void acquire();       // "TWAIN Acquire": the chosen device's options are read aside, then shown
     void setResolution(int dpi);
     void setMode(const std::string& mode);
     void setArea(std::size_t index);  // one of areas()
@@ -83,6 +85,9 @@ private:
         std::atomic<bool> cancel{false};
     };
     void setAcquire(std::optional<ScannerDevice> device);
+    void runAside(std::function<void()> work, std::function<void()> done);
+    void offerSources(bool available, const std::vector<ScannerDevice>& found);
+    void showOptions(ScannerOptions offered);
 
     Scanner& m_scanner;
     Operator& m_op;

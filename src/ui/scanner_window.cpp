@@ -67,6 +67,7 @@ ScannerWindow::~ScannerWindow() {
 
 void ScannerWindow::draw() {
     const bool scanning = m_c.stage() == ScannerCapture::Stage::Scanning;
+    const bool busy = m_c.stage() != ScannerCapture::Stage::Setup;
     m_device->setText(QString::fromStdString(m_c.deviceText()));
     {
         const QSignalBlocker r(m_resolution), m(m_mode), a(m_area);
@@ -80,10 +81,10 @@ void ScannerWindow::draw() {
         for (const auto& area : m_c.areas()) m_area->addItem(QString::fromStdString(area.text));
         m_area->setCurrentIndex(int(m_c.chosenArea()));
     }
-    m_resolution->setEnabled(!scanning && m_resolution->count() > 1);
-    m_mode->setEnabled(!scanning && m_mode->count() > 1);
-    m_area->setEnabled(!scanning && m_area->count() > 1);
-    m_scan->setEnabled(!scanning);
+    m_resolution->setEnabled(!busy && m_resolution->count() > 1);
+    m_mode->setEnabled(!busy && m_mode->count() > 1);
+    m_area->setEnabled(!busy && m_area->count() > 1);
+    m_scan->setEnabled(!busy);
     m_cancel->setEnabled(!m_c.cancelling());
     m_progress->setValue(m_c.progressPercent());
     if (scanning && !m_tick->isActive()) m_tick->start();

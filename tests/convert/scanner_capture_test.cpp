@@ -43,9 +43,18 @@ protected:
         pendingDone();
         pendingWork = pendingDone = nullptr;
     }
+    // Listing the devices and reading a device's options run aside too.
+    void selectSource() {
+        capture.selectSource();
+        if (pendingWork) finishScan();
+    }
+    void acquire() {
+        capture.acquire();
+        if (pendingWork) finishScan();
+    }
     void chooseDevice(std::size_t index) {
         op.choices.push_back(index);
-        capture.selectSource();
+        selectSource();
     }
     std::vector<std::string> boxes(const char* kind) const {
         std::vector<std::string> out;
@@ -81,12 +90,12 @@ TEST_F(ScannerCaptureTest, WithoutLibraryOrDeviceTwainIsNotInstalledAndAcquireSt
         op.boxes.clear();
         scanner.installed = c.installed;
         if (!c.devices) scanner.found.clear();
-        capture.selectSource();
+        selectSource();
         EXPECT_EQ(boxes("warn"), std::vector<std::string>{"Twain is not installed."});
         EXPECT_TRUE(op.lists.empty());  // no list shown
         EXPECT_FALSE(capture.acquireEnabled());
         EXPECT_FALSE(converter.menus().twainAcquire);
-        capture.acquire();  // does nothing
+        acquire();  // does nothing
         EXPECT_FALSE(capture.visible());
         EXPECT_TRUE(scanner.asked.empty());
     }
@@ -96,7 +105,7 @@ TEST_F(ScannerCaptureTest, TheChosenSourceIsRememberedAndEnablesAcquire) {
     // Acquire is off until a source has been chosen in this run, whatever was kept.
     linux.scannerDevice = "genesys:libusb:001:004";
     EXPECT_FALSE(converter.menus().twainAcquire);
-    capture.acquire();
+    acquire();
     EXPECT_FALSE(capture.visible());
 
     chooseDevice(0);
@@ -109,7 +118,7 @@ TEST_F(ScannerCaptureTest, TheChosenSourceIsRememberedAndEnablesAcquire) {
     EXPECT_EQ(capture.deviceText(), "Noname frontend-tester (test:0)");
 
     // Cancelling the list leaves no source: Acquire goes off again.
-    capture.selectSource();
+    selectSource();
     EXPECT_EQ(op.listCurrent[1], 0u);
     EXPECT_FALSE(converter.menus().twainAcquire);
     EXPECT_EQ(linux.scannerDevice, "test:0");
@@ -117,7 +126,7 @@ TEST_F(ScannerCaptureTest, TheChosenSourceIsRememberedAndEnablesAcquire) {
 
 TEST_F(ScannerCaptureTest, AcquireScansWithTheChosenOptionsIntoTheConverter) {
     chooseDevice(1);
-    capture.acquire();
+    acquire();
     EXPECT_TRUE(capture.visible());
     EXPECT_EQ(scanner.asked, std::vector<std::string>{"genesys:libusb:001:004"});
     EXPECT_EQ(capture.chosen().mode, "Color");  // colour where offered
@@ -157,10 +166,41 @@ TEST_F(ScannerCaptureTest, AcquireScansWithTheChosenOptionsIntoTheConverter) {
     EXPECT_TRUE(boxes("warn").empty());
 }
 
+TEST_F(ScannerCaptureTest, TheLibraryIsAskedAwayFromTheMainThreadOneThingAtATime) {
+    // The list comes once the devices are found; meanwhile nothing else starts.
+    op.choices.push_back(1);
+    capture.selectSource();
+    EXPECT_EQ(capture.stage(), ScannerCapture::Stage::Asking);
+    EXPECT_TRUE(op.lists.empty());
+    capture.selectSource();  // busy: no second listing
+    ASSERT_TRUE(pendingWork);
+    finishScan();
+    EXPECT_EQ(op.lists.size(), 1u);
+    EXPECT_EQ(capture.stage(), ScannerCapture::Stage::Setup);
+
+    // The options likewise; the window shows once they are read.
+    capture.acquire();
+    EXPECT_FALSE(capture.visible());
+    EXPECT_TRUE(scanner.asked.empty());
+    capture.startScan();  // busy: no scan
+    finishScan();
+    EXPECT_TRUE(capture.visible());
+    EXPECT_EQ(scanner.asked.size(), 1u);
+    EXPECT_TRUE(scanner.scans.empty());
+
+    // The window went while the library was asked: its answer is dropped.
+    capture.cancel();
+    capture.acquire();
+    capture.abandonScan();
+    finishScan();
+    EXPECT_FALSE(capture.visible());
+    EXPECT_EQ(capture.stage(), ScannerCapture::Stage::Setup);
+}
+
 TEST_F(ScannerCaptureTest, TheAreaIsAsTheScannerIsSetOrAPartOfTheGlassThatFits) {
     chooseDevice(1);
     // A device without an area in millimetres offers only its own setting.
-    capture.acquire();
+    acquire();
     ASSERT_EQ(capture.areas().size(), 1u);
     EXPECT_EQ(capture.areas()[0].text, "As the scanner is set");
     capture.setArea(1);  // not offered
@@ -172,7 +212,7 @@ TEST_F(ScannerCaptureTest, TheAreaIsAsTheScannerIsSetOrAPartOfTheGlassThatFits) 
     scanner.offered.areaHeightMm = 150;
     scanner.offered.maxWidthMm = 215.9;
     scanner.offered.maxHeightMm = 297.2;
-    capture.acquire();
+    acquire();
     std::vector<std::string> texts;
     for (const auto& a : capture.areas()) texts.push_back(a.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"As the scanner is set (100 x 150 mm)", "Whole glass (216 x 297 mm)",
@@ -195,7 +235,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     chooseDevice(0);
 
     // Cancel while scanning: the scan stops at its next piece.
-    capture.acquire();
+    acquire();
     capture.startScan();
     capture.cancel();
     EXPECT_TRUE(capture.cancelling());
@@ -208,7 +248,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     // A failure in the library: its message, then the same.
     op.boxes.clear();
     scanner.result.error = "Document feeder out of documents";
-    capture.acquire();
+    acquire();
     capture.startScan();
     finishScan();
     EXPECT_EQ(boxes("error"), std::vector<std::string>{"Document feeder out of documents"});
@@ -217,7 +257,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     // An empty picture.
     op.boxes.clear();
     scanner.result = {};
-    capture.acquire();
+    acquire();
     capture.startScan();
     finishScan();
     EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
@@ -228,7 +268,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     op.boxes.clear();
     scanner.result.width = scanner.result.height = 10;
     scanner.result.pixels.assign(100, 0);
-    capture.acquire();
+    acquire();
     capture.startScan();
     capture.abandonScan();
     finishScan();
@@ -238,7 +278,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     scanner.result = {};
 
     // Cancel before scanning closes the window without a scan.
-    capture.acquire();
+    acquire();
     capture.cancel();
     EXPECT_FALSE(capture.visible());
     EXPECT_EQ(scanner.scans.size(), 4u);

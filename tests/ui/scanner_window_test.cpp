@@ -55,14 +55,15 @@ private slots:
         for (QAction* a : items(r.window.get(), "TWAIN Acquire")) QVERIFY(!a->isEnabled());
         r.op.choices.push_back(0);
         items(r.window.get(), "Select TWAIN source").back()->trigger();  // the main window's
-        QCOMPARE(r.op.lists.size(), std::size_t(1));
+        QTRY_COMPARE(r.op.lists.size(), std::size_t(1));  // the devices are listed on the worker thread
         QCOMPARE(r.op.lists[0], std::vector<std::string>{"Noname frontend-tester (test:0)"});
         QCOMPARE(r.station.linuxSettings().scannerDevice, std::string("test:0"));
         for (QAction* a : items(r.window.get(), "TWAIN Acquire")) QVERIFY(a->isEnabled());
 
         items(r.window.get(), "TWAIN Acquire").back()->trigger();
         auto* window = r.window->findChild<ScannerWindow*>();
-        QVERIFY(window && window->isVisible());
+        QVERIFY(window);
+        QTRY_VERIFY(window->isVisible());  // once the device's options are read
         auto combos = window->findChildren<QComboBox*>();
         QCOMPARE(combos.size(), 3);
         QComboBox* resolution = combos[0];
@@ -77,6 +78,8 @@ private slots:
         emit resolution->activated(at);
         QCOMPARE(r.station.scannerCapture().chosen().resolution, 100);
 
+        if (!qEnvironmentVariableIsEmpty("TAVOLK_SCREENSHOTS"))
+            window->grab().save(qEnvironmentVariable("TAVOLK_SCREENSHOTS") + "/scanner.png");
         QPushButton* scan = nullptr;
         for (QPushButton* b : window->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Scan")) scan = b;
