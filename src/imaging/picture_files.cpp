@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "imaging/picture_codecs.h"
+#include "tools/file_ops.h"
 
 namespace tavolk {
 
@@ -34,18 +35,12 @@ const BuiltIn* builtIn(const std::string& ext) {
     return nullptr;
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 std::string pictureExtension(const fs::path& file) {
     std::string ext = file.extension().string();
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
-    for (char& c : ext) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
+    return upperCase(ext);
 }
 
 std::vector<std::uint8_t> readWholeFile(const fs::path& file) {
@@ -113,13 +108,13 @@ std::vector<std::string> PictureFiles::extensions() const {
 
 std::string PictureFiles::dialogFilter() const {
     std::string all;
-    for (const std::string& e : extensions()) all += (all.empty() ? "*." : ";*.") + lower(e);
+    for (const std::string& e : extensions()) all += (all.empty() ? "*." : ";*.") + lowerCase(e);
     std::string out = "All (" + all + ")|" + all;
     for (std::size_t i = 0; i < std::size(kBuiltIn); ++i) {
         if (!kBuiltIn[i].description) continue;
-        std::string patterns = "*." + lower(kBuiltIn[i].ext);
+        std::string patterns = "*." + lowerCase(kBuiltIn[i].ext);
         for (std::size_t j = i + 1; j < std::size(kBuiltIn) && !kBuiltIn[j].description; ++j)
-            patterns += ";*." + lower(kBuiltIn[j].ext);
+            patterns += ";*." + lowerCase(kBuiltIn[j].ext);
         out += "|" + std::string(kBuiltIn[i].description) + " (" + patterns + ")|" + patterns;
     }
     if (m_plugins) {

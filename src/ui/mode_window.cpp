@@ -91,11 +91,7 @@ bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void ModeWindow::draw() {
     const TxModeWindow::RowColours& colours = m_tx.modeWindow().rowColours();
-    for (std::size_t i = 0; i < 4; ++i) {
-        QPalette pal = m_rows[i]->palette();
-        pal.setColor(QPalette::Window, toQColor(colours[i]));
-        m_rows[i]->setPalette(pal);
-    }
+    for (std::size_t i = 0; i < 4; ++i) paintBackground(m_rows[i], toQColor(colours[i]));
 }
 
 }  // namespace tavolk

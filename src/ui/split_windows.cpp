@@ -24,12 +24,7 @@ namespace {
 QString q(const std::string& s) { return QString::fromLocal8Bit(s.data(), qsizetype(s.size())); }
 QLabel* text(const char* t, QWidget* parent) { return new QLabel(QString::fromLatin1(t), parent); }
 
-void paintPanel(QWidget* w, ColourValue c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, toQColor(c));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
+void paintPanel(QWidget* w, ColourValue c) { paintBackground(w, toQColor(c)); }
 
 }  // namespace
 

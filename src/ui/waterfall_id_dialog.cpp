@@ -49,10 +49,7 @@ void WaterfallIdDialog::drawPreview() {
 void WaterfallIdDialog::draw() {
     const auto& v = m_window.view();
     m_top->setText(QString::fromStdString(v.topLabel));
-    QPalette pal = m_top->palette();
-    const ColourValue c = v.topLabelColour;
-    pal.setColor(QPalette::Window, toQColor(c));
-    m_top->setPalette(pal);
+    paintBackground(m_top, toQColor(v.topLabelColour));
     if (m_edit->text().toStdString() != v.edit) m_edit->setText(QString::fromStdString(v.edit));
     drawPreview();
 }

@@ -49,9 +49,7 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
 
 void WaterfallMessageDialog::setTitle(const std::string& text, ColourValue colour) {
     m_title->setText(QString::fromStdString(text));
-    QPalette pal = m_title->palette();
-    pal.setColor(QPalette::Window, toQColor(colour));
-    m_title->setPalette(pal);
+    paintBackground(m_title, toQColor(colour));
 }
 
 void WaterfallMessageDialog::drawPreview(int line) {

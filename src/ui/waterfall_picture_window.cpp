@@ -44,11 +44,7 @@ QToolButton* button(const char* text, QWidget* parent) {
     b->setText(QString::fromLatin1(text));
     return b;
 }
-void colourText(QLabel* l, ColourValue c) {
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    l->setPalette(pal);
-}
+void colourText(QLabel* l, ColourValue c) { paintText(l, toQColor(c)); }
 }  // namespace
 
 WaterfallPictureDialog::WaterfallPictureDialog(WaterfallPictureWindow& window, QWidget* parent)
@@ -69,10 +65,7 @@ WaterfallPictureDialog::WaterfallPictureDialog(WaterfallPictureWindow& window, Q
     m_picture->setFixedWidth(WaterfallPictureWindow::kViewWidth);
     m_picture->setMinimumHeight(60);
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setAutoFillBackground(true);
-    QPalette black = m_picture->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    m_picture->setPalette(black);
+    paintBackground(m_picture, Qt::black);
     top->addWidget(m_picture, 0, Qt::AlignHCenter);
     m_levels = new LevelDisplay(window, this);
     top->addWidget(m_levels, 0, Qt::AlignHCenter);
@@ -102,10 +95,7 @@ WaterfallPictureDialog::WaterfallPictureDialog(WaterfallPictureWindow& window, Q
     m_create = button("If OK,  create !", this);
     top->addWidget(m_create, 0, Qt::AlignHCenter);
     m_pleaseWait = new QLabel(QStringLiteral("Please wait..."), this);
-    m_pleaseWait->setAutoFillBackground(true);
-    QPalette yellow = m_pleaseWait->palette();
-    yellow.setColor(QPalette::Window, toQColor(Colour::Yellow));
-    m_pleaseWait->setPalette(yellow);
+    paintBackground(m_pleaseWait, toQColor(Colour::Yellow));
     top->addWidget(m_pleaseWait, 0, Qt::AlignHCenter);
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
