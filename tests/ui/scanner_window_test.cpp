@@ -55,7 +55,7 @@ private slots:
         for (QAction* a : items(r.window.get(), "TWAIN Acquire")) QVERIFY(!a->isEnabled());
         r.op.choices.push_back(0);
         items(r.window.get(), "Select TWAIN source").back()->trigger();  // the main window's
-        QTRY_COMPARE(r.op.lists.size(), std::size_t(1));  // the devices are listed on the worker thread
+        QTRY_COMPARE(r.op.lists.size(), std::size_t(1));                 // the devices are listed on the worker thread
         QCOMPARE(r.op.lists[0], std::vector<std::string>{"Noname frontend-tester (test:0)"});
         QCOMPARE(r.station.linuxSettings().scannerDevice, std::string("test:0"));
         for (QAction* a : items(r.window.get(), "TWAIN Acquire")) QVERIFY(a->isEnabled());
