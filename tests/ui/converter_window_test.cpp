@@ -419,7 +419,9 @@ private slots:
         QCOMPARE(select.size(), 2);  // the converter's and its twin under the main window's "File"
         for (QAction* a : select) QVERIFY(a->isEnabled());
         QVERIFY(select[0]->toolTip().contains(QStringLiteral("SANE")));
-        select[1]->trigger();
+        const std::size_t boxes = r.op.boxes.size();
+        select[1]->trigger();  // the devices are listed on the scanner window's worker thread
+        QTRY_VERIFY(r.op.boxes.size() > boxes);
         r.window->sync();
         QCOMPARE(QString::fromStdString(r.op.boxes.back().text), QStringLiteral("Twain is not installed."));
         QCOMPARE(twainItems("TWAIN Acquire").size(), 2);
