@@ -3,9 +3,12 @@
 // same peak amplitude, sent through the channel simulator and read back from
 // the waterfall of the station's own per-block processing. Prints Markdown:
 // the correlation of the waterfall picture (its lines averaged over each
-// picture row's time, as a picture is shrunk) with the picture sent, by SNR, for
-// plain noise and for the poor two-path channel; the SNR at which each mode
-// falls below 0.6; the synthesis time and the air time of each.
+// picture row's time, as a picture is shrunk) with the picture sent, without
+// noise and by SNR, for plain noise and for the poor two-path channel; the SNR
+// at which each mode falls below 0.6 (read off a straight line between the two
+// SNRs measured either side); each sound's peak-to-RMS ratio; the synthesis
+// time and the air time. ChirpPix is measured as the tool makes it and with
+// each of its refinements changed on its own (ChirpShape).
 //
 // The SNR is that of the transmitter's peak power: the noise in 3 kHz is set
 // against a full sine of the same peak amplitude, so a mode that packs more
@@ -198,8 +201,17 @@ int main() {
             std::string below = "never";
             for (std::size_t i = 0; i < mean.size(); ++i) {
                 std::printf(" %.2f |", mean[i]);
-                if (below == "never" && mean[i] < 0.6)
-                    below = std::isfinite(kSnrs[i]) ? std::to_string(int(kSnrs[i])) + " dB" : "without noise";
+                if (below != "never" || mean[i] >= 0.6) continue;
+                if (!std::isfinite(kSnrs[i])) {
+                    below = "without noise";
+                } else if (i == 0 || !std::isfinite(kSnrs[i - 1])) {
+                    below = "above " + std::to_string(int(kSnrs[i])) + " dB";
+                } else {  // between the two SNRs measured, in a straight line
+                    const double at = kSnrs[i] + (kSnrs[i - 1] - kSnrs[i]) * (0.6 - mean[i]) / (mean[i - 1] - mean[i]);
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%+.0f dB", at);
+                    below = text;
+                }
             }
             std::printf(" %s |\n", below.c_str());
         }
