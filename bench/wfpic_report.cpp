@@ -209,7 +209,8 @@ int main() {
                 } else {  // between the two SNRs measured, in a straight line
                     const double at = kSnrs[i] + (kSnrs[i - 1] - kSnrs[i]) * (0.6 - mean[i]) / (mean[i - 1] - mean[i]);
                     char text[32];
-                    std::snprintf(text, sizeof text, "%+.0f dB", at);
+                    const double rounded = std::round(at) == 0 ? 0.0 : std::round(at);  // no "-0"
+                    std::snprintf(text, sizeof text, "%+.0f dB", rounded);
                     below = text;
                 }
             }
