@@ -28,7 +28,7 @@
 namespace tavolk::waterfall {
 
 constexpr int kChirpSweepSamples = 525;  // 11025 / 21: one sweep per input row
-constexpr int kChirpPeak = 32000;        // amplitude of a white pixel
+constexpr int kChirpPeak = 32000;        // the sound's peak amplitude
 
 // How the rows are swept; the tool uses the defaults, the benchmark measures the others.
 enum class ChirpMethod {
