@@ -3,9 +3,12 @@
 // same peak amplitude, sent through the channel simulator and read back from
 // the waterfall of the station's own per-block processing. Prints Markdown:
 // the correlation of the waterfall picture (its lines averaged over each
-// picture row's time, as a picture is shrunk) with the picture sent, by SNR, for
-// plain noise and for the poor two-path channel; the SNR at which each mode
-// falls below 0.6; the synthesis time and the air time of each.
+// picture row's time, as a picture is shrunk) with the picture sent, without
+// noise and by SNR, for plain noise and for the poor two-path channel; the SNR
+// at which each mode falls below 0.6 (read off a straight line between the two
+// SNRs measured either side); each sound's peak-to-RMS ratio; the synthesis
+// time and the air time. ChirpPix is measured as the tool makes it and with
+// each of its refinements changed on its own (ChirpShape).
 //
 // The SNR is that of the transmitter's peak power: the noise in 3 kHz is set
 // against a full sine of the same peak amplitude, so a mode that packs more
@@ -34,7 +37,7 @@ using namespace tavolk;
 using namespace tavolk::waterfall;
 
 constexpr double kPeak = 30000.0;
-const double kSnrs[] = {20, 15, 10, 5, 0, -5, -10};
+const double kSnrs[] = {INFINITY, 20, 15, 10, 5, 0, -5, -10};  // the first without noise
 
 // What one mode sends and how to read it back.
 struct Sent {
@@ -47,7 +50,7 @@ struct Sent {
 };
 
 std::uint64_t seedFor(double snr, bool poor, int photo) {
-    return std::uint64_t(1000 + int(snr * 10) * 7 + (poor ? 3 : 0) + photo * 101);
+    return std::uint64_t(1000 + (std::isfinite(snr) ? int(snr * 10) * 7 : 0) + (poor ? 3 : 0) + photo * 101);
 }
 
 std::vector<std::int16_t> channel(const std::vector<std::int16_t>& in, double pepSnr, bool poor, std::uint64_t seed) {
@@ -63,8 +66,8 @@ std::vector<std::int16_t> channel(const std::vector<std::int16_t>& in, double pe
     mean /= double(x.size());
     const double pep = std::pow(kPeak / 32768.0, 2) / 2;  // a full sine of the same peak
     modem::ChannelSettings s = poor ? modem::ChannelSettings::poor() : modem::ChannelSettings{};
-    s.noise = true;
-    s.snrDb = pepSnr + 10 * std::log10(mean / pep);
+    s.noise = std::isfinite(pepSnr);
+    if (s.noise) s.snrDb = pepSnr + 10 * std::log10(mean / pep);
     s.seed = seed;
     const auto y = modem::applyChannel(x, 11025, s);
     std::vector<std::int16_t> out(y.size());
@@ -117,6 +120,13 @@ Sent chirpPix(const Bitmap& photo, ChirpShape shape, const std::string& name, do
             4 * rowSamples};
 }
 
+// Peak over RMS of the sound, in dB (a steady sine: 3 dB).
+double crestFactorDb(const std::vector<std::int16_t>& x) {
+    double peak = 0, sum = 0;
+    for (auto v : x) peak = std::max(peak, std::fabs(double(v))), sum += double(v) * v;
+    return sum > 0 ? 20 * std::log10(peak / std::sqrt(sum / double(x.size()))) : 0.0;
+}
+
 double correlationAt(const Sent& s, double snr, bool poor, int photo) {
     const auto received = channel(s.samples, snr, poor, seedFor(snr, poor, photo));
     const test::WaterfallReadback rb(received);
@@ -142,46 +152,67 @@ int main() {
         std::string name;
         std::function<Sent(const Bitmap&)> make;
     };
+    auto chirp = [](const std::string& name, ChirpShape shape) {
+        return Mode{name, [shape, name](const Bitmap& b) { return chirpPix(b, shape, name); }};
+    };
+    const ChirpShape schroeder{.levelPower = 1.0, .continuePhases = false, .flattenRounds = 0, .ceiling = 0};
     const std::vector<Mode> modes = {
         {"Tessaro", [](const Bitmap& b) { return tessaro(b); }},
-        {"ChirpPix (the tool: 1 sweep/row, up)", [](const Bitmap& b) { return chirpPix(b, {}, "ChirpPix"); }},
-        {"ChirpPix, sweeping down",
-         [](const Bitmap& b) {
-             return chirpPix(b, {ChirpMethod::SpectralSweep, false, 1}, "down");
-         }},
-        {"ChirpPix, 2 sweeps/row",
-         [](const Bitmap& b) {
-             return chirpPix(b, {ChirpMethod::SpectralSweep, true, 2}, "2x");
-         }},
-        {"linear sweep, envelope = pixels",
-         [](const Bitmap& b) {
-             return chirpPix(b, {ChirpMethod::EnvelopeSweep, true, 1}, "env");
-         }},
+        chirp("ChirpPix (the tool: 1 sweep/row)", {}),
+        chirp("the tool, first sweep down", {.upward = false}),
+        chirp("the tool, 2 sweeps/row", {.sweepsPerRow = 2}),
+        chirp("no ceiling", {.ceiling = 0}),
+        chirp("ceiling 0.7", {.ceiling = 0.7}),
+        chirp("ceiling 0.9", {.ceiling = 0.9}),
+        chirp("amplitude = level", {.levelPower = 1.0}),
+        chirp("amplitude = level^1.25", {.levelPower = 1.25}),
+        chirp("amplitude = level^1.75", {.levelPower = 1.75}),
+        chirp("amplitude = level^2", {.levelPower = 2.0}),
+        chirp("phases continued from the row before", {.continuePhases = true}),
+        chirp("envelope not flattened", {.flattenRounds = 0}),
+        chirp("Schroeder's sweep alone", schroeder),
+        chirp("Schroeder's sweep alone, down",
+              {.upward = false, .levelPower = 1.0, .continuePhases = false, .flattenRounds = 0, .ceiling = 0}),
+        chirp("Schroeder's sweep alone, 2 sweeps/row",
+              {.sweepsPerRow = 2, .levelPower = 1.0, .continuePhases = false, .flattenRounds = 0, .ceiling = 0}),
+        chirp("linear sweep, envelope = pixels", {.method = ChirpMethod::EnvelopeSweep}),
     };
 
     std::printf("Waterfall picture correlation (mean of %d photographs at 4:3), SNR of the peak power in 3 kHz\n\n",
                 kPhotos);
     for (bool poor : {false, true}) {
-        std::printf("%s\n\n| mode | air time |",
+        std::printf("%s\n\n| mode | air time | crest |",
                     poor ? "ITU poor channel (2 ms, 1 Hz Doppler) and noise" : "Plain noise");
-        for (double snr : kSnrs) std::printf(" %+.0f dB |", snr);
-        std::printf(" below 0.6 at |\n|---|---|");
+        for (double snr : kSnrs) std::isfinite(snr) ? std::printf(" %+.0f dB |", snr) : std::printf(" no noise |");
+        std::printf(" below 0.6 at |\n|---|---|---|");
         for (std::size_t i = 0; i <= std::size(kSnrs); ++i) std::printf("---|");
         std::printf("\n");
         for (const Mode& m : modes) {
             std::vector<double> mean(std::size(kSnrs), 0.0);
-            double air = 0;
+            double air = 0, crest = 0;
             for (int k = 0; k < kPhotos; ++k) {
                 const Sent s = m.make(pictures[std::size_t(k)]);
                 air = double(s.samples.size()) / 11025.0;
+                crest += crestFactorDb(s.samples) / kPhotos;
                 for (std::size_t i = 0; i < std::size(kSnrs); ++i)
                     mean[i] += correlationAt(s, kSnrs[i], poor, k) / kPhotos;
             }
-            std::printf("| %s | %.1f s |", m.name.c_str(), air);
+            std::printf("| %s | %.1f s | %.1f dB |", m.name.c_str(), air, crest);
             std::string below = "never";
             for (std::size_t i = 0; i < mean.size(); ++i) {
                 std::printf(" %.2f |", mean[i]);
-                if (below == "never" && mean[i] < 0.6) below = std::to_string(int(kSnrs[i])) + " dB";
+                if (below != "never" || mean[i] >= 0.6) continue;
+                if (!std::isfinite(kSnrs[i])) {
+                    below = "without noise";
+                } else if (i == 0 || !std::isfinite(kSnrs[i - 1])) {
+                    below = "above " + std::to_string(int(kSnrs[i])) + " dB";
+                } else {  // between the two SNRs measured, in a straight line
+                    const double at = kSnrs[i] + (kSnrs[i - 1] - kSnrs[i]) * (0.6 - mean[i]) / (mean[i - 1] - mean[i]);
+                    char text[32];
+                    const double rounded = std::round(at) == 0 ? 0.0 : std::round(at);  // no "-0"
+                    std::snprintf(text, sizeof text, "%+.0f dB", rounded);
+                    below = text;
+                }
             }
             std::printf(" %s |\n", below.c_str());
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
@@ -355,6 +356,46 @@ TEST(WaterfallPictureOnAir, BothModesPaintThePictureIntoTheWaterfall) {
                   upright - 0.3)
             << "mirrored";
     }
+}
+
+double crestFactorDb(const std::vector<std::int16_t>& x) {
+    double peak = 0, sum = 0;
+    for (auto v : x) peak = std::max(peak, std::fabs(double(v))), sum += double(v) * v;
+    return 20 * std::log10(peak / std::sqrt(sum / double(x.size())));
+}
+
+// The sweep's lines carry the pixels' levels to the power 1.5 exactly, on a
+// row quieter than the envelope's ceiling, while the whole sound keeps its
+// envelope far flatter than Schroeder's sweep alone does.
+TEST(ChirpPixSynthesis, LinesFollowTheLevelsUnderAFlatEnvelope) {
+    const int w = 31, f0 = 833;
+    // Input row 0 (sent last) white; rows 1..4 a ramp up to half level from
+    // left to right, so its source columns, in frequency order, ramp down.
+    const auto rampLevel = [&](int x) { return 128 * (x + 1) / w; };
+    const Bitmap input = greyPicture(w, 5, [&](int x, int y) { return y == 0 ? 255 : rampLevel(x); });
+    const ChirpShape shape;
+    const auto samples = chirpSynthesis(input, f0, shape);
+    ASSERT_EQ(samples.size(), 5u * kChirpSweepSamples);
+    // The ramp's second and third sweeps, past the first row's start: whole periods of its lines.
+    std::vector<double> line(static_cast<std::size_t>(w));
+    for (int k = 0; k < w; ++k) {
+        const double omega = 2 * std::numbers::pi * (f0 + kChirpColumnHz * k) / 11025.0;
+        std::complex<double> sum = 0;
+        for (int n = kChirpSweepSamples; n < 3 * kChirpSweepSamples; ++n)
+            sum += double(samples[std::size_t(n)]) * std::polar(1.0, -omega * n);
+        line[std::size_t(k)] = std::abs(sum);
+    }
+    const auto expected = [&](int k) { return std::pow(rampLevel(w - 1 - k) / 255.0, shape.levelPower); };
+    for (int k = 0; k < w; ++k)
+        EXPECT_NEAR(line[std::size_t(k)] / line[0], expected(k) / expected(0), 0.01) << "column " << k;
+
+    const Bitmap scenePicture = greyPicture(w, 96, [&](int x, int y) { return scene(w - 1 - x, y / 4, w, 24); });
+    const double flat = crestFactorDb(chirpSynthesis(scenePicture, f0));
+    const double schroeder = crestFactorDb(
+        chirpSynthesis(scenePicture, f0, {.levelPower = 1, .continuePhases = false, .flattenRounds = 0, .ceiling = 0}));
+    // Measured: 5.7 and 8.7 dB (a steady sine: 3 dB).
+    EXPECT_LT(flat, 6.5);
+    EXPECT_GT(schroeder - flat, 2.0);
 }
 
 // The real tool, as "chirppix.bat" runs it, writes what the synthesis makes.
