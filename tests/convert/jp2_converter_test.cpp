@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "convert/scaling_glyphs.h"
+#include "convert/converter_parts.h"
 #include "imaging/image_plugins.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/test_pictures.h"
@@ -18,21 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kPlugins = fs::path(TAVOLK_STATION_DIR) / "plugins";
-
 void writeBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// A converter in a fresh install folder, the station's JPEG 2000 plug-in
-// behind its picture files, and fakes for the operator, the clipboard and
-// the clock (12 December, 14:30).
-class Converter : public ::testing::Test {
+// The converter on its parts, with the hand-overs to the coder and the splitter recorded.
+class Converter : public ::testing::Test, protected test::ConverterParts {
 protected:
-    explicit Converter(bool withPlugin = true) {
-        if (withPlugin) plugins.discover(kPlugins);
-        fs::create_directories(dir / "jp2temp");
+    explicit Converter(bool withPlugin = true) : ConverterParts(withPlugin) {
         settings.Jp2ResizeLimit = "1";
         settings.TxMode = "20";
         converter.hooks.codifyForTx = [this](const std::string& f) { handed.push_back("tx " + f); };
@@ -50,24 +44,7 @@ protected:
         const auto px = b.toRgb32();
         clipboard.putBitmap(b.width, b.height, px);
     }
-    std::vector<std::string> messages(const char* kind) const {
-        std::vector<std::string> out;
-        for (const auto& b : op.boxes)
-            if (b.kind == kind) out.push_back(b.text);
-        return out;
-    }
 
-    test::TempDir dir;
-    ImagePlugins plugins;
-    PictureFiles files{&plugins};
-    Settings settings;
-    StationFlags flags;
-    ScratchFiles scratch;
-    test::FakeOperator op;
-    test::FakeClipboard clipboard;
-    test::FakeClock clock;
-    test::ScalingBlocks glyphs;
-    Jp2Converter converter{{settings, flags, scratch, op, clipboard, clock, files, glyphs}, dir.path()};
     std::vector<std::string> handed;
 };
 
@@ -89,7 +66,7 @@ TEST_F(Converter, OpensShrinksFitsAndConvertsAFile) {
     offer("my pic&1.png", test::rampPicture(1000, 1000));
     converter.openFile();
     ASSERT_TRUE(converter.pictureLoaded());
-    EXPECT_TRUE(messages("error").empty());
+    EXPECT_TRUE(op.texts("error").empty());
     EXPECT_EQ(op.dialogs.at(0).filter.rfind("All images (*.bmp;", 0), 0u);
     EXPECT_EQ(settings.LastOpenFolder, dir.path().string());
     const auto& l = converter.labels();
@@ -197,7 +174,7 @@ TEST_F(Converter, WaitsWhileTheCoderIsBusy) {
     flags.codingInProgress = true;
     converter.codifyClick();
     converter.splitClick();
-    EXPECT_EQ(messages("warn"), (std::vector<std::string>{"Please WAIT ...\r\rAnother file is still being codified!",
+    EXPECT_EQ(op.texts("warn"), (std::vector<std::string>{"Please WAIT ...\r\rAnother file is still being codified!",
                                                           "Please WAIT ...\r\rAnother file is still being codified!"}));
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(converter.visible());
@@ -222,15 +199,15 @@ TEST_F(Converter, APictureThatCannotBeReadLeavesTheWorkingPictureEmpty) {
     test::touch(dir / "broken.jpg", "not a picture at all");
     op.files.push_back((dir / "broken.jpg").string());
     converter.openFile();
-    ASSERT_EQ(messages("error").size(), 1u);
-    EXPECT_FALSE(messages("error")[0].empty());
+    ASSERT_EQ(op.texts("error").size(), 1u);
+    EXPECT_FALSE(op.texts("error")[0].empty());
     EXPECT_TRUE(converter.workingPicture().empty());
     EXPECT_FALSE(converter.pictureLoaded());
     EXPECT_EQ(converter.labels().jp2Size, "? bytes");
     EXPECT_TRUE(fs::is_empty(dir / "jp2temp"));
     // A cancelled dialog changes nothing at all.
     converter.openFile();
-    EXPECT_EQ(messages("error").size(), 1u);
+    EXPECT_EQ(op.texts("error").size(), 1u);
 }
 
 // The window reads and encodes on a worker: here the steps wait in a queue
@@ -282,9 +259,9 @@ TEST_F(ConverterAside, ReadsAndEncodesWhileTheWindowWaits) {
     test::touch(dir / "broken.jpg", "not a picture at all");
     op.files.push_back((dir / "broken.jpg").string());
     converter.openFile();
-    EXPECT_TRUE(messages("error").empty());
+    EXPECT_TRUE(op.texts("error").empty());
     runNext();
-    EXPECT_EQ(messages("error").size(), 1u);
+    EXPECT_EQ(op.texts("error").size(), 1u);
     EXPECT_FALSE(converter.busy());
     EXPECT_FALSE(converter.pictureLoaded());
     EXPECT_TRUE(steps.empty());
@@ -328,7 +305,7 @@ protected:
 TEST_F(ConverterWithoutPlugin, SaysNoPluginWritesJp2) {
     offer("a.png", test::rampPicture(320, 240));
     converter.openFile();
-    EXPECT_EQ(messages("error"), std::vector<std::string>{"Unsupported file format: JP2"});
+    EXPECT_EQ(op.texts("error"), std::vector<std::string>{"Unsupported file format: JP2"});
     EXPECT_TRUE(converter.pictureLoaded());
     EXPECT_EQ(converter.labels().jp2Size, "? bytes");
     EXPECT_TRUE(converter.jp2Preview().empty());

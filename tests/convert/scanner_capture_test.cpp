@@ -4,12 +4,7 @@
 
 #include <functional>
 
-#include "convert/jp2_converter.h"
-#include "convert/scaling_glyphs.h"
-#include "imaging/image_plugins.h"
-#include "imaging/picture_files.h"
-#include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "convert/converter_parts.h"
 
 namespace tavolk::convert {
 namespace {
@@ -18,11 +13,9 @@ namespace fs = std::filesystem;
 
 // A converter with the station's JPEG 2000 plug-in and a scanner capture on a
 // fake scanner; the scan is held back until the test lets it run.
-class ScannerCaptureTest : public ::testing::Test {
+class ScannerCaptureTest : public ::testing::Test, protected test::ConverterParts {
 protected:
     ScannerCaptureTest() {
-        plugins.discover(fs::path(TAVOLK_STATION_DIR) / "plugins");
-        fs::create_directories(dir / "jp2temp");
         settings.Jp2ResizeLimit = "1";
         settings.AutoRenamePasted = "0";  // the naming prompt comes up
         converter.FormCreate();
@@ -56,26 +49,9 @@ protected:
         op.choices.push_back(index);
         selectSource();
     }
-    std::vector<std::string> boxes(const char* kind) const {
-        std::vector<std::string> out;
-        for (const auto& b : op.boxes)
-            if (b.kind == kind) out.push_back(b.text);
-        return out;
-    }
 
-    test::TempDir dir;
-    ImagePlugins plugins;
-    PictureFiles files{&plugins};
-    Settings settings;
     LinuxSettings linux;
-    StationFlags flags;
-    ScratchFiles scratch;
-    test::FakeOperator op;
-    test::FakeClipboard clipboard;
-    test::FakeClock clock;
-    test::ScalingBlocks glyphs;
     test::FakeScanner scanner;
-    Jp2Converter converter{{settings, flags, scratch, op, clipboard, clock, files, glyphs}, dir.path()};
     ScannerCapture capture{scanner, op, linux, converter};
     std::function<void()> pendingWork, pendingDone;
 };
@@ -91,7 +67,7 @@ TEST_F(ScannerCaptureTest, WithoutLibraryOrDeviceTwainIsNotInstalledAndAcquireSt
         scanner.installed = c.installed;
         if (!c.devices) scanner.found.clear();
         selectSource();
-        EXPECT_EQ(boxes("warn"), std::vector<std::string>{"Twain is not installed."});
+        EXPECT_EQ(op.texts("warn"), std::vector<std::string>{"Twain is not installed."});
         EXPECT_TRUE(op.lists.empty());  // no list shown
         EXPECT_FALSE(capture.acquireEnabled());
         EXPECT_FALSE(converter.menus().twainAcquire);
@@ -161,9 +137,9 @@ TEST_F(ScannerCaptureTest, AcquireScansWithTheChosenOptionsIntoTheConverter) {
     EXPECT_TRUE(converter.pictureLoaded());
     EXPECT_EQ(converter.labels().sourceDims, "200 x 120");
     EXPECT_EQ(converter.sourceFile(), (dir / "scanned.bmp").string());
-    EXPECT_EQ(boxes("prompt").at(0),
+    EXPECT_EQ(op.texts("prompt").at(0),
               "TAVOLK  Picture from TWAIN device...|Type a name for this picture, or click OK.|12121430.bmp");
-    EXPECT_TRUE(boxes("warn").empty());
+    EXPECT_TRUE(op.texts("warn").empty());
 }
 
 TEST_F(ScannerCaptureTest, TheLibraryIsAskedAwayFromTheMainThreadOneThingAtATime) {
@@ -240,8 +216,8 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     capture.cancel();
     EXPECT_TRUE(capture.cancelling());
     finishScan();
-    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
-    EXPECT_TRUE(boxes("error").empty());
+    EXPECT_EQ(op.texts("warn"), std::vector<std::string>{noBitmap});
+    EXPECT_TRUE(op.texts("error").empty());
     EXPECT_FALSE(converter.pictureLoaded());
     EXPECT_FALSE(capture.visible());
 
@@ -251,8 +227,8 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     acquire();
     capture.startScan();
     finishScan();
-    EXPECT_EQ(boxes("error"), std::vector<std::string>{"Document feeder out of documents"});
-    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
+    EXPECT_EQ(op.texts("error"), std::vector<std::string>{"Document feeder out of documents"});
+    EXPECT_EQ(op.texts("warn"), std::vector<std::string>{noBitmap});
 
     // An empty picture.
     op.boxes.clear();
@@ -260,7 +236,7 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     acquire();
     capture.startScan();
     finishScan();
-    EXPECT_EQ(boxes("warn"), std::vector<std::string>{noBitmap});
+    EXPECT_EQ(op.texts("warn"), std::vector<std::string>{noBitmap});
     EXPECT_FALSE(converter.pictureLoaded());
     EXPECT_EQ(scanner.scans.size(), 3u);
 

@@ -4,12 +4,7 @@
 
 #include <fstream>
 
-#include "convert/jp2_converter.h"
-#include "convert/scaling_glyphs.h"
-#include "imaging/image_plugins.h"
-#include "imaging/picture_files.h"
-#include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "convert/converter_parts.h"
 
 namespace tavolk::convert {
 namespace {
@@ -18,37 +13,18 @@ namespace fs = std::filesystem;
 
 // A converter with the station's JPEG 2000 plug-in and the camera window on a
 // fake camera with two cameras and three formats.
-class WebcamCaptureTest : public ::testing::Test {
+class WebcamCaptureTest : public ::testing::Test, protected test::ConverterParts {
 protected:
     WebcamCaptureTest() {
-        plugins.discover(fs::path(TAVOLK_STATION_DIR) / "plugins");
-        fs::create_directories(dir / "jp2temp");
         settings.Jp2ResizeLimit = "0";    // 800 x 600: the frames keep their size
         settings.AutoRenamePasted = "0";  // the naming prompt comes up
         converter.FormCreate();
         camera.found = {{"/dev/video0", "Integrated Camera"}, {"/dev/video2", "HD Webcam C270"}};
         camera.offered = {{320, 240, "YUYV", 30}, {640, 480, "YUYV", 30}, {80, 60, "MJPEG", 15}};
     }
-    std::vector<std::string> boxes(const char* kind) const {
-        std::vector<std::string> out;
-        for (const auto& b : op.boxes)
-            if (b.kind == kind) out.push_back(b.text);
-        return out;
-    }
 
-    test::TempDir dir;
-    ImagePlugins plugins;
-    PictureFiles files{&plugins};
-    Settings settings;
     LinuxSettings linux;
-    StationFlags flags;
-    ScratchFiles scratch;
-    test::FakeOperator op;
-    test::FakeClipboard clipboard;
-    test::FakeClock clock;
-    test::ScalingBlocks glyphs;
     test::FakeCamera camera;
-    Jp2Converter converter{{settings, flags, scratch, op, clipboard, clock, files, glyphs}, dir.path()};
     WebcamCapture webcam{camera, op, linux, files, converter, dir.path()};
 };
 
@@ -95,8 +71,8 @@ TEST_F(WebcamCaptureTest, WithoutCameraOrFrameTheCaptureFails) {
         EXPECT_TRUE(webcam.visible());  // the window stays, without preview
         EXPECT_FALSE(webcam.previewFrame().has_value());
         webcam.capture();
-        EXPECT_EQ(boxes("error"), std::vector<std::string>{"Failed to capture!"});
-        EXPECT_TRUE(boxes("prompt").empty());
+        EXPECT_EQ(op.texts("error"), std::vector<std::string>{"Failed to capture!"});
+        EXPECT_TRUE(op.texts("prompt").empty());
         EXPECT_FALSE(converter.visible());
         EXPECT_FALSE(fs::exists(webcam.grabFile()));
         webcam.close();
@@ -107,7 +83,7 @@ TEST_F(WebcamCaptureTest, WithoutCameraOrFrameTheCaptureFails) {
     webcam.videoFormat();
     webcam.videoSource();
     EXPECT_EQ(webcam.cameraText(), "No camera was found.");
-    EXPECT_EQ(boxes("warn"), (std::vector<std::string>{"No camera was found.", "No camera was found."}));
+    EXPECT_EQ(op.texts("warn"), (std::vector<std::string>{"No camera was found.", "No camera was found."}));
     EXPECT_TRUE(op.lists.empty());
 }
 
@@ -119,14 +95,14 @@ TEST_F(WebcamCaptureTest, CaptureGrabsIntoTheGrabFileAndHandsThePictureToTheConv
     const Bitmap grabbed = files.loadPicture(webcam.grabFile());
     EXPECT_EQ(grabbed.width, 320);
     EXPECT_EQ(grabbed.height, 240);
-    EXPECT_EQ(boxes("prompt").at(0),
+    EXPECT_EQ(op.texts("prompt").at(0),
               "TAVOLK  Picture from WebCam...|Type a name for this picture, or click OK.|12121430.bmp");
     EXPECT_TRUE(converter.visible());
     EXPECT_TRUE(converter.pictureLoaded());
     EXPECT_EQ(converter.labels().sourceDims, "320 x 240");
     EXPECT_EQ(converter.sourceFile(), (dir / "beacon.bmp").string());
     EXPECT_EQ(files.loadPicture(dir / "beacon.bmp").rgbAt(100, 50), grabbed.rgbAt(100, 50));
-    EXPECT_TRUE(boxes("error").empty());
+    EXPECT_TRUE(op.texts("error").empty());
     EXPECT_TRUE(webcam.visible());  // the camera stays open for the next one
 
     // A cancelled prompt: the converter closes with nothing loaded.
@@ -145,7 +121,7 @@ TEST_F(WebcamCaptureTest, TwoAutomaticCapturesInOneMinuteShareTheNameAndTheSecon
     EXPECT_EQ(converter.sourceFile(), first.string());
     EXPECT_NE(files.loadPicture(first).rgbAt(0, 0), before);  // the newer frame
     EXPECT_EQ(files.loadPicture(first).rgbAt(0, 0), files.loadPicture(webcam.grabFile()).rgbAt(0, 0));
-    EXPECT_TRUE(boxes("prompt").empty());
+    EXPECT_TRUE(op.texts("prompt").empty());
 }
 
 TEST_F(WebcamCaptureTest, VideoFormatChangesTheFormatAndSizesThePanelToAGrab) {

@@ -71,6 +71,13 @@ public:
         choices.pop_front();
         return c;
     }
+    // The texts of the boxes of one kind ("warn", "error", "prompt" ...), in order.
+    std::vector<std::string> texts(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const Box& b : boxes)
+            if (b.kind == kind) out.push_back(b.text);
+        return out;
+    }
     std::deque<std::optional<std::size_t>> choices;  // answers of the lists
     std::vector<std::vector<std::string>> lists;     // the lists shown
     std::vector<std::size_t> listCurrent;            // their preselected entries

@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kStation = TAVOLK_STATION_DIR;
 
-QList<QAction*> items(QWidget* in, const char* text) {
-    QList<QAction*> out;
-    for (QAction* a : in->findChildren<QAction*>())
-        if (a->text() == QString::fromLatin1(text)) out << a;
-    return out;
-}
+QList<QAction*> items(QWidget* in, const char* text) { return test::actionsNamed(in, QString::fromLatin1(text)); }
 }  // namespace
 
 class ScannerWindowTest : public QObject {

@@ -21,11 +21,7 @@ using namespace tavolk;
 
 namespace {
 
-QAction* item(QWidget* window, const QString& text) {
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->text() == text) return a;
-    return nullptr;
-}
+QAction* item(QWidget* window, const QString& text) { return test::actionNamed(window, text); }
 
 QStringList labelTexts(QWidget* w) {
     QStringList texts;

@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QAction* menuItem(QWidget* window, const QString& text) {
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->text() == text) return a;
-    return nullptr;
-}
+QAction* menuItem(QWidget* window, const QString& text) { return test::actionNamed(window, text); }
 
 QAction* barItem(QMainWindow* window, const QString& text) {
     for (QAction* a : window->menuBar()->actions())

@@ -1,6 +1,7 @@
 #pragma once
 // A station on fakes in a temporary folder with its main window up
 // offscreen, activated as a desktop would.
+#include <QAction>
 #include <QToolButton>
 
 #include <functional>
@@ -12,6 +13,20 @@
 #include "ui/main_window.h"
 
 namespace tavolk::test {
+
+// The actions below `in` (menu items included) whose text is exactly `text`.
+inline QList<QAction*> actionsNamed(QWidget* in, const QString& text) {
+    QList<QAction*> out;
+    for (QAction* a : in->findChildren<QAction*>())
+        if (a->text() == text) out << a;
+    return out;
+}
+
+// The first of them, or null.
+inline QAction* actionNamed(QWidget* in, const QString& text) {
+    const QList<QAction*> all = actionsNamed(in, text);
+    return all.isEmpty() ? nullptr : all.front();
+}
 
 struct UiRig {
     TempDir dir;

@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kStation = TAVOLK_STATION_DIR;
 
-QList<QAction*> items(QWidget* in, const char* text) {
-    QList<QAction*> out;
-    for (QAction* a : in->findChildren<QAction*>())
-        if (a->text() == QString::fromLatin1(text)) out << a;
-    return out;
-}
-
 bool videoDeviceExists() {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/dev", ec))
@@ -45,7 +38,7 @@ private slots:
         r.station.imagePlugins().discover(kStation / "plugins");
         r.station.settings().AutoRenamePasted = "1";
 
-        const QList<QAction*> open = items(r.window.get(), "Open WebCam");
+        const QList<QAction*> open = test::actionsNamed(r.window.get(), QStringLiteral("Open WebCam"));
         QCOMPARE(open.size(), 2);  // the main window's and the converter's
         for (QAction* a : open) QVERIFY(a->isEnabled());
 
@@ -69,7 +62,7 @@ private slots:
         converterItem->trigger();                      // already open: raised, the same camera
         QCOMPARE(r.camera.connects.size(), std::size_t(1));
 
-        items(window, "&Capture").front()->trigger();
+        test::actionNamed(window, QStringLiteral("&Capture"))->trigger();
         const convert::Jp2Converter& c = r.station.converter();
         QVERIFY(c.visible());
         QTRY_VERIFY_WITH_TIMEOUT(c.pictureLoaded() && !c.busy(), 20000);
