@@ -37,11 +37,7 @@ std::optional<CameraFrame> pixelsOf(const QVideoFrame& frame) {
 
 }  // namespace
 
-QtCamera::QtCamera(QObject* parent) : QObject(parent) {
-    m_session.setVideoSink(&m_sink);
-    QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, this,
-                     [this](const QVideoFrame& frame) { m_newest = frame; });
-}
+QtCamera::QtCamera(QObject* parent) : QObject(parent) {}
 
 QtCamera::~QtCamera() { disconnect(); }
 
@@ -61,12 +57,19 @@ bool QtCamera::connect(const std::string& id) {
             break;
         }
     if (chosen.isNull()) return false;
+    if (!m_session) {
+        m_session = std::make_unique<QMediaCaptureSession>();
+        m_sink = std::make_unique<QVideoSink>();
+        m_session->setVideoSink(m_sink.get());
+        QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, this,
+                         [this](const QVideoFrame& frame) { m_newest = frame; });
+    }
     m_camera = std::make_unique<QCamera>(chosen);
     m_failed = false;
     QObject::connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString&) {
         if (error != QCamera::NoError) m_failed = true;
     });
-    m_session.setCamera(m_camera.get());
+    m_session->setCamera(m_camera.get());
     restart();
     return !m_failed;
 }
@@ -74,7 +77,7 @@ bool QtCamera::connect(const std::string& id) {
 void QtCamera::disconnect() {
     if (!m_camera) return;
     m_camera->stop();
-    m_session.setCamera(nullptr);
+    m_session->setCamera(nullptr);
     m_camera.reset();
     m_newest = QVideoFrame();
 }
@@ -126,7 +129,7 @@ std::optional<CameraFrame> QtCamera::grab() {
         QTimer timeout;
         timeout.setSingleShot(true);
         QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &wait, &QEventLoop::quit);
+        QObject::connect(m_sink.get(), &QVideoSink::videoFrameChanged, &wait, &QEventLoop::quit);
         QObject::connect(m_camera.get(), &QCamera::errorOccurred, &wait, &QEventLoop::quit);
         timeout.start(kFirstFrameWaitMs);
         wait.exec(QEventLoop::ExcludeUserInputEvents);

@@ -1,7 +1,8 @@
 #pragma once
 // The machine's cameras through Qt Multimedia (V4L2 devices on Linux): the
 // camera runs on its own, its newest frame is kept as it arrives and turned
-// into pixels only when the preview or a capture asks for it.
+// into pixels only when the preview or a capture asks for it. Qt Multimedia's
+// back end is loaded at the first camera started, not with the station.
 #include <QCamera>
 #include <QMediaCaptureSession>
 #include <QObject>
@@ -35,8 +36,8 @@ public:
 private:
     void restart();
 
-    QMediaCaptureSession m_session;
-    QVideoSink m_sink;
+    std::unique_ptr<QMediaCaptureSession> m_session;
+    std::unique_ptr<QVideoSink> m_sink;
     std::unique_ptr<QCamera> m_camera;
     QVideoFrame m_newest;
     bool m_failed = false;
