@@ -10,24 +10,6 @@ namespace tavolk {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-}  // namespace
-
-std::optional<fs::path> findNoCase(const fs::path& folder, const std::string& name) {
-    if (name.empty()) return std::nullopt;
-    if (isRegularFile(folder / name)) return folder / name;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (equalsNoCase(e.path().filename().string(), name) && e.is_regular_file(ec)) return e.path();
-    return std::nullopt;
-}
-
 ReceivedFiles::ReceivedFiles(ReceivedFileParts parts, fs::path installFolder)
     : m_p(parts), m_install(std::move(installFolder)) {}
 

@@ -108,7 +108,4 @@ private:
     std::string m_keptStatus;
 };
 
-// A file of `folder` whose name equals `name` without regard to case.
-std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& folder, const std::string& name);
-
 }  // namespace tavolk

@@ -16,17 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isRegular(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-std::int64_t sizeOf(const fs::path& p) {
-    std::error_code ec;
-    const auto n = fs::file_size(p, ec);
-    return ec ? -1 : std::int64_t(n);
-}
-
 // The picture files of a folder, by name.
 std::vector<std::string> pictureNames(const fs::path& folder) {
     std::vector<std::string> names;
@@ -37,16 +26,6 @@ std::vector<std::string> pictureNames(const fs::path& folder) {
         if (ThumbnailBrowser::isPictureFile(name) && it->is_regular_file(e2)) names.push_back(name);
     }
     return names;
-}
-
-// The file of `folder` named `name` without regard to case.
-fs::path findNoCase(const fs::path& folder, const std::string& name) {
-    if (isRegular(folder / name)) return folder / name;
-    const std::string wanted = lowerCase(name);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lowerCase(it->path().filename().string()) == wanted && isRegular(it->path())) return it->path();
-    return {};
 }
 
 }  // namespace
@@ -218,7 +197,7 @@ void ThumbnailBrowser::listTxHistory() {
     std::vector<std::string> names(slotsPerPage());
     for (std::size_t k = 1; k <= slotsPerPage(); ++k) {
         const std::string& name = m_p.settings.TxHistory[slotsPerPage() - k];
-        if (name.size() >= 3 && isRegular(m_folder / name)) {
+        if (name.size() >= 3 && isRegularFile(m_folder / name)) {
             names[k - 1] = name;
             m_files.push_back(name);
         }
@@ -400,7 +379,7 @@ void ThumbnailBrowser::fileListClick(std::size_t index) {
 // ---------------------------------------------------------------- the current slot
 
 std::string ThumbnailBrowser::infoLineFor(const fs::path& file, const std::string& name) const {
-    const std::int64_t size = sizeOf(file);
+    const std::int64_t size = sizeOfFile(file);
     if (size <= 0) return {};
     const std::string tail =
         std::to_string(size) + " bytes,  " + std::to_string(estimatedSeconds(size, m_p.settings.TxMode)) + " sec.";
@@ -411,7 +390,7 @@ std::string ThumbnailBrowser::infoLineFor(const fs::path& file, const std::strin
 }
 
 fs::path ThumbnailBrowser::precodedFor(const fs::path& picture) const {
-    return findNoCase(picture.parent_path(), precodedName(picture.filename().string()));
+    return findNoCase(picture.parent_path(), precodedName(picture.filename().string())).value_or(fs::path());
 }
 
 void ThumbnailBrowser::hoverSlot(std::size_t slot) {

@@ -40,6 +40,20 @@ bool writeWholeFile(const fs::path& file, const void* data, std::size_t size, st
     return false;
 }
 
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+std::optional<fs::path> findNoCase(const fs::path& folder, const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (isRegularFile(folder / name)) return folder / name;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (equalsNoCase(e.path().filename().string(), name) && e.is_regular_file(ec)) return e.path();
+    return std::nullopt;
+}
+
 std::int64_t sizeOfFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return -1;

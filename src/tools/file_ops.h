@@ -1,11 +1,12 @@
 #pragma once
-#include <vector>
 // Small file operations the station does in its own folders, and the
 // reduction of names that arrive from the air to a bare file name that
 // cannot reach outside the folder it is joined to.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tavolk {
 
@@ -17,6 +18,10 @@ bool copyReplacing(const std::filesystem::path& from, const std::filesystem::pat
 // Writes `size` bytes as the whole of `file`. On failure removes what was
 // written, puts the system's reason in `error` and returns false.
 bool writeWholeFile(const std::filesystem::path& file, const void* data, std::size_t size, std::string& error);
+// True for a regular file (or a link to one); false for anything else or on an error.
+bool isRegularFile(const std::filesystem::path& p);
+// A file of `folder` whose name equals `name` without regard to case.
+std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& folder, const std::string& name);
 // The size of a file in bytes; -1 when it cannot be opened.
 std::int64_t sizeOfFile(const std::filesystem::path& file);  // tamarq
 
