@@ -6,9 +6,6 @@
 // does) and, for comparison, all on the main thread; then the first page once
 // more, from the cache. Runs offscreen; prints a Markdown table.
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include "imaging/image_plugins.h"
 #include "imaging/picture_codecs.h"
 #include "photos.h"
+#include "stall_meter.h"
 #include "thumbnails/thumbnail_browser.h"
 #include "ui/thumbnail_window.h"
 
@@ -27,53 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavolk;
 
-class QuietOperator final : public Operator {
-public:
-    void inform(const std::string& t) override { std::fprintf(stderr, "%s\n", t.c_str()); }
-    void warn(const std::string& t) override { std::fprintf(stderr, "warning: %s\n", t.c_str()); }
-    void error(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
-    bool confirm(const std::string&) override { return false; }
-    std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
-};
-
-class NoClipboard final : public Clipboard {
-public:
-    void putBitmap(int, int, std::span<const std::uint32_t>) override {}
-    void putText(const std::string&) override {}
-};
-
-struct Run {
-    double longestStallMs = 0;
-    double totalMs = 0;
-};
-
 // Runs `step` and waits until no slot shows a placeholder.
-Run measure(ThumbnailBrowser& t, const std::function<void()>& step) {
-    Run r;
-    QElapsedTimer clock, sinceTick;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        r.longestStallMs = std::max(r.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    });
-    QEventLoop loop;
-    QTimer watch;
-    watch.setInterval(1);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (t.loading() == 0) loop.quit();
-    });
-    QTimer::singleShot(100, [&] {
-        tick.start();
-        watch.start();
-        sinceTick.start();
-        clock.start();
-        step();
-    });
-    loop.exec();
-    r.totalMs = clock.nsecsElapsed() / 1e6;
-    return r;
+bench::Stall measure(ThumbnailBrowser& t, const std::function<void()>& step) {
+    return bench::measureStall(100, step, [&] { return t.loading() == 0; });
 }
 
 }  // namespace
@@ -95,14 +49,7 @@ int main(int argc, char** argv) {
             source = files.loadPicture(p);
             break;
         }
-        Bitmap base;
-        if (!source.empty()) {
-            base = bench::photoAt(source, 1600, 1200);
-        } else {
-            base = Bitmap::rgb(1600, 1200);
-            std::uint32_t seed = 1;
-            for (auto& v : base.pixels) v = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-        }
+        const Bitmap base = source.empty() ? bench::texturedStandIn(1600, 1200) : bench::photoAt(source, 1600, 1200);
         for (int i = 0; i < 1000; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "photo%04d.jpg", i);
@@ -121,8 +68,8 @@ int main(int argc, char** argv) {
         Settings settings;
         settings.ThumbnailFolder = folder.string();
         StationFlags flags;
-        QuietOperator op;
-        NoClipboard clipboard;
+        bench::QuietOperator op;
+        bench::NoClipboard clipboard;
         PictureViewer viewer;
         ThumbnailCache cache;
         ThumbnailBrowser t(ThumbnailBrowser::Kind::AnyFolder, {settings, flags, op, clipboard, files, viewer, cache},
@@ -130,8 +77,8 @@ int main(int argc, char** argv) {
         ThumbnailWindow window(t, nullptr);
         if (!aside) t.hooks.runAside = nullptr;
         const char* where = aside ? "the window's worker thread" : "the main thread";
-        auto row = [&](const char* step, const Run& r) {
-            std::printf("| %s | %s | %.1f ms | %.0f ms |\n", where, step, r.longestStallMs, r.totalMs);
+        auto row = [&](const char* step, const bench::Stall& r) {
+            std::printf("| %s | %s | %.1f ms | %.0f ms |\n", where, step, r.longestMs, r.totalMs);
         };
         row("open the folder (1000 photos)", measure(t, [&] { t.open(); }));
         row("next page", measure(t, [&] { t.upDownClick(2); }));
