@@ -67,11 +67,12 @@ Station::Station(Platform platform, fs::path installFolder)
     : m_platform(platform), m_install(std::move(installFolder)),
       m_clock(m_platform.clock ? *m_platform.clock : m_systemClock),
       m_text(m_platform.text ? *m_platform.text : m_blankText), m_rig(m_platform.rig ? *m_platform.rig : m_noRig),
-      m_comPort(m_controls, m_settings, m_linuxSettings, m_platform.serial, m_rig, m_platform.op),
+      m_keyer(m_platform.serial, m_rig, m_platform.op, m_platform.guard ? *m_platform.guard : m_noGuard),
+      m_comPort(m_controls, m_settings, m_linuxSettings, m_keyer, m_platform.serial, m_rig),
       m_soundDevices(m_controls, m_settings, m_linuxSettings, m_platform.soundIn, m_platform.soundOut, m_platform.op),
-      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_comPort),
+      m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_keyer),
       m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
-      m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_comPort,
+      m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_keyer,
             m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher, m_clock, m_helpViewer},
            m_install),
       m_received({m_controls, m_settings, m_flags, m_rx.state(), m_platform.op, m_platform.launcher,
@@ -81,7 +82,7 @@ Station::Station(Platform platform, fs::path installFolder)
       m_wfPicture({m_settings, m_platform.op, m_platform.clipboard, m_clock, m_platform.launcher, m_pictures},
                   m_install, waterfall::clockSeededUniform()),
       m_textEditor({m_settings, m_scratch, m_platform.op, m_clock}, m_install),
-      m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_comPort, m_platform.op, m_platform.soundOut,
+      m_tx({m_controls, m_settings, m_flags, m_scratch, m_capture, m_keyer, m_platform.op, m_platform.soundOut,
             m_platform.launcher, m_clock},
            m_install),
       m_converter({m_settings, m_flags, m_scratch, m_platform.op, m_platform.clipboard, m_clock, m_pictures, m_text},
@@ -348,8 +349,8 @@ void Station::FormCreate() {
     m_flags.CpuMhz = m_platform.machine ? m_platform.machine->measureCpuMhz() : 0.0;
     // 16: never leave the transmitter keyed from an earlier run
     if (m_platform.serial.isOpen()) {
-        m_comPort.setRts(false);
-        m_comPort.setDtr(false);
+        m_keyer.setRts(false);
+        m_keyer.setDtr(false);
     }
 }
 
@@ -577,6 +578,7 @@ void Station::FormClose() {
     fs::remove(m_install / "tavtemp", ec);  // only when empty
 
     m_comPort.release();
+    m_keyer.dismissGuard();  // closed in order: nothing left for the guard to unkey
     FormDestroy();
 }
 

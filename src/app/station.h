@@ -18,6 +18,7 @@
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/picture_viewer.h"
+#include "keying/keyer.h"
 #include "model/controls.h"
 #include "model/linux_settings.h"
 #include "model/settings.h"
@@ -29,6 +30,7 @@
 #include "platform/launcher.h"
 #include "platform/machine_info.h"
 #include "platform/operator.h"
+#include "platform/ptt_guard.h"
 #include "platform/rig_control.h"
 #include "platform/scanner.h"
 #include "platform/serial_lines.h"
@@ -70,6 +72,7 @@ struct Platform {
     RigControl* rig = nullptr;       // CAT through hamlib; no CAT PTT without it
     Scanner* scanner = nullptr;      // SANE; "Twain is not installed." without it
     Camera* camera = nullptr;        // V4L2 through Qt Multimedia; "Failed to capture!" without it
+    PttGuard* guard = nullptr;       // the process that unkeys a dead station's transmitter; none without it
 };
 
 enum class Shortcut { F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, CtrlS, CtrlB, CtrlC };
@@ -136,6 +139,7 @@ public:
     FrontEnd& frontEnd() { return m_frontEnd; }
     CaptureEngine& capture() { return m_capture; }
     ComPortSetup& comPort() { return m_comPort; }
+    Keyer& keyer() { return m_keyer; }
     SoundDeviceSetup& soundDevices() { return m_soundDevices; }
     ReceiveChain& rx() { return m_rx; }
     HelpViewer& helpViewer() { return m_helpViewer; }
@@ -209,6 +213,8 @@ private:
     LinuxSettings m_linuxSettings;
     NoRig m_noRig;
     RigControl& m_rig;  // the platform's, or none
+    NoPttGuard m_noGuard;
+    Keyer m_keyer;
     StationFlags m_flags;
     ScratchFiles m_scratch;
     RecordingFile m_recording;

@@ -13,9 +13,9 @@ const AutoModeInfo& autoModeInfo(AutoMode mode) {
 }
 
 AutoRecord::AutoRecord(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                       const RecorderHooks& recorder, ComPortSetup& comPort, dsp::DetectionState& detection)
+                       const RecorderHooks& recorder, Keyer& keyer, dsp::DetectionState& detection)
     : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_recorder(recorder),
-      m_comPort(comPort), m_detection(detection) {}
+      m_keyer(keyer), m_detection(detection) {}
 
 void AutoRecord::abortStop() {
     ButtonState& record = m_controls.button(Button::Record);
@@ -48,8 +48,8 @@ void AutoRecord::startOnLeader() {
     m_flags.recording = true;
     m_controls.button(Button::Decode).enabled = false;
     // The port setup skips a closed port and lights the lamp of each line it raises.
-    m_comPort.raiseAutoRecordLines(m_settings.RtsWhileAutoRecord, m_settings.DtrWhileAutoRecord,
-                                   m_settings.BreakWhileAutoRecord);
+    m_keyer.raiseAutoRecordLines(m_settings.RtsWhileAutoRecord, m_settings.DtrWhileAutoRecord,
+                                 m_settings.BreakWhileAutoRecord);
     record.down = true;
     m_recorder.call(m_recorder.startRecording);
 }

@@ -8,11 +8,11 @@
 #include "capture/recorder_hooks.h"
 #include "capture/recording_file.h"
 #include "dsp/detection.h"
+#include "keying/keyer.h"
 #include "model/colour.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
-#include "setup/com_port_setup.h"
 
 namespace tavolk {
 
@@ -39,7 +39,7 @@ inline constexpr const char* kTxAbortedText = " TX aborted !";
 class AutoRecord {
 public:
     AutoRecord(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-               const RecorderHooks& recorder, ComPortSetup& comPort, dsp::DetectionState& detection);
+               const RecorderHooks& recorder, Keyer& keyer, dsp::DetectionState& detection);
 
     // Before the new spectrum: the abort signal of the previous block stops a recording that the
     // Record button holds.
@@ -59,7 +59,7 @@ private:
     StationFlags& m_flags;
     RecordingFile& m_recording;
     const RecorderHooks& m_recorder;
-    ComPortSetup& m_comPort;
+    Keyer& m_keyer;
     dsp::DetectionState& m_detection;
 };
 

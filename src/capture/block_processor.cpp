@@ -10,9 +10,9 @@ constexpr double kBlocksPerSecond = 10.7666;
 }
 
 BlockProcessor::BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                               FrontEnd& frontEnd, Operator& op, ComPortSetup& comPort)
+                               FrontEnd& frontEnd, Operator& op, Keyer& keyer)
     : m_controls(controls), m_settings(settings), m_flags(flags), m_recording(recording), m_frontEnd(frontEnd),
-      m_op(op), m_autoRecord(controls, settings, flags, recording, recorder, comPort, frontEnd.detection.state()) {}
+      m_op(op), m_autoRecord(controls, settings, flags, recording, recorder, keyer, frontEnd.detection.state()) {}
 
 void BlockProcessor::process(std::span<const std::int16_t> block) {
     appendToRecording(block);

@@ -10,18 +10,18 @@
 #include "capture/front_end.h"
 #include "capture/recorder_hooks.h"
 #include "capture/recording_file.h"
+#include "keying/keyer.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
 #include "platform/operator.h"
-#include "setup/com_port_setup.h"
 
 namespace tavolk {
 
 class BlockProcessor {
 public:
     BlockProcessor(Controls& controls, Settings& settings, StationFlags& flags, RecordingFile& recording,
-                   FrontEnd& frontEnd, Operator& op, ComPortSetup& comPort);
+                   FrontEnd& frontEnd, Operator& op, Keyer& keyer);
 
     // What the steps ask of the receive chain; wired by the station.
     RecorderHooks recorder;

@@ -37,6 +37,8 @@ public:
     // True when the last play stopped on an error of the device rather than
     // at the end of its file.
     virtual bool playFailed() { return false; }
+    // Why it failed, for the status line; empty when it did not.
+    virtual std::string playFailure() { return {}; }
 };
 
 }  // namespace tavolk

@@ -13,6 +13,7 @@
 
 #include "capture/capture_engine.h"
 #include "capture/recording_file.h"
+#include "keying/keyer.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
@@ -21,7 +22,6 @@
 #include "platform/operator.h"
 #include "rx/decoder_log.h"
 #include "rx/help_viewer.h"
-#include "setup/com_port_setup.h"
 #include "tools/tool_runner.h"
 
 namespace tavolk {
@@ -74,7 +74,7 @@ struct ReceiveChainParts {
     ScratchFiles& scratch;
     RecordingFile& recording;
     CaptureEngine& capture;
-    ComPortSetup& comPort;
+    Keyer& keyer;
     bool& trailerSeen;  // `TrailerSeen` of the signal detection
     Operator& op;
     Launcher& launcher;

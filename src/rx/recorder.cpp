@@ -172,8 +172,8 @@ void ReceiveChain::releaseAfterRecording() {
     enableTransmitIfReady();
     // The lines the automatic recording raised go down again, whatever the
     // options and the PTT choice say by now; a closed port has none up.
-    m_p.comPort.dropAutoRecordLines();
-    m_p.comPort.lampsOff();
+    m_p.keyer.dropAutoRecordLines();
+    m_p.keyer.lampsOff();
 }
 
 void ReceiveChain::saveRecordedAudio() {

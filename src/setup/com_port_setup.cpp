@@ -38,26 +38,14 @@ bool RigSelector::matches(const RigModel& m, const std::string& search) {
     return true;
 }
 
-ComPortSetup::ComPortSetup(Controls& controls, Settings& settings, LinuxSettings& linuxSettings, SerialLines& serial,
-                           RigControl& rig, Operator& op)
-    : m_controls(controls), m_settings(settings), m_linux(linuxSettings), m_serial(serial), m_rig(rig), m_op(op) {}
-
-bool ComPortSetup::openPort() {
-    if (m_serial.isOpen()) return true;
-    if (!m_serial.open(m_settings.ComPortName)) {
-        m_op.error(m_serial.lastError());
-        return false;
-    }
-    m_lamps = {};  // the port opens with every line low
-    m_held = {};
-    return true;
+ComPortSetup::ComPortSetup(Controls& controls, Settings& settings, LinuxSettings& linuxSettings, Keyer& keyer,
+                           SerialLines& serial, RigControl& rig)
+    : m_controls(controls), m_settings(settings), m_linux(linuxSettings), m_keyer(keyer), m_serial(serial), m_rig(rig) {
 }
 
-void ComPortSetup::closePort() {
-    if (m_serial.isOpen()) m_serial.close();
-    m_lamps = {};
-    m_held = {};  // closing drops every line
-}
+bool ComPortSetup::openPort() { return m_keyer.openPort(m_settings.ComPortName); }
+
+void ComPortSetup::closePort() { m_keyer.closePort(); }
 
 void ComPortSetup::applyAtStart() {
     closePort();
@@ -67,16 +55,9 @@ void ComPortSetup::applyAtStart() {
     menuOpened();
 }
 
-void ComPortSetup::release() {
-    closePort();
-    if (m_linux.catPtt) m_rig.release();
-}
+void ComPortSetup::release() { m_keyer.release(); }
 
-void ComPortSetup::reopenIfEnabled() {
-    closePort();
-    if (m_settings.ComPortEnabled) openPort();
-    if (m_linux.catPtt) m_rig.configure(rigConfig());
-}
+void ComPortSetup::reopenIfEnabled() { m_keyer.reopen(m_settings.ComPortName, m_settings.ComPortEnabled); }
 
 void ComPortSetup::menuOpened() {
     m_controls.menu(Menu::ComPortItem).caption =
@@ -90,9 +71,11 @@ void ComPortSetup::pttChoice(PttLine line) {
 
 void ComPortSetup::applyLineChoice(PttLine line) {
     m_settings.pttLine = line;
-    PttUsesRts = line == PttLine::Rts || line == PttLine::RtsDtr;
-    PttUsesDtr = line == PttLine::Dtr || line == PttLine::RtsDtr;
-    if (m_linux.catPtt) PttUsesRts = PttUsesDtr = false;  // the rig keys itself
+    if (m_linux.catPtt)
+        m_keyer.keyWithLines(false, false);  // the rig keys itself
+    else
+        m_keyer.keyWithLines(line == PttLine::Rts || line == PttLine::RtsDtr,
+                             line == PttLine::Dtr || line == PttLine::RtsDtr);
     applyAutoRecordItems();
     m_controls.selectRadio(kPttItems, line == PttLine::Dtr      ? Menu::PttDtr
                                       : line == PttLine::RtsDtr ? Menu::PttRtsDtr
@@ -106,10 +89,10 @@ void ComPortSetup::applyAutoRecordItems() {
     MenuState& rtsAuto = m_controls.menu(Menu::RtsWhileAutoRecord);
     MenuState& dtrAuto = m_controls.menu(Menu::DtrWhileAutoRecord);
     // A line that keys the transmitter cannot also be raised while auto-recording.
-    rtsAuto.enabled = !PttUsesRts;
-    dtrAuto.enabled = !PttUsesDtr;
-    if (PttUsesRts) m_settings.RtsWhileAutoRecord = false;
-    if (PttUsesDtr) m_settings.DtrWhileAutoRecord = false;
+    rtsAuto.enabled = !m_keyer.PttUsesRts;
+    dtrAuto.enabled = !m_keyer.PttUsesDtr;
+    if (m_keyer.PttUsesRts) m_settings.RtsWhileAutoRecord = false;
+    if (m_keyer.PttUsesDtr) m_settings.DtrWhileAutoRecord = false;
     rtsAuto.checked = m_settings.RtsWhileAutoRecord;
     dtrAuto.checked = m_settings.DtrWhileAutoRecord;
     m_controls.menu(Menu::BreakWhileAutoRecord).checked = m_settings.BreakWhileAutoRecord;
@@ -119,18 +102,16 @@ RigConfig ComPortSetup::rigConfig() const { return {m_linux.rigModel, m_linux.ri
 
 void ComPortSetup::startCat() {
     m_linux.catPtt = true;
-    PttUsesRts = PttUsesDtr = false;
+    m_keyer.keyWithRig(rigConfig());
     for (Menu m : kPttItems) m_controls.menu(m).checked = false;
     m_controls.menu(Menu::PttCat).checked = true;
     if (m_serial.isOpen()) applyAutoRecordItems();
-    m_rig.configure(rigConfig());
     rigTick();
 }
 
 void ComPortSetup::leaveCat() {
-    if (m_catKeyed) pttOff();  // never left keyed behind the choice
     m_linux.catPtt = false;
-    m_rig.release();
+    m_keyer.leaveRig();  // unkeyed first, never left keyed behind the choice
     m_controls.menu(Menu::PttCat).checked = false;
     rigTick();
 }
@@ -187,7 +168,6 @@ void ComPortSetup::catOk() {
     port.erase(0, port.find_first_not_of(" \t"));
     port.erase(port.find_last_not_of(" \t") + 1);
     const RigConfig chosen{d.m_model, port, d.m_speed};
-    if (m_catKeyed && !(chosen == rigConfig())) pttOff();  // the old rig is unkeyed first
     m_linux.rigModel = chosen.model;
     m_linux.rigPort = chosen.port;
     m_linux.rigSpeed = chosen.speed;
@@ -233,7 +213,7 @@ void ComPortSetup::disablePttItems() {
     for (Menu m : kPttItems) m_controls.menu(m).enabled = false;
     for (Menu m : {Menu::RtsWhileAutoRecord, Menu::DtrWhileAutoRecord, Menu::BreakWhileAutoRecord})
         m_controls.menu(m).enabled = false;
-    PttUsesRts = PttUsesDtr = false;
+    m_keyer.keyWithLines(false, false);
 }
 
 void ComPortSetup::enablePttItems() {
@@ -321,103 +301,6 @@ void ComPortSetup::dialogCancel() {
     menuOpened();
     m_dialog.setVisible(false);
     m_dialog.changed();
-}
-
-void ComPortSetup::setRts(bool on) {
-    if (m_serial.isOpen() && m_serial.setRts(on)) {
-        m_lamps.rts = on;
-        if (!on) m_held.rts = 0;
-    }
-}
-
-void ComPortSetup::setDtr(bool on) {
-    if (m_serial.isOpen() && m_serial.setDtr(on)) {
-        m_lamps.dtr = on;
-        if (!on) m_held.dtr = 0;
-    }
-}
-
-void ComPortSetup::setBreak(bool on) {
-    if (m_serial.isOpen() && m_serial.setBreak(on)) {
-        m_lamps.txd = on;
-        if (!on) m_held.brk = 0;
-    }
-}
-
-void ComPortSetup::lampsOff() {
-    m_lamps.rts = m_lamps.rts && (m_held.rts & kForPtt);
-    m_lamps.dtr = m_lamps.dtr && (m_held.dtr & kForPtt);
-    m_lamps.txd = false;
-}
-
-bool ComPortSetup::prepareToKey() {
-    if (!m_linux.catPtt || m_catKeyed) return true;
-    // Noted before the rig is asked: PTT off goes to the rig whatever happens.
-    m_catKeyed = true;
-    if (m_rig.setPtt(true)) return true;
-    const std::string why = m_rig.lastError();
-    // A rig that answers late must not stay keyed: PTT off follows in order.
-    m_rig.setPtt(false);
-    m_catKeyed = false;
-    m_op.error("The rig does not answer through CAT (hamlib):\r\r" + why +
-               "\r\rThe transmission is not started. Check the rig, its cable or rigctld, and \"PTT = CAT (hamlib)\" "
-               "in \"Com Port for PTT / Mute\".");
-    return false;
-}
-
-void ComPortSetup::pttOn() {
-    if (m_linux.catPtt && !m_catKeyed && !prepareToKey()) return;
-    if (!m_serial.isOpen()) return;
-    // Noted before the line moves: should the raise half fail, the line still
-    // goes down with PTT off.
-    if (PttUsesRts) {
-        m_held.rts |= kForPtt;
-        setRts(true);
-    }
-    if (PttUsesDtr) {
-        m_held.dtr |= kForPtt;
-        setDtr(true);
-    }
-}
-
-void ComPortSetup::pttOff() {
-    // The transmitter never stays keyed: a line PTT raised goes down even when
-    // an automatic recording holds it too.
-    if (m_held.rts & kForPtt) setRts(false);
-    if (m_held.dtr & kForPtt) setDtr(false);
-    if (m_catKeyed) {
-        m_catKeyed = false;
-        if (!m_rig.setPtt(false))
-            m_op.error("PTT off through CAT (hamlib) was not confirmed by the rig:\r\r" + m_rig.lastError() +
-                       "\r\rMake sure the transmitter is not left keyed.");
-    }
-}
-
-void ComPortSetup::raiseAutoRecordLines(bool rts, bool dtr, bool brk) {
-    if (!m_serial.isOpen()) return;
-    if (rts) {
-        m_held.rts |= kForAutoRecord;
-        setRts(true);
-    }
-    if (dtr) {
-        m_held.dtr |= kForAutoRecord;
-        setDtr(true);
-    }
-    if (brk) {
-        m_held.brk |= kForAutoRecord;
-        setBreak(true);
-    }
-}
-
-void ComPortSetup::dropAutoRecordLines() {
-    auto release = [](unsigned& held) {
-        if (!(held & kForAutoRecord)) return false;
-        held &= ~unsigned(kForAutoRecord);
-        return held == 0;  // nothing else holds it: it goes down
-    };
-    if (release(m_held.rts)) setRts(false);
-    if (release(m_held.dtr)) setDtr(false);
-    if (release(m_held.brk)) setBreak(false);
 }
 
 }  // namespace tavolk

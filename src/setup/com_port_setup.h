@@ -1,13 +1,14 @@
 #pragma once
-// The serial port used for PTT and muting: its menu ("Com Port for PTT /
-// Mute"), the PTT line choice, the "Select Com Port:" dialog and the lamps of
-// the lines the station holds active; and PTT through the rig's CAT port
-// instead of a line, with its set-up window and the rig's dial frequency.
-// Owns the dialogs' state and the record of which lines the station raised,
-// and for what; the port, the rig and the settings are the station's.
+// The set-up of what keys the transmitter: the serial port's menu ("Com Port
+// for PTT / Mute"), the PTT line choice, the "Select Com Port:" dialog, and
+// PTT through the rig's CAT port instead of a line, with its set-up window and
+// the rig's dial frequency. Owns the dialogs' state; every choice goes to the
+// keyer, which does the keying. The port, the rig and the settings are the
+// station's.
 #include <string>
 #include <vector>
 
+#include "keying/keyer.h"
 #include "model/controls.h"
 #include "model/linux_settings.h"
 #include "model/settings.h"
@@ -89,8 +90,8 @@ private:
 
 class ComPortSetup {
 public:
-    ComPortSetup(Controls& controls, Settings& settings, LinuxSettings& linuxSettings, SerialLines& serial,
-                 RigControl& rig, Operator& op);
+    ComPortSetup(Controls& controls, Settings& settings, LinuxSettings& linuxSettings, Keyer& keyer,
+                 SerialLines& serial, RigControl& rig);
 
     // At start, after the settings are read: the port takes its name, opens
     // when enabled, and the stored PTT choice is run ("NONE" runs none); with
@@ -134,38 +135,6 @@ public:
     // rig); true when the label changed.
     bool rigTick();
 
-    // The lines; changes on a closed port are skipped. The lamps follow. A
-    // line dropped here is no longer held for anything.
-    void setRts(bool on);
-    void setDtr(bool on);
-    void setBreak(bool on);
-    // Before a transmission starts: with PTT = CAT the rig is keyed now, and a
-    // rig that does not confirm it refuses the transmission (false, and the
-    // operator is told why; the rig is told PTT off). With a PTT line, true:
-    // pttOn raises it as always.
-    bool prepareToKey();
-    // PTT raises the lines of the choice made now (or keys the rig); PTT off
-    // drops the lines PTT raised and unkeys the rig it keyed, whatever the
-    // choice has become since, and whatever else holds them.
-    void pttOn();
-    void pttOff();
-    bool catKeyed() const { return m_catKeyed; }
-    // The "while auto-record" lines: raised at the start of an automatic
-    // recording; the release drops those it raised, whatever the options say by
-    // then, except a line PTT still keys (its own off drops it).
-    void raiseAutoRecordLines(bool rts, bool dtr, bool brk);
-    void dropAutoRecordLines();
-    // The end of an automatic recording puts the three lamps out, whichever
-    // lines it dropped; only a line PTT keys keeps its lamp until PTT off.
-    void lampsOff();
-
-    bool PttUsesRts = false;
-    bool PttUsesDtr = false;
-    struct Lamps {
-        bool rts = false, dtr = false, txd = false;
-    };
-    const Lamps& lamps() const { return m_lamps; }
-
 private:
     bool openPort();
     void closePort();
@@ -176,23 +145,14 @@ private:
     RigConfig rigConfig() const;
     void filterModels();
 
-    // What a raised line is held for.
-    enum Holder : unsigned { kForPtt = 1u, kForAutoRecord = 2u };
-    struct Held {
-        unsigned rts = 0, dtr = 0, brk = 0;
-    };
-
     Controls& m_controls;
     Settings& m_settings;
     LinuxSettings& m_linux;
+    Keyer& m_keyer;
     SerialLines& m_serial;
     RigControl& m_rig;
-    Operator& m_op;
     ComPortSelector m_dialog;
     RigSelector m_rigDialog;
-    bool m_catKeyed = false;  // the rig was told PTT on and not yet off
-    Lamps m_lamps;
-    Held m_held;
     std::string m_rememberedName;
     bool m_rememberedOpen = false;
 };

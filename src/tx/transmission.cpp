@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kIdFile = "tavkqvid.wav";
 constexpr const char* kStopFile = "zerodccp.wav";
 constexpr const char* kAbortFile = "aborttx.wav";
+// The call is the waterfall ID alone: a few seconds.
+constexpr int kCallSeconds = 30;
 }  // namespace
 
 void TransmitChain::clickTransmit() {
@@ -38,9 +40,9 @@ void TransmitChain::clickTransmit() {
             for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend})
                 c.button(b).enabled = false;
             m_s.timer1 = true;
-            pttOn();
-            playAsync(m_s.audioTxPath);
             const int audioSeconds = int(double(sizeOfFile(m_s.audioTxPath)) / 22050.0 + 0.5);
+            pttOn(audioSeconds);
+            playAsync(m_s.audioTxPath);
             m_s.txEndTick = m_p.clock.ticks() + std::uint64_t(audioSeconds) * 1000u;
             c.progress(ProgressBar::Transmit).maximum = audioSeconds;
             c.progress(ProgressBar::Transmit).position = 0;
@@ -50,8 +52,8 @@ void TransmitChain::clickTransmit() {
         showLevelPanel(false);
         m_s.timer1 = false;
         transmit.caption = "Transmit";
+        pttOff();  // first: a sound device that hangs never holds the transmitter
         playSync(kStopFile);
-        pttOff();
         c.progress(ProgressBar::Transmit).position = 0;
         if (!m_p.flags.codedFileReady) transmit.enabled = false;
         c.label(Label::TxStatus).text.clear();
@@ -80,13 +82,17 @@ void TransmitChain::clickTransmit() {
         m_s.timer1 = false;
         goHome();
         transmit.caption = "Transmit";
-        playSync(kStopFile);  // ends the file being sent
-        if (m_p.flags.abortTone) {
+        if (m_p.flags.abortTone && m_s.keyed) {
+            // The abort signal goes out keyed, in place of the file. A sound
+            // device that does not answer at once sends no abort signal, and
+            // holds the transmitter no longer than its bounded wait.
+            m_p.sound.stopPlaying();
             const std::uint64_t start = m_p.clock.ticks();
-            // No abort signal sounding, no reason to stay keyed for it.
-            if (m_p.sound.play(m_p.settings.SoundDevice, m_install / kAbortFile, false)) abortHold(start);
+            if (!m_p.sound.playFailed() && m_p.sound.play(m_p.settings.SoundDevice, m_install / kAbortFile, false))
+                abortHold(start);
         }
-        pttOff();
+        pttOff();             // before the stop sound: a sound device that hangs never holds the transmitter
+        playSync(kStopFile);  // ends the file being sent
         restartCapture();
         enableRecordUnlessDecoding();
         for (Button b : {Button::Tuning, Button::Suspend, Button::Call, Button::Tone1750}) c.button(b).enabled = true;
@@ -106,7 +112,7 @@ void TransmitChain::clickTransmit() {
     if (t != "RPT" && t != "WFP" && t != "WFC" && t != "PCW" && t != "PMW") keepInLastTx();
     for (Button b : {Button::Call, Button::Record, Button::Tuning, Button::Suspend, Button::Tone1750})
         c.button(b).enabled = false;
-    pttOn();
+    pttOn(m_s.txSeconds);
     setVolumePercent(m_p.settings.TxLevel);
     m_s.trackBar.position = m_p.settings.TxLevel;
     m_s.trackBar.enabled = true;
@@ -133,7 +139,18 @@ bool TransmitChain::startWaterfallId(TxState::AfterId then) {
     return true;
 }
 
+void TransmitChain::unkeyIfSoundFailed() {
+    // The sound may have died under us, or left its device: never stay keyed
+    // over silence, nor while another device sounds; the status line says why.
+    if (!m_s.keyed || !m_p.sound.playFailed()) return;
+    pttOff();
+    const std::string why = m_p.sound.playFailure();
+    m_s.playFailure = " TX stopped: " + (why.empty() ? std::string("the sound failed") : why);
+    m_p.controls.label(Label::TxStatus).text = m_s.playFailure;
+}
+
 void TransmitChain::waterfallIdTick() {
+    unkeyIfSoundFailed();
     if (m_s.afterId == TxState::AfterId::Nothing || m_p.sound.playing()) return;
     const TxState::AfterId then = m_s.afterId;
     m_s.afterId = TxState::AfterId::Nothing;
@@ -176,8 +193,8 @@ void TransmitChain::transmissionTick() {
     ++bar.position;
     c.label(Label::TxStatus).text = countdownText(m_s.txSeconds - bar.position);
     if (neighbours.transmissionTicked) neighbours.transmissionTicked();
-    // The sound may have died under us: never stay keyed over silence.
-    if (m_s.keyed && m_p.sound.playFailed()) pttOff();
+    unkeyIfSoundFailed();
+    if (!m_s.playFailure.empty()) c.label(Label::TxStatus).text = m_s.playFailure;
     if (m_p.clock.ticks() >= m_s.txEndTick) endTransmission();
     c.busyCursor = false;
 }
@@ -279,7 +296,7 @@ void TransmitChain::toggleTone(Button self, Button other, const char* file, int 
             restartCapture();
         else
             stopCapture();
-        pttOn();
+        pttOn(length);
         setVolumePercent(m_p.settings.TxLevel);
         m_s.trackBar.enabled = true;
         goHome();
@@ -302,9 +319,9 @@ void TransmitChain::toggleTone(Button self, Button other, const char* file, int 
     setTxMenus(true);
     c.label(Label::TxFile).enabled = true;
     c.label(Label::TxInfo).enabled = true;
+    pttOff();  // first: a sound device that hangs never holds the transmitter
     playSync(kStopFile);
     restartCapture();
-    pttOff();
     enableRecordUnlessDecoding();
     for (Button b : {Button::Call, Button::Suspend, other}) c.button(b).enabled = true;
     enableTransmitIfReady();
@@ -331,7 +348,7 @@ void TransmitChain::clickCall() {
     for (Button b : {Button::Record, Button::Tuning, Button::Transmit, Button::Call, Button::Suspend, Button::Tone1750})
         c.button(b).enabled = false;
     setVolumePercent(m_p.settings.TxLevel);
-    pttOn();
+    pttOn(kCallSeconds);
     if (m_p.settings.LoopbackTest)
         restartCapture();
     else

@@ -71,20 +71,21 @@ TransmitChain::TransmitChain(TransmitChainParts parts, fs::path installFolder)
 }
 
 bool TransmitChain::mayKey(Button button) {
-    if (m_p.comPort.prepareToKey()) return true;
+    if (m_p.keyer.prepareToKey()) return true;
     m_p.controls.button(button).down = false;
     m_p.controls.label(Label::TxStatus).visible = true;
     m_p.controls.label(Label::TxStatus).text = " No TX: the rig does not answer through CAT.";
     return false;
 }
 
-void TransmitChain::pttOn() {
-    m_p.comPort.pttOn();
+void TransmitChain::pttOn(int seconds) {
+    m_s.playFailure.clear();
+    m_p.keyer.pttOn(seconds);
     m_s.keyed = true;
 }
 
 void TransmitChain::pttOff() {
-    m_p.comPort.pttOff();
+    m_p.keyer.pttOff();
     m_s.keyed = false;
 }
 
@@ -175,10 +176,11 @@ void TransmitChain::loadTxPicture(const fs::path& file) {
 void TransmitChain::shutdown() {
     m_s.timer1 = m_s.timer3 = m_s.timer5 = false;
     m_s.afterId = TxState::AfterId::Nothing;
-    m_p.sound.stopPlaying();
-    // Unkey whatever state the transmission was in; a closed port moves nothing.
-    m_p.comPort.pttOff();
+    // Unkey whatever state the transmission was in, before any sound call; a
+    // closed port moves nothing.
+    m_p.keyer.pttOff();
     m_s.keyed = false;
+    m_p.sound.stopPlaying();
 }
 
 }  // namespace tavolk

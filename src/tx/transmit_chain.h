@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture/capture_engine.h"
+#include "keying/keyer.h"
 #include "model/controls.h"
 #include "model/settings.h"
 #include "model/station_state.h"
@@ -22,7 +23,6 @@
 #include "platform/launcher.h"
 #include "platform/operator.h"
 #include "platform/sound_output.h"
-#include "setup/com_port_setup.h"
 #include "tools/tool_runner.h"
 #include "tx/tx_mode_window.h"
 
@@ -86,7 +86,8 @@ struct TxState {
     } trackBar;  // TrackBar1
     TxPicture picture;
     SplitTx split;
-    bool keyed = false;  // PTT is on
+    bool keyed = false;       // PTT is on
+    std::string playFailure;  // why the sound of this transmission failed, for the status line
     bool codingBlink = false;
 };
 
@@ -119,7 +120,7 @@ struct TransmitChainParts {
     StationFlags& flags;
     ScratchFiles& scratch;
     CaptureEngine& capture;
-    ComPortSetup& comPort;
+    Keyer& keyer;
     Operator& op;
     SoundOutput& sound;
     Launcher& launcher;
@@ -163,7 +164,7 @@ public:
     void clickTransmit();        // SpeedButton4Click: Transmit (down state already set)
     void transmissionTick();     // Timer1Timer
     void delayedTransmitTick();  // Timer5Timer
-    void waterfallIdTick();      // while the ID sounds: goes on once it has ended
+    void waterfallIdTick();      // while the ID sounds or PTT is on: unkeys a failed sound, goes on after the ID
     static constexpr int kIdPollMs = 10;
     void levelChanged(int position);  // TrackBar1Change
     void showLevelPreset();           // Waveoutlevelpreset1Click
@@ -207,7 +208,8 @@ private:
     // A transmission may start: PTT can be keyed (a CAT rig answered). When
     // not, `button` is released and the TX status line says why.
     bool mayKey(Button button);
-    void pttOn();
+    void pttOn(int seconds);  // how long the transmission will last
+    void unkeyIfSoundFailed();
     void pttOff();
     void stopCapture();
     void restartCapture();

@@ -21,6 +21,7 @@
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/portaudio_output.h"
+#include "platform/linux/ptt_guard_process.h"
 #include "platform/linux/sane_scanner.h"
 #include "platform/linux/spawn_launcher.h"
 #include "platform/linux/termios_serial.h"
@@ -135,8 +136,10 @@ int main(int argc, char** argv) {
     tavolk::HamlibRig rig;
     tavolk::SaneScanner scanner;
     tavolk::QtCamera camera;
+    // In the station folder, which holds the station's own programs.
+    tavolk::ProcessPttGuard guard(std::filesystem::current_path() / "pttguard");
     tavolk::Station station(
-        {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner, &camera},
+        {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner, &camera, &guard},
         std::filesystem::current_path());
     station.FormCreate();
     if (terminating) {

@@ -661,7 +661,7 @@ void MainWindow::drawAll() {
         m_tabBar->setCurrentIndex(int(c.tab));
     }
     m_pages->setCurrentIndex(int(c.tab));
-    const auto& lamps = m_station.comPort().lamps();
+    const auto& lamps = m_station.keyer().lamps();
     const bool lit[3] = {lamps.rts, lamps.dtr, lamps.txd};
     for (int i = 0; i < 3; ++i) {
         QPalette pal = m_lamps[i]->palette();

@@ -92,7 +92,8 @@ void MainWindow::syncTransmit() {
     follow(m_timer1, s.timer1);
     follow(m_timer3, s.timer3);
     follow(m_timer5, s.timer5);
-    follow(m_idTimer, s.afterId != TxState::AfterId::Nothing);
+    // Also while keyed: a sound that fails unkeys within a few ticks.
+    follow(m_idTimer, s.afterId != TxState::AfterId::Nothing || s.keyed);
     {
         const QSignalBlocker block(m_track);
         m_track->setValue(s.trackBar.position);

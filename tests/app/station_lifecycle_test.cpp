@@ -109,9 +109,9 @@ TEST(StationLifecycle, EnabledPortOpensAndPttLinesDrop) {
     EXPECT_EQ(f.serial.opened, std::vector<std::string>{"COM3"});
     EXPECT_FALSE(f.serial.rts);
     EXPECT_FALSE(f.serial.dtr);
-    EXPECT_FALSE(f.station->comPort().lamps().rts || f.station->comPort().lamps().dtr);
+    EXPECT_FALSE(f.station->keyer().lamps().rts || f.station->keyer().lamps().dtr);
     EXPECT_TRUE(f.station->controls().menu(Menu::PttRts).checked);
-    EXPECT_TRUE(f.station->comPort().PttUsesRts);
+    EXPECT_TRUE(f.station->keyer().PttUsesRts);
 }
 
 TEST(StationLifecycle, PortThatCannotOpenIsReportedAndStationGoesOn) {

@@ -327,7 +327,7 @@ TEST(AutoRecord, SerialLinesFollowTheOptionsWhileAutoRecording) {
         f.s().settings().BreakWhileAutoRecord = c.brk;
         f.leader();
         ASSERT_TRUE(f.s().flags().recording);
-        const auto& lamps = f.s().comPort().lamps();
+        const auto& lamps = f.s().keyer().lamps();
         EXPECT_EQ(f.serial.rts, c.portOpen && c.rts);
         EXPECT_EQ(f.serial.dtr, c.portOpen && c.dtr);
         EXPECT_EQ(f.serial.brk, c.portOpen && c.brk);
@@ -382,7 +382,7 @@ TEST(AutoRecord, TheEndOfTheRecordingDropsTheLinesItRaisedWhateverTheMenuSaysByT
         EXPECT_FALSE(f.serial.rts) << "the transmitter must not stay keyed while idle";
         EXPECT_FALSE(f.serial.dtr);
         EXPECT_FALSE(f.serial.brk);
-        EXPECT_FALSE(port.lamps().rts || port.lamps().dtr || port.lamps().txd);
+        EXPECT_FALSE(f.s().keyer().lamps().rts || f.s().keyer().lamps().dtr || f.s().keyer().lamps().txd);
     }
 }
 

@@ -213,7 +213,7 @@ void everyEndUnkeys(int model, const std::string& port, const std::function<std:
         f.op.boxes.clear();
         EXPECT_EQ(ptt(rig), "0");
         p.start(f);
-        EXPECT_TRUE(f.st().comPort().catKeyed());
+        EXPECT_TRUE(f.st().keyer().catKeyed());
         EXPECT_EQ(ptt(rig), "1") << "keyed during the transmission";
         p.end(f);
         EXPECT_EQ(ptt(rig), "0") << "unkeyed after it";

@@ -111,6 +111,17 @@ bool PulseSession::pactl(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool PulseSession::removeSink(const std::string& sink) {
+    // The null sink's module, found by the sink's name among the modules' arguments.
+    const std::string line = "pactl list short modules | awk -F'\\t' '$3 ~ /sink_name=" + sink +
+                             "( |$)/ {print $1}' | xargs -r pactl unload-module";
+    const pid_t pid = spawn({"/bin/sh", "-c", line}, {"PULSE_SERVER=" + m_server});
+    if (pid <= 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool PulseSession::play(const std::vector<std::int16_t>& samples, const std::string& sink) {
     const auto raw = m_dir / (sink + ".raw");  // two sinks may play at once
     {

@@ -25,6 +25,8 @@ public:
     // Plays 16-bit mono PCM at 11025 Hz into a sink (blocks until done); two
     // sinks may be played into at once.
     bool play(const std::vector<std::int16_t>& samples, const std::string& sink = kSink);
+    // Removes a sink, as when its USB sound interface is unplugged.
+    bool removeSink(const std::string& sink);
     // Runs pactl on this server ("set-default-sink", "tavolk_other", ...).
     bool pactl(const std::vector<std::string>& args);
 

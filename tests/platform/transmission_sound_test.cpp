@@ -67,7 +67,7 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     tick();
     EXPECT_TRUE(soundOut.playFailed());
     EXPECT_FALSE(serial.rts) << "unkeyed at the first tick after the server died";
-    EXPECT_FALSE(station.comPort().lamps().rts);
+    EXPECT_FALSE(station.keyer().lamps().rts);
     EXPECT_TRUE(station.tx().state().timer1) << "the countdown still runs to its end, unkeyed";
 
     tick();

@@ -102,7 +102,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     WatchedOutput aOut(aReal, a.serial);
     a.make(aIn, aOut);
     a.serial.open("/dev/ttyS0");
-    a.station->comPort().PttUsesRts = true;
+    a.station->keyer().PttUsesRts = true;
     // A's call and waterfall ID (drawn without a font engine here: the band
     // markers only), sent before the file.
     a.station->idWindow().show();

@@ -132,7 +132,7 @@ TEST(Recording, DesligamuteDropsTheAutoRecordLinesRaisedAndEnablesTransmitWhenRe
     s.flags().codedFileReady = true;
     s.controls().button(Button::Transmit).enabled = false;
     // An automatic recording raised RTS and the break; the options changed since.
-    s.comPort().raiseAutoRecordLines(true, false, true);
+    s.keyer().raiseAutoRecordLines(true, false, true);
     s.settings().RtsWhileAutoRecord = false;
     s.settings().BreakWhileAutoRecord = false;
     s.settings().DtrWhileAutoRecord = true;
@@ -141,7 +141,7 @@ TEST(Recording, DesligamuteDropsTheAutoRecordLinesRaisedAndEnablesTransmitWhenRe
     EXPECT_FALSE(f.serial.rts);
     EXPECT_TRUE(f.serial.dtr);
     EXPECT_FALSE(f.serial.brk);
-    EXPECT_FALSE(s.comPort().lamps().rts || s.comPort().lamps().dtr || s.comPort().lamps().txd);
+    EXPECT_FALSE(s.keyer().lamps().rts || s.keyer().lamps().dtr || s.keyer().lamps().txd);
     EXPECT_TRUE(s.controls().button(Button::Transmit).enabled);
 
     s.flags().captureStopped = true;
@@ -157,23 +157,24 @@ TEST(Recording, DesligamuteLeavesTheLinePttKeysAndItsLamp) {
     f.serial.isOpenFlag = true;
     f.serial.rts = f.serial.dtr = false;
     ComPortSetup& port = s.comPort();
+    Keyer& keyer = s.keyer();
     port.pttChoice(PttLine::Dtr);
-    port.raiseAutoRecordLines(true, false, false);
+    keyer.raiseAutoRecordLines(true, false, false);
     port.pttChoice(PttLine::Rts);
-    port.pttOn();
+    keyer.pttOn();
     s.rx().releaseAfterRecording();
     EXPECT_TRUE(f.serial.rts);
-    EXPECT_TRUE(port.lamps().rts);
-    port.pttOff();
+    EXPECT_TRUE(keyer.lamps().rts);
+    keyer.pttOff();
     EXPECT_FALSE(f.serial.rts);
-    EXPECT_FALSE(port.lamps().rts);
+    EXPECT_FALSE(keyer.lamps().rts);
 
     // The other way round: PTT off drops the line even while a recording still holds it.
-    port.raiseAutoRecordLines(true, false, false);
-    port.pttOn();
-    port.pttOff();
+    keyer.raiseAutoRecordLines(true, false, false);
+    keyer.pttOn();
+    keyer.pttOff();
     EXPECT_FALSE(f.serial.rts);
-    EXPECT_FALSE(port.lamps().rts);
+    EXPECT_FALSE(keyer.lamps().rts);
 }
 
 TEST(Recording, LaunchersThatSuspendAreOffWhileRecording) {

@@ -68,8 +68,8 @@ TEST(CatSetup, OkTurnsCatOnWithTheChoiceAndCancelChangesNothing) {
     EXPECT_EQ(f.fakeRig.config, (RigConfig{2, "127.0.0.1:4999", 0}));
     EXPECT_TRUE(c.menu(Menu::PttCat).checked);
     for (Menu m : {Menu::PttRts, Menu::PttDtr, Menu::PttRtsDtr}) EXPECT_FALSE(c.menu(m).checked);
-    EXPECT_FALSE(p.PttUsesRts);
-    EXPECT_FALSE(p.PttUsesDtr);
+    EXPECT_FALSE(f.station->keyer().PttUsesRts);
+    EXPECT_FALSE(f.station->keyer().PttUsesDtr);
 }
 
 TEST(CatSetup, TheChoiceIsKeptFromOneStartToTheNext) {

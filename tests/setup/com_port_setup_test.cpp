@@ -14,7 +14,9 @@ struct Rig {
     test::FakeSerial serial;
     test::FakeRig rig;
     test::FakeOperator op;
-    ComPortSetup setup{controls, settings, linuxSettings, serial, rig, op};
+    NoPttGuard guard;
+    Keyer keyer{serial, rig, op, guard};
+    ComPortSetup setup{controls, settings, linuxSettings, keyer, serial, rig};
     Rig(bool enabled = true) {
         settings.ComPortEnabled = enabled;
         serial.ports = {"/dev/ttyS0", "/dev/ttyUSB0"};
@@ -42,8 +44,8 @@ TEST(ComPortSetup, PttChoicesSetTheLinesAndTheAutoRecordOptions) {
         Rig r;
         r.settings.RtsWhileAutoRecord = r.settings.DtrWhileAutoRecord = true;
         r.setup.pttChoice(c.line);
-        EXPECT_EQ(r.setup.PttUsesRts, c.rts);
-        EXPECT_EQ(r.setup.PttUsesDtr, c.dtr);
+        EXPECT_EQ(r.keyer.PttUsesRts, c.rts);
+        EXPECT_EQ(r.keyer.PttUsesDtr, c.dtr);
         EXPECT_EQ(r.controls.menu(Menu::RtsWhileAutoRecord).enabled, c.rtsAutoEnabled);
         EXPECT_EQ(r.controls.menu(Menu::DtrWhileAutoRecord).enabled, c.dtrAutoEnabled);
         // A disabled option is also unticked.
@@ -51,12 +53,12 @@ TEST(ComPortSetup, PttChoicesSetTheLinesAndTheAutoRecordOptions) {
         EXPECT_EQ(r.controls.menu(Menu::DtrWhileAutoRecord).checked, c.dtrAutoEnabled);
         EXPECT_TRUE(r.controls.menu(c.ticked).checked);
         EXPECT_EQ(r.settings.pttLine, c.line);
-        r.setup.pttOn();
+        r.keyer.pttOn();
         EXPECT_EQ(r.serial.rts, c.rts);
         EXPECT_EQ(r.serial.dtr, c.dtr);
-        EXPECT_EQ(r.setup.lamps().rts, c.rts);
-        r.setup.pttOff();
-        EXPECT_FALSE(r.serial.rts || r.serial.dtr || r.setup.lamps().rts || r.setup.lamps().dtr);
+        EXPECT_EQ(r.keyer.lamps().rts, c.rts);
+        r.keyer.pttOff();
+        EXPECT_FALSE(r.serial.rts || r.serial.dtr || r.keyer.lamps().rts || r.keyer.lamps().dtr);
     }
 }
 
@@ -64,11 +66,12 @@ TEST(ComPortSetup, NoneFromTheSettingsKeysNothingAndKeepsTheTick) {
     Rig r(false);
     r.settings.pttLine = PttLine::None;
     r.settings.ComPortEnabled = true;
-    ComPortSetup fresh{r.controls, r.settings, r.linuxSettings, r.serial, r.rig, r.op};
+    Keyer keyer{r.serial, r.rig, r.op, r.guard};
+    ComPortSetup fresh{r.controls, r.settings, r.linuxSettings, keyer, r.serial, r.rig};
     fresh.applyAtStart();
-    EXPECT_FALSE(fresh.PttUsesRts || fresh.PttUsesDtr);
+    EXPECT_FALSE(keyer.PttUsesRts || keyer.PttUsesDtr);
     EXPECT_TRUE(r.controls.menu(Menu::PttRts).checked);
-    fresh.pttOn();
+    keyer.pttOn();
     EXPECT_FALSE(r.serial.rts || r.serial.dtr);
 }
 
@@ -94,14 +97,14 @@ TEST(ComPortSetup, DialogDisableThenCancelReopensThePort) {
     EXPECT_FALSE(r.settings.ComPortEnabled);
     EXPECT_FALSE(r.controls.menu(Menu::PttRts).enabled);
     EXPECT_FALSE(r.controls.menu(Menu::BreakWhileAutoRecord).enabled);
-    EXPECT_FALSE(r.setup.PttUsesRts);
+    EXPECT_FALSE(r.keyer.PttUsesRts);
     EXPECT_TRUE(r.setup.dialog().okEnabled());
 
     r.setup.dialogCancel();
     EXPECT_TRUE(r.serial.isOpen());
     EXPECT_TRUE(r.settings.ComPortEnabled);
     EXPECT_TRUE(r.controls.menu(Menu::PttRts).enabled);
-    EXPECT_TRUE(r.setup.PttUsesRts);
+    EXPECT_TRUE(r.keyer.PttUsesRts);
     EXPECT_FALSE(r.setup.dialog().visible());
 }
 
@@ -174,17 +177,17 @@ TEST(ComPortSetup, PortThatRefusesIsReportedAndStaysClosed) {
     EXPECT_FALSE(r.serial.isOpen());
     ASSERT_EQ(r.op.boxes.size(), 1u);
     EXPECT_EQ(r.op.boxes[0].kind, "error");
-    r.setup.setRts(true);  // skipped on a closed port
-    EXPECT_FALSE(r.setup.lamps().rts);
+    r.keyer.setRts(true);  // skipped on a closed port
+    EXPECT_FALSE(r.keyer.lamps().rts);
 }
 
 TEST(ComPortSetup, BreakLampFollowsTheLine) {
     Rig r;
-    r.setup.setBreak(true);
+    r.keyer.setBreak(true);
     EXPECT_TRUE(r.serial.brk);
-    EXPECT_TRUE(r.setup.lamps().txd);
+    EXPECT_TRUE(r.keyer.lamps().txd);
     r.setup.release();
-    EXPECT_FALSE(r.setup.lamps().txd);
+    EXPECT_FALSE(r.keyer.lamps().txd);
     EXPECT_FALSE(r.serial.isOpen());
 }
 

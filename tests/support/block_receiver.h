@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "capture/block_processor.h"
+#include "keying/keyer.h"
 #include "model/linux_settings.h"
+#include "platform/ptt_guard.h"
 #include "platform/rig_control.h"
 
 namespace tavolk::test {
@@ -47,8 +49,9 @@ struct BlockReceiver {
     NoSerial serial;
     LinuxSettings linuxSettings;
     NoRig rig;
-    ComPortSetup comPort{controls, settings, linuxSettings, serial, rig, op};
-    BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, comPort};
+    NoPttGuard guard;
+    Keyer keyer{serial, rig, op, guard};
+    BlockProcessor processor{controls, settings, flags, recording, frontEnd, op, keyer};
 
     void processBlock(std::span<const std::int16_t> block) { processor.process(block); }
 };

@@ -71,7 +71,7 @@ TEST(CatPtt, EveryStartKeysTheRigAndEveryEndUnkeysIt) {
         EXPECT_FALSE(f.fakeRig.keyed);
         ASSERT_FALSE(f.fakeRig.told.empty());
         EXPECT_FALSE(f.fakeRig.told.back()) << "the last word to the rig is PTT off";
-        EXPECT_FALSE(f.st().comPort().catKeyed());
+        EXPECT_FALSE(f.st().keyer().catKeyed());
         EXPECT_FALSE(f.serial.rts) << "PTT = CAT raises no line";
         EXPECT_TRUE(f.op.boxes.empty()) << (f.op.boxes.empty() ? "" : f.op.boxes.front().text);
     }
@@ -103,7 +103,7 @@ TEST(CatPtt, ARigThatDoesNotAnswerRefusesEveryTransmissionAndSaysWhy) {
         EXPECT_NE(f.op.boxes[0].text.find("The transmission is not started"), std::string::npos);
         ASSERT_EQ(f.fakeRig.told.size(), 2u);
         EXPECT_FALSE(f.fakeRig.told[1]) << "PTT off follows, for a rig that answers late";
-        EXPECT_FALSE(f.st().comPort().catKeyed());
+        EXPECT_FALSE(f.st().keyer().catKeyed());
 
         // Once the rig answers again, the same press transmits.
         f.fakeRig.answers = true;
@@ -150,7 +150,7 @@ TEST(CatPtt, AnUnconfirmedPttOffIsReported) {
     f.press(Button::Transmit);
     ASSERT_EQ(f.op.boxes.size(), 1u);
     EXPECT_NE(f.op.boxes[0].text.find("PTT off through CAT (hamlib) was not confirmed"), std::string::npos);
-    EXPECT_FALSE(f.st().comPort().catKeyed());
+    EXPECT_FALSE(f.st().keyer().catKeyed());
 }
 
 }  // namespace

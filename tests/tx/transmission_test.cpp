@@ -41,7 +41,7 @@ TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
     EXPECT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed", "async woutkqv.wav keyed"}));
     EXPECT_EQ(f.soundOut.plays[0].volume, outputVolume(60));
     EXPECT_TRUE(f.serial.rts);
-    EXPECT_TRUE(f.st().comPort().lamps().rts);
+    EXPECT_TRUE(f.st().keyer().lamps().rts);
     EXPECT_FALSE(f.soundIn.running) << "capture paused during the transmission";
     EXPECT_EQ(f.c().button(Button::Transmit).caption, "Stop TX");
     EXPECT_EQ(f.status(), " Transmitting the file ...");
@@ -63,7 +63,7 @@ TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
     EXPECT_EQ(f.c().tab, Tab::ScopeStatus);
     f.second();
     EXPECT_FALSE(f.serial.rts) << "unkeyed 21 s after the start";
-    EXPECT_FALSE(f.st().comPort().lamps().rts);
+    EXPECT_FALSE(f.st().keyer().lamps().rts);
     EXPECT_FALSE(f.tx().state().timer1);
     EXPECT_TRUE(f.soundIn.running);
     EXPECT_EQ(f.status(), "");
@@ -77,7 +77,10 @@ TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
     EXPECT_TRUE(fs::exists(f.dir / "last-tx" / "pic.jpg"));
 }
 
-TEST(Transmission, AbortPlaysTheStopFileThenTheAbortToneWhileKeyed) {
+// The abort tone goes out keyed in place of the file; the stop sound comes
+// only once PTT is off, so that a sound device that hangs can never hold the
+// transmitter.
+TEST(Transmission, AbortPlaysTheAbortToneWhileKeyedAndTheStopFileUnkeyed) {
     TxFixture f;
     f.ready();
     Air air;
@@ -86,8 +89,8 @@ TEST(Transmission, AbortPlaysTheStopFileThenTheAbortToneWhileKeyed) {
     f.second();
     const std::uint64_t before = f.clock.now;
     f.press(Button::Transmit);
-    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "sync zerodccp.wav keyed",
-                                                    "async aborttx.wav keyed"}));
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "async aborttx.wav keyed",
+                                                    "sync zerodccp.wav unkeyed"}));
     EXPECT_GT(f.clock.now, before + 900) << "held 900 ms on the abort tone";
     EXPECT_FALSE(f.serial.rts);
     EXPECT_EQ(f.status(), " TX Aborted !");
@@ -106,7 +109,7 @@ TEST(Transmission, WaterfallMessagesAbortWithoutTheTone) {
     air.attach(f);
     f.press(Button::Transmit);
     f.press(Button::Transmit);
-    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "sync zerodccp.wav keyed"}));
+    EXPECT_EQ(air.events, (std::vector<std::string>{"async woutkqv.wav keyed", "sync zerodccp.wav unkeyed"}));
     EXPECT_FALSE(f.serial.rts);
     EXPECT_EQ(f.st().settings().TxHistory[9], "") << "precoded kinds stay out of the history";
 }
@@ -114,12 +117,12 @@ TEST(Transmission, WaterfallMessagesAbortWithoutTheTone) {
 TEST(Transmission, PttLinesFollowTheChoiceAndAClosedPortMovesNone) {
     TxFixture f;
     f.ready();
-    f.st().comPort().PttUsesDtr = true;
+    f.st().keyer().PttUsesDtr = true;
     f.press(Button::Transmit);
     EXPECT_TRUE(f.serial.rts);
     EXPECT_TRUE(f.serial.dtr);
-    EXPECT_TRUE(f.st().comPort().lamps().rts);
-    EXPECT_TRUE(f.st().comPort().lamps().dtr);
+    EXPECT_TRUE(f.st().keyer().lamps().rts);
+    EXPECT_TRUE(f.st().keyer().lamps().dtr);
 
     TxFixture g;
     g.ready();
@@ -127,7 +130,7 @@ TEST(Transmission, PttLinesFollowTheChoiceAndAClosedPortMovesNone) {
     g.serial.rts = g.serial.dtr = false;
     g.press(Button::Transmit);
     EXPECT_FALSE(g.serial.rts);
-    EXPECT_FALSE(g.st().comPort().lamps().rts);
+    EXPECT_FALSE(g.st().keyer().lamps().rts);
     EXPECT_EQ(g.soundOut.plays.back().file, "woutkqv.wav") << "the audio still plays";
 }
 
@@ -168,7 +171,7 @@ TEST(Transmission, TheLinesKeyedGoDownOnEveryEndWhateverThePttChoiceBecameMeanwh
             e.run(f);
             EXPECT_FALSE(f.serial.rts);
             EXPECT_FALSE(f.serial.dtr);
-            EXPECT_FALSE(f.st().comPort().lamps().rts || f.st().comPort().lamps().dtr);
+            EXPECT_FALSE(f.st().keyer().lamps().rts || f.st().keyer().lamps().dtr);
         }
 }
 

@@ -18,7 +18,7 @@ struct TxFixture : StationFixture {
         }
         started();
         serial.open("/dev/ttyS0");
-        station->comPort().PttUsesRts = true;
+        station->keyer().PttUsesRts = true;
         std::filesystem::create_directories(dir / "outside");
     }
     Station& st() { return *station; }

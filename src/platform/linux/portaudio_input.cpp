@@ -3,14 +3,24 @@
 #include <portaudio.h>
 
 #include "platform/linux/portaudio_host.h"
+#include "platform/linux/sound_thread.h"
 
 namespace tavolk {
 
-PortAudioInput::PortAudioInput() { m_initialised = portaudio::initialise(); }
+using portaudio::SoundThread;
+
+// The capture lives as long as the station: the sound thread's jobs use it
+// directly. A job the station stopped waiting for finishes when the sound
+// server answers again; its result is then what the next call sees.
+
+PortAudioInput::PortAudioInput() {
+    m_initialised =
+        SoundThread::shared().ask([] { return portaudio::initialise(); }, portaudio::kStartBound).value_or(false);
+}
 
 PortAudioInput::~PortAudioInput() {
     close();
-    if (m_initialised) Pa_Terminate();
+    if (m_initialised) SoundThread::shared().run([] { Pa_Terminate(); }, portaudio::kCloseBound);
 }
 
 int PortAudioInput::stationCode(int paError) {
@@ -40,6 +50,12 @@ int PortAudioInput::stationCode(int paError) {
 int PortAudioInput::open(int device, BlockRing& ring) {
     close();
     if (!m_initialised) return stationCode(paNotInitialized);
+    return SoundThread::shared()
+        .ask([this, device, &ring] { return openOnSoundThread(device, ring); }, portaudio::kOpenBound)
+        .value_or(stationCode(paTimedOut));
+}
+
+int PortAudioInput::openOnSoundThread(int device, BlockRing& ring) {
     PaDeviceIndex index = paNoDevice;
     if (device < 0) {
         index = Pa_GetDefaultInputDevice();
@@ -64,9 +80,15 @@ std::vector<NamedSoundDevice> PortAudioInput::namedDevices() {
 int PortAudioInput::openNamed(const std::string& name, BlockRing& ring) {
     close();
     if (!m_initialised) return stationCode(paNotInitialized);
-    portaudio::StreamTarget target;
-    if (!portaudio::findNamed(name, true, target)) return stationCode(paInvalidDevice);
-    return openStream(target.parameters, ring);
+    return SoundThread::shared()
+        .ask(
+            [this, name, &ring] {
+                portaudio::StreamTarget target;
+                if (!portaudio::findNamed(name, true, target)) return stationCode(paInvalidDevice);
+                return openStream(target.parameters, ring);
+            },
+            portaudio::kOpenBound)
+        .value_or(stationCode(paTimedOut));
 }
 
 int PortAudioInput::openStream(PaStreamParameters in, BlockRing& ring) {
@@ -74,13 +96,14 @@ int PortAudioInput::openStream(PaStreamParameters in, BlockRing& ring) {
     in.sampleFormat = paInt16;
     m_ring = &ring;
     m_filled = 0;
-    PaError err = Pa_OpenStream(&m_stream, &in, nullptr, kSampleRate, paFramesPerBufferUnspecified, paNoFlag,
+    PaStream* stream = nullptr;
+    PaError err = Pa_OpenStream(&stream, &in, nullptr, kSampleRate, paFramesPerBufferUnspecified, paNoFlag,
                                 reinterpret_cast<PaStreamCallback*>(&PortAudioInput::callback), this);
     if (err != paNoError) {
-        m_stream = nullptr;
         m_ring = nullptr;
         return stationCode(err);
     }
+    m_stream = stream;
     return 0;
 }
 
@@ -104,31 +127,47 @@ void PortAudioInput::collect(const std::int16_t* samples, unsigned long frames) 
 }
 
 void PortAudioInput::start() {
-    if (m_stream && !m_running) m_running = Pa_StartStream(m_stream) == paNoError;
+    SoundThread::shared().run(
+        [this] {
+            if (m_stream && !m_running) m_running = Pa_StartStream(m_stream) == paNoError;
+        },
+        portaudio::kOpenBound);
 }
 
 void PortAudioInput::pause() {
-    if (!m_stream || !m_running) return;
-    Pa_StopStream(m_stream);  // returns after the last callback has finished
-    m_running = false;
-    // The block being filled goes out at once, whole: its unfilled part still
-    // holds the samples of the block before.
-    if (m_filled > 0) {
-        m_ring->push(m_filling);
-        m_filled = 0;
-    }
+    SoundThread::shared().run(
+        [this] {
+            if (!m_stream || !m_running) return;
+            Pa_StopStream(m_stream);  // returns after the last callback has finished
+            m_running = false;
+            // The block being filled goes out at once, whole: its unfilled part still
+            // holds the samples of the block before.
+            if (m_filled > 0) {
+                m_ring->push(m_filling);
+                m_filled = 0;
+            }
+        },
+        portaudio::kCloseBound);
 }
 
 void PortAudioInput::resume() { start(); }
 
 void PortAudioInput::close() {
     if (!m_stream) return;
-    Pa_AbortStream(m_stream);
-    Pa_CloseStream(m_stream);
-    m_stream = nullptr;
-    m_running = false;
-    m_ring = nullptr;
-    m_filled = 0;
+    auto closeStream = [this] {
+        if (!m_stream) return;
+        Pa_AbortStream(m_stream);
+        Pa_CloseStream(m_stream);
+        m_stream = nullptr;
+        m_running = false;
+        m_ring = nullptr;
+        m_filled = 0;
+    };
+    // Closed whenever the sound thread is free, even when it is hung now.
+    if (SoundThread::shared().hung())
+        SoundThread::shared().post(closeStream);
+    else
+        SoundThread::shared().run(closeStream, portaudio::kCloseBound);
 }
 
 }  // namespace tavolk

@@ -3,13 +3,19 @@
 #include <portaudio.h>
 
 #include "platform/linux/portaudio_host.h"
+#include "platform/linux/sound_thread.h"
 
 namespace tavolk {
 
-PortAudioOutput::PortAudioOutput() { m_initialised = portaudio::initialise(); }
+using portaudio::SoundThread;
+
+PortAudioOutput::PortAudioOutput() {
+    m_initialised =
+        SoundThread::shared().ask([] { return portaudio::initialise(); }, portaudio::kStartBound).value_or(false);
+}
 
 PortAudioOutput::~PortAudioOutput() {
-    if (m_initialised) Pa_Terminate();
+    if (m_initialised) SoundThread::shared().run([] { Pa_Terminate(); }, portaudio::kCloseBound);
 }
 
 int PortAudioOutput::outputDeviceCount() {

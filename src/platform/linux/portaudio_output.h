@@ -23,6 +23,7 @@ public:
     void stopPlaying() override { m_player.stop(); }
     bool playing() override { return m_player.playing(); }
     bool playFailed() override { return m_player.failed(); }
+    std::string playFailure() override { return m_player.failure(); }
 
 private:
     bool m_initialised = false;

@@ -3,16 +3,16 @@
 // a numbered or a named output device, synchronously or not. A new play ends the one
 // still sounding. The output volume is a gain on our own samples (left in the
 // low 16 bits, right in the high 16 bits), so no system mixer is touched.
-// A stream that ends or stalls under us (the sound server gone, the device
-// lost) is reported as failed at once, so the transmitter never stays keyed
-// over silence.
+// A stream that ends or stalls under us (the sound server gone or hung, the
+// device lost), or that the sound server moves off the device it was opened on,
+// is reported as failed at once, so the transmitter never stays keyed over
+// silence or on the wrong device. Every PortAudio call runs on the sound
+// thread (sound_thread.h): none holds the caller longer than its bound.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tavolk {
 
@@ -29,35 +29,25 @@ public:
               std::uint32_t volume);
     void stop();
     bool playing();
-    // True when the last play could not start, or its stream ended or stopped
-    // being served before the end of the file.
+    // True when the last play could not start, or its stream ended, stopped
+    // being served or left its device before the end of the file, or could
+    // not be stopped within the bound.
     bool failed();
+    // Why, in words for the status line; empty when nothing failed.
+    std::string failure();
     // Applies at once, also to the file sounding now.
     void setVolume(std::uint32_t volume);
 
+    struct Play;  // one play, shared with the sound thread and the driver
+
 private:
-    static int callback(const void*, void* output, unsigned long frames, const void* timeInfo, unsigned long,
-                        void* self);
-    static void streamFinished(void* self);
-    void closeStream();
-    bool soundedOut();  // the last sample has left the device
-    bool stalled();     // no call for samples for longer than any buffering explains
+    void fail(const std::string& why);
 
     bool m_initialised = false;
-    void* m_stream = nullptr;     // PaStream
-    std::vector<float> m_frames;  // stereo, interleaved, unscaled
-    std::size_t m_next = 0;       // read position in frames, driver thread only while running
-    std::atomic<float> m_gainLeft{1.0f};
-    std::atomic<float> m_gainRight{1.0f};
-    std::atomic<bool> m_failed{false};
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = true;                   // every sample handed to the device
-    bool m_ended = false;                     // the stream stopped without our asking
-    std::atomic<bool> m_closing{false};       // we are stopping the stream ourselves
-    std::atomic<std::int64_t> m_lastCall{0};  // steady clock, ns: the driver's last call for samples
-    std::atomic<double> m_endTime{0.0};       // stream time at which the last sample sounds
-    double m_rate = 11025.0;
+    std::shared_ptr<Play> m_play;  // the play sounding or last started, until stopped
+    bool m_lastFailed = false;     // the play before was stopped after a failure, or would not stop
+    std::string m_lastWhy;
+    std::atomic<std::uint32_t> m_volume{0xFFFFFFFFu};
 };
 
 }  // namespace tavolk
