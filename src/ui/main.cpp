@@ -68,6 +68,17 @@ std::string enterStationFolder(const tavolk::CommandLine& cl) {
     return {};
 }
 
+// The guard of the transmitter: a program of the station's own, beside the
+// station in a build or portable folder, with the other tools when installed;
+// never one of the station folder, where an operator's files live.
+fs::path guardProgram() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto installed = tavolk::installedFilesOf(exe);
+    return (installed ? installed->programs : exe.parent_path()) / "pttguard";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,8 +147,7 @@ int main(int argc, char** argv) {
     tavolk::HamlibRig rig;
     tavolk::SaneScanner scanner;
     tavolk::QtCamera camera;
-    // In the station folder, which holds the station's own programs.
-    tavolk::ProcessPttGuard guard(std::filesystem::current_path() / "pttguard");
+    tavolk::ProcessPttGuard guard(guardProgram());
     tavolk::Station station(
         {op, soundIn, soundOut, serial, launcher, clipboard, nullptr, &text, &machine, &rig, &scanner, &camera, &guard},
         std::filesystem::current_path());

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "platform/linux/hamlib_rig.h"
+#include "platform/linux/ptt_guard_process.h"
 #include "pulse_session.h"
 #include "support/temp_dir.h"
 #include "tx/tx_fixture.h"
@@ -380,6 +381,77 @@ TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) {
     EXPECT_TRUE(ended && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a clean exit on SIGTERM";
     EXPECT_EQ(daemon.ptt(), "0") << "unkeyed at the close SIGTERM runs";
     stop(xvfb);
+}
+
+// The guard that outlives the station: a keying process (the station's keyer
+// with the real rig and guard) is killed while it keys rigctld's dummy rig;
+// the guard unkeys the rig at once.
+TEST(PttGuard, TheRigIsUnkeyedAtOnceWhenTheKeyingProcessIsKilled) {
+    if (!haveRigctld()) GTEST_SKIP() << "rigctld is not installed (libhamlib-utils)";
+    Rigctld daemon;
+    ASSERT_TRUE(daemon.running());
+    const std::string guard = (fs::path(TAVOLK_STATION_DIR) / "pttguard").string();
+    const std::string line =
+        std::string("cd / && exec ") + KEYER_PROBE + " " + guard + " 2 " + daemon.address() + " 60";
+    FILE* probe = ::popen(line.c_str(), "r");
+    ASSERT_NE(probe, nullptr);
+    char said[64] = {};
+    ASSERT_NE(std::fgets(said, sizeof said, probe), nullptr);
+    ASSERT_EQ(std::string(said), "keyed\n");
+    ASSERT_EQ(daemon.ptt(), "1");
+    // The probe is the shell's exec: the only child of popen's shell, by name.
+    std::string pid;
+    {
+        FILE* p = ::popen("pgrep -n -x keyer_probe", "r");
+        char buf[32] = {};
+        if (p && std::fgets(buf, sizeof buf, p)) pid = buf;
+        if (p) ::pclose(p);
+    }
+    ASSERT_FALSE(pid.empty());
+    const auto killed = Clock::now();
+    ::kill(pid_t(std::stol(pid)), SIGKILL);
+    ::pclose(probe);
+    std::string ptt = "1";
+    while (Clock::now() - killed < 10s && (ptt = daemon.ptt()) != "0") std::this_thread::sleep_for(20ms);
+    const auto keyedFor = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+    EXPECT_EQ(ptt, "0") << "the guard unkeys the rig of a dead station";
+    EXPECT_LT(keyedFor, 2s);
+    std::printf("PTT stayed on %lld ms after the keying process was killed\n", (long long)keyedFor.count());
+}
+
+// A station that hangs while keyed: the guard unkeys the rig once the
+// transmission is past its limit; dismissed in order it unkeys nothing.
+TEST(PttGuard, ARigKeyedPastTheLimitIsUnkeyedAndADismissedGuardLeavesTheRigAlone) {
+    if (!haveRigctld()) GTEST_SKIP() << "rigctld is not installed (libhamlib-utils)";
+    Rigctld daemon;
+    ASSERT_TRUE(daemon.running());
+    const fs::path program = fs::path(TAVOLK_STATION_DIR) / "pttguard";
+    {
+        ProcessPttGuard guard(program);
+        guard.watchRig({kRigctldModel, daemon.address(), 0});
+        ASSERT_GT(guard.pid(), 0);
+        daemon.rigctl("T 1");
+        const auto keyed = Clock::now();
+        guard.keyed(1);
+        std::string ptt = "1";
+        while (Clock::now() - keyed < 10s && (ptt = daemon.ptt()) != "0") std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(ptt, "0");
+        EXPECT_GE(Clock::now() - keyed, 900ms) << "not before the limit";
+        EXPECT_LT(Clock::now() - keyed, 3s);
+        guard.dismiss();
+    }
+    {
+        ProcessPttGuard guard(program);
+        guard.watchRig({kRigctldModel, daemon.address(), 0});
+        guard.keyed(1);
+        daemon.rigctl("T 1");
+        guard.unkeyed();
+        guard.keyed(1);
+        guard.dismiss();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(daemon.ptt(), "1") << "a guard sent away in order touches nothing";
+        daemon.rigctl("T 0");
+    }
 }
 
 }  // namespace

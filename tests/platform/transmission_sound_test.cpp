@@ -8,6 +8,8 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "app/station.h"
@@ -74,6 +76,92 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     EXPECT_FALSE(serial.rts);
     station.FormClose();
     EXPECT_FALSE(serial.rts);
+}
+
+// A station core on the real PortAudio output, keyed by RTS on fake lines.
+struct SoundStation {
+    test::TempDir dir;
+    test::FakeOperator op;
+    test::FakeSoundInput soundIn;
+    test::FakeSerial serial;
+    test::FakeLauncher launcher;
+    test::FakeClipboard clipboard;
+    test::FakeClock clock;
+    PortAudioOutput soundOut;
+    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path()};
+    SoundStation() {
+        writeTone(dir / "2tone-12.wav", 12.0);
+        writeTone(dir / "zerodccp.wav", 0.2);
+        station.FormCreate();
+        station.FormActivate();
+        serial.open("/dev/ttyS0");
+        station.comPort().pttChoice(PttLine::Rts);
+    }
+    void pressTuning() {
+        ButtonState& b = station.controls().button(Button::Tuning);
+        b.down = !b.down;
+        station.buttonClick(Button::Tuning);
+    }
+};
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Stop pressed while the sound server hangs: PTT drops before any sound call,
+// and no sound call holds the station longer than its bound.
+TEST(TransmissionSound, StopWhileTheSoundServerHangsUnkeysAtOnceAndTheStationGoesOn) {
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+    auto s = std::make_unique<SoundStation>();
+    s->pressTuning();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(s->serial.rts);
+    pulse.signal(SIGSTOP);
+    const auto pressed = SteadyClock::now();
+    auto stop = std::async(std::launch::async, [&] { s->pressTuning(); });
+    const bool returned = stop.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - pressed);
+    EXPECT_TRUE(returned) << "Stop must not wait on a hung sound server";
+    EXPECT_FALSE(s->serial.rts) << "unkeyed";
+    std::printf("Stop with the sound server stopped returned after %lld ms, unkeyed\n", (long long)took.count());
+    // The station closes too, still hung.
+    auto close = std::async(std::launch::async, [&] { s->station.FormClose(); });
+    EXPECT_EQ(close.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the close must not hang";
+    EXPECT_FALSE(s->serial.rts);
+    pulse.signal(SIGCONT);
+    stop.wait();
+    close.wait();
+}
+
+// The chosen device goes away mid-transmission (a USB sound interface
+// unplugged): the server would move the stream to another device. It is a
+// failed play: PTT drops within a second and the status line says why.
+TEST(TransmissionSound, AnOutputDeviceThatGoesAwayUnkeysWithinASecond) {
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+    SoundStation s;
+    s.soundOut.chooseDevice(std::string("pulse:") + test::PulseSession::kOther);
+    s.pressTuning();
+    // The shell's 10 ms tick while keyed.
+    auto tick = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        s.station.tx().waterfallIdTick();
+    };
+    for (int i = 0; i < 100; ++i) tick();
+    ASSERT_TRUE(s.serial.rts);
+    ASSERT_FALSE(s.soundOut.playFailed());
+    ASSERT_TRUE(pulse.removeSink(test::PulseSession::kOther));
+    const auto removed = SteadyClock::now();
+    while (s.serial.rts && SteadyClock::now() - removed < std::chrono::seconds(5)) tick();
+    const auto keyedFor = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - removed);
+    EXPECT_FALSE(s.serial.rts);
+    EXPECT_LT(keyedFor.count(), 1000);
+    EXPECT_NE(s.station.controls().label(Label::TxStatus).text.find("has gone"), std::string::npos)
+        << s.station.controls().label(Label::TxStatus).text;
+    std::printf("PTT stayed on %lld ms after the device went away\n", (long long)keyedFor.count());
+    s.station.tx().transmissionTick();
+    EXPECT_NE(s.station.controls().label(Label::TxStatus).text.find("TX stopped"), std::string::npos)
+        << "the countdown does not write over the reason";
+    s.station.FormClose();
 }
 
 }  // namespace
