@@ -50,6 +50,26 @@ TEST(StationProcess, SigtermInAnEmptyFolderLeavesFoldersAndSettings) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 11), first11);
 }
 
+// A signal closes the station even while the sound server hangs: every sound
+// call on the way out has a bound. Before, the close waited on the server.
+TEST(StationProcess, SigtermWhileTheSoundServerHangsStillClosesTheStation) {
+    ASSERT_TRUE(fs::exists(kStation)) << kStation;
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+    test::TempDir dir;
+    test::StationProcess station(kStation, dir.path());
+    ASSERT_TRUE(station.started());
+    waitUntilUp(dir.path());
+    pulse.signal(SIGSTOP);
+    const auto sent = std::chrono::steady_clock::now();
+    const bool closed = station.terminate(SIGTERM, 15);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    pulse.signal(SIGCONT);
+    EXPECT_TRUE(closed) << "a clean exit within 15 s";
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(dir / "tavolkcf.cfg")) << "the settings are written as at any close";
+}
+
 // The sound libraries report every device they probe and cannot open; at a
 // start that reads like a crash. The terminal gets none of it.
 TEST(StationProcess, StartsWithoutTheSoundLibrariesProbingOnTheTerminal) {
