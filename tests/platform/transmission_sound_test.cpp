@@ -28,13 +28,9 @@ namespace fs = std::filesystem;
 // A 700 Hz tone.
 void writeTone(const fs::path& file, double seconds) { test::writeToneWav(file, 700.0, seconds, 8000.0); }
 
-TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
-    test::PulseSession pulse;
-    if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+// A station core on the real PortAudio output, keyed by RTS on fake lines.
+struct SoundStation {
     test::TempDir dir;
-    fs::create_directories(dir / "outside");
-    writeTone(dir / "outside" / "long.wav", 60.0);
-
     test::FakeOperator op;
     test::FakeSoundInput soundIn;
     test::FakeSerial serial;
@@ -42,11 +38,34 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     test::FakeClipboard clipboard;
     test::FakeClock clock;
     PortAudioOutput soundOut;
-    Station station(Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path());
-    station.FormCreate();
-    station.FormActivate();
-    serial.open("/dev/ttyS0");
-    station.comPort().pttChoice(PttLine::Rts);
+    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path()};
+    SoundStation() {
+        writeTone(dir / "2tone-12.wav", 12.0);
+        writeTone(dir / "zerodccp.wav", 0.2);
+        station.FormCreate();
+        station.FormActivate();
+        serial.open("/dev/ttyS0");
+        station.comPort().pttChoice(PttLine::Rts);
+    }
+    void pressTuning() {
+        ButtonState& b = station.controls().button(Button::Tuning);
+        b.down = !b.down;
+        station.buttonClick(Button::Tuning);
+    }
+};
+
+TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
+    test::PulseSession pulse;
+    if (!pulse.running()) GTEST_SKIP() << "PulseAudio cannot start here: " << pulse.why();
+    SoundStation s;
+    const test::TempDir& dir = s.dir;
+    fs::create_directories(dir / "outside");
+    writeTone(dir / "outside" / "long.wav", 60.0);
+    test::FakeOperator& op = s.op;
+    test::FakeSerial& serial = s.serial;
+    test::FakeClock& clock = s.clock;
+    PortAudioOutput& soundOut = s.soundOut;
+    Station& station = s.station;
 
     // "Audio file for TX", then Transmit: a minute of tone, keyed.
     op.files.push_back((dir / "outside" / "long.wav").string());
@@ -77,32 +96,6 @@ TEST(TransmissionSound, ASoundServerDyingMidTransmissionUnkeysAtTheNextTick) {
     station.FormClose();
     EXPECT_FALSE(serial.rts);
 }
-
-// A station core on the real PortAudio output, keyed by RTS on fake lines.
-struct SoundStation {
-    test::TempDir dir;
-    test::FakeOperator op;
-    test::FakeSoundInput soundIn;
-    test::FakeSerial serial;
-    test::FakeLauncher launcher;
-    test::FakeClipboard clipboard;
-    test::FakeClock clock;
-    PortAudioOutput soundOut;
-    Station station{Platform{op, soundIn, soundOut, serial, launcher, clipboard, &clock}, dir.path()};
-    SoundStation() {
-        writeTone(dir / "2tone-12.wav", 12.0);
-        writeTone(dir / "zerodccp.wav", 0.2);
-        station.FormCreate();
-        station.FormActivate();
-        serial.open("/dev/ttyS0");
-        station.comPort().pttChoice(PttLine::Rts);
-    }
-    void pressTuning() {
-        ButtonState& b = station.controls().button(Button::Tuning);
-        b.down = !b.down;
-        station.buttonClick(Button::Tuning);
-    }
-};
 
 using SteadyClock = std::chrono::steady_clock;
 

@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/linux/hamlib_setup.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -47,14 +49,7 @@ void say(const std::string& what) { std::fprintf(stderr, "pttguard: %s\n", what.
 std::string rigPttOff(const Guarded& g) {
     RIG* r = rig_init(rig_model_t(g.model));
     if (!r) return "hamlib knows no rig model " + std::to_string(g.model);
-    auto set = [r](const char* name, const std::string& value) {
-        const token_t token = rig_token_lookup(r, name);
-        return token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(r, token, value.c_str());
-    };
-    int rc = RIG_OK;
-    if (!g.port.empty()) rc = set("rig_pathname", g.port);
-    if (rc == RIG_OK && g.speed > 0) rc = set("serial_speed", std::to_string(g.speed));
-    if (rc == RIG_OK && r->caps->ptt_type == RIG_PTT_NONE) rc = set("ptt_type", "RIG");
+    int rc = tavolk::hamlib::setUp(r, g.port, g.speed);
     if (rc == RIG_OK) rc = rig_open(r);
     if (rc == RIG_OK) {
         rc = rig_set_ptt(r, RIG_VFO_CURR, RIG_PTT_OFF);

@@ -2,6 +2,8 @@
 
 #include <hamlib/rig.h>
 
+#include "platform/linux/hamlib_setup.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdarg>
@@ -93,16 +95,7 @@ struct HamlibRig::Shared {
         lastAttempt = SteadyClock::now();
         RIG* r = rig_init(rig_model_t(c.model));
         if (!r) return "hamlib knows no rig model " + std::to_string(c.model);
-        auto set = [r](const char* name, const std::string& value) {
-            const token_t token = rig_token_lookup(r, name);
-            return token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(r, token, value.c_str());
-        };
-        int rc = RIG_OK;
-        if (!c.port.empty()) rc = set("rig_pathname", c.port);
-        if (rc == RIG_OK && c.speed > 0) rc = set("serial_speed", std::to_string(c.speed));
-        // PTT is the point: a model without a PTT of its own (the dummy rig)
-        // takes the CAT command.
-        if (rc == RIG_OK && r->caps->ptt_type == RIG_PTT_NONE) rc = set("ptt_type", "RIG");
+        int rc = hamlib::setUp(r, c.port, c.speed);
         if (rc != RIG_OK) {
             rig_cleanup(r);
             return describe(c) + ": the set-up is refused (" + errorText(rc) + ")";
