@@ -54,6 +54,14 @@ bool fitsPieceRule(const std::vector<std::int64_t>& sizes, int codedNameLength) 
     return false;
 }
 
+std::vector<int> senderNameLengths(const std::string& pieceName) {
+    const int length = int(pieceName.size());
+    std::vector<int> lengths{length, length + 1};
+    const std::size_t dash = pieceName.find('-');
+    if (dash != std::string::npos && dash > 0) lengths.push_back(length + int(dash) + 1);
+    return lengths;
+}
+
 int maxPieces(std::int64_t fileSize) { return int(std::min<std::int64_t>(fileSize / 1500, kMaxPieces)); }
 
 std::string pieceName(const std::string& base, int piece, int count) {

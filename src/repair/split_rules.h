@@ -40,6 +40,13 @@ PieceSizes pieceSizes(std::int64_t fileSize, int blockSize, int codedNameLength,
 // the arithmetic, not against P.
 bool fitsPieceRule(const std::vector<std::int64_t>& sizes, int codedNameLength);
 
+// The lengths a sender may have counted as L' for a piece received under
+// `pieceName`: its own length; one more when the call sign was empty (its "-"
+// counted, nothing sent); and, for a name that starts with a call sign and
+// "-", that prefix once more (counted for the call sign, which the coder then
+// does not add twice).
+std::vector<int> senderNameLengths(const std::string& pieceName);
+
 // The most pieces a file may be cut into: min(S div 1500, 20).
 int maxPieces(std::int64_t fileSize);
 

@@ -90,15 +90,16 @@ bool SplitStatus::otherCasePresent() const {
 
 bool SplitStatus::piecesFitTogether() const {
     std::vector<std::int64_t> sizes;
-    int nameLength = 0;
+    std::string name;
     for (int k = 1; k <= m_count; ++k) {
         const auto piece = findPiece(k);
         if (!piece) return false;
         sizes.push_back(sizeOfFile(*piece));
         // Every piece's name on air is as long as the others'.
-        nameLength = int(piece->filename().string().size());
+        name = piece->filename().string();
     }
-    return split::fitsPieceRule(sizes, nameLength);
+    const std::vector<int> lengths = split::senderNameLengths(name);
+    return std::any_of(lengths.begin(), lengths.end(), [&](int l) { return split::fitsPieceRule(sizes, l); });
 }
 
 void SplitStatus::checkPieces() {

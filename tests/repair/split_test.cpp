@@ -117,6 +117,11 @@ TEST(SplitRules, OnlyPiecesOfOneCutFitTogether) {
     EXPECT_FALSE(split::fitsPieceRule({b[0], a[1]}, 14));
     EXPECT_FALSE(split::fitsPieceRule({a[0]}, 14)) << "one piece is no cut";
     EXPECT_FALSE(split::fitsPieceRule({a[0], 0}, 14));
+
+    // What a sender may have counted beyond the name it sent: the "-" of an
+    // empty call sign, or a call sign the name starts with already.
+    EXPECT_EQ(split::senderNameLengths("photo.jpg.01of02"), (std::vector<int>{16, 17}));
+    EXPECT_EQ(split::senderNameLengths("IK0ABC-photo.jpg.01of02"), (std::vector<int>{23, 24, 30}));
 }
 
 TEST(SplitRules, PieceNamesAreCheckedBeforeUse) {
