@@ -2,7 +2,8 @@
 # Builds everything and runs every test (core, real sound, real modem tools,
 # the Qt shell offscreen) after checking the sources are formatted, then the
 # Debian package installed and used as a new user would, then each fuzz target
-# for a minute.
+# over its seeds and for a fixed number of runs from a fixed seed (the same
+# result on every run; longer random fuzzing is scripts/fuzz.sh).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh" --test
@@ -11,4 +12,4 @@ cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j "$(nproc)" --timeout 900
 bash "$here/scripts/package_test.sh"
-bash "$here/scripts/fuzz.sh"
+bash "$here/scripts/fuzz_check.sh"

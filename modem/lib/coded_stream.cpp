@@ -60,7 +60,8 @@ std::vector<uint8_t> buildStream(const std::string& name, std::span<const uint8_
 std::optional<StreamHeader> parseStreamHeader(std::span<const uint8_t> stream, int64_t streamLength) {
     if (stream.empty()) return std::nullopt;
     const int nameLength = stream[0];
-    if (nameLength == 0 || static_cast<int64_t>(stream.size()) < nameLength + 5) return std::nullopt;
+    // A header may carry no name at all; the receiver gives the file one.
+    if (static_cast<int64_t>(stream.size()) < nameLength + 5) return std::nullopt;
     StreamHeader h;
     h.name.assign(stream.begin() + 1, stream.begin() + 1 + nameLength);
     uint32_t size = 0;

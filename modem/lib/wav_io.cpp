@@ -48,41 +48,71 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int ra
     return static_cast<bool>(out);
 }
 
-std::optional<Audio> readAudio(const std::string& path, int defaultRate) {
+std::optional<AudioLayout> readAudioLayout(const std::string& path, int defaultRate) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Audio audio;
-    audio.rate = defaultRate;
-    size_t start = 0;
-    size_t end = bytes.size();
-    int channels = 1;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
-        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0) return std::nullopt;
+    const auto fileBytes = static_cast<std::uint64_t>(length);
+    auto readAt = [&](std::uint64_t pos, unsigned char* to, std::size_t n) {
+        if (pos + n > fileBytes) return false;
+        in.clear();
+        in.seekg(static_cast<std::streamoff>(pos));
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n)));
+    };
+    AudioLayout layout;
+    layout.rate = defaultRate;
+    layout.end = fileBytes;
+    unsigned char riff[12];
+    if (readAt(0, riff, 12) && std::memcmp(riff, "RIFF", 4) == 0 && std::memcmp(riff + 8, "WAVE", 4) == 0) {
         // Walk the chunks; a recording whose header was never finished still
         // has its samples right after the first 44 bytes.
-        start = std::min<size_t>(44, bytes.size());
-        size_t pos = 12;
-        while (pos + 8 <= bytes.size()) {
-            const uint32_t size = get32(&bytes[pos + 4]);
-            if (std::memcmp(&bytes[pos], "fmt ", 4) == 0 && pos + 8 + 16 <= bytes.size()) {
-                channels = std::max<int>(1, get16(&bytes[pos + 10]));
-                const uint32_t rate = get32(&bytes[pos + 12]);
-                if (rate >= 4000 && rate <= 192000) audio.rate = static_cast<int>(rate);
-            } else if (std::memcmp(&bytes[pos], "data", 4) == 0) {
-                start = pos + 8;
-                if (size > 0 && start + size <= bytes.size()) end = start + size;
+        layout.start = std::min<std::uint64_t>(44, fileBytes);
+        std::uint64_t pos = 12;
+        unsigned char chunk[8 + 16];
+        // A header of a few chunks is all any recorder writes.
+        for (int chunks = 0; chunks < 1000 && readAt(pos, chunk, 8); ++chunks) {
+            const uint32_t size = get32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && readAt(pos + 8, chunk + 8, 16)) {
+                layout.channels = std::max<int>(1, get16(chunk + 10));
+                const uint32_t rate = get32(chunk + 12);
+                if (rate >= 4000 && rate <= 192000) layout.rate = static_cast<int>(rate);
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                layout.start = pos + 8;
+                if (size > 0 && layout.start + size <= fileBytes) layout.end = layout.start + size;
                 break;
             }
-            if (size > bytes.size()) break;
-            pos += 8 + size + (size & 1);
+            if (size > fileBytes) break;
+            pos += 8 + std::uint64_t(size) + (size & 1);
         }
     }
-    const size_t frameBytes = 2 * static_cast<size_t>(channels);
-    const size_t count = end > start ? (end - start) / frameBytes : 0;
-    audio.samples.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        audio.samples[i] = static_cast<int16_t>(get16(&bytes[start + i * frameBytes])) / 32768.0f;
+    return layout;
+}
+
+std::optional<Audio> readAudio(const std::string& path, int defaultRate) {
+    const auto layout = readAudioLayout(path, defaultRate);
+    if (!layout) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(static_cast<std::streamoff>(layout->start));
+    Audio audio;
+    audio.rate = layout->rate;
+    audio.samples.resize(layout->frames());
+    const std::size_t frameBytes = 2 * static_cast<std::size_t>(layout->channels);
+    // A slice at a time: the file's bytes are never held whole beside the samples.
+    std::vector<unsigned char> slice(frameBytes * 65536);
+    std::size_t done = 0;
+    while (done < audio.samples.size()) {
+        const std::size_t count = std::min<std::size_t>(65536, audio.samples.size() - done);
+        if (!in.read(reinterpret_cast<char*>(slice.data()), static_cast<std::streamsize>(count * frameBytes))) {
+            audio.samples.resize(done);  // cut short under us: what was there
+            break;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            audio.samples[done + i] = static_cast<int16_t>(get16(&slice[i * frameBytes])) / 32768.0f;
+        done += count;
+    }
     return audio;
 }
 

@@ -22,9 +22,6 @@ namespace {
 // The station stops a recording after 10 minutes; half as much again is the
 // most the decoder will look at.
 constexpr double kMaxSeconds = 15 * 60;
-// Bigger than any such recording in any WAV layout the station could be handed
-// (48 kHz stereo 16-bit): refused before it is read into memory.
-constexpr std::uintmax_t kMaxFileBytes = static_cast<std::uintmax_t>(kMaxSeconds * 48000 * 2 * 2) + 4096;
 
 int writeLog(const Reception& r, const std::string& input, bool fast, const std::string& refusal) {
     auto lines = decoderLog(r, input, fast);
@@ -49,19 +46,15 @@ int main(int argc, char** argv) {
     Reception r;
     r.outputName = kDefaultOutputName;
 
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(input, ec);
-    if (!ec && bytes > kMaxFileBytes) {
-        std::fprintf(stderr, "wav2bin: %s is too long to be a recording (%ju bytes)\n", input.c_str(), bytes);
-        return writeLog(r, input, fast, "Recording refused: far longer than any recording the station makes.");
+    // Judged by its header before a sample is read: a recording of hours
+    // costs neither the memory nor the time of reading it.
+    const auto layout = readAudioLayout(input);
+    if (layout && layout->seconds() > kMaxSeconds) {
+        std::fprintf(stderr, "wav2bin: %s is too long to be a recording (%.0f s)\n", input.c_str(), layout->seconds());
+        r.audioSeconds = layout->seconds();
+        return writeLog(r, input, fast, "Recording refused: longer than 900 s.");
     }
-    if (const auto audio = readAudio(input)) {
-        const double seconds = audio->samples.size() / double(audio->rate);
-        if (seconds > kMaxSeconds) {
-            std::fprintf(stderr, "wav2bin: %s is too long to be a recording (%.0f s)\n", input.c_str(), seconds);
-            r.audioSeconds = seconds;
-            return writeLog(r, input, fast, "Recording refused: longer than 900 s.");
-        }
+    if (const auto audio = layout ? readAudio(input) : std::nullopt) {
         try {
             r = receive(audio->samples, audio->rate, options);
         } catch (const std::exception& e) {

@@ -51,9 +51,10 @@ struct Decoded {
     }
 };
 
-// The largest picture the station handles: sides, pixels and planes.
+// The largest picture the station handles: sides, pixels and planes (the
+// same bounds as the station's own readers).
 constexpr unsigned kMaxSide = 32768;
-constexpr std::uint64_t kMaxPixels = 64ull * 1024 * 1024;
+constexpr std::uint64_t kMaxPixels = 50'000'000;
 
 enum class Decoding { Strict, Lenient };
 

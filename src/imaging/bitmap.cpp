@@ -1,11 +1,15 @@
 #include "imaging/bitmap.h"
 
+#include <string>
+
 namespace tavolk {
 
 void checkPictureSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) throw PictureError("Invalid picture size");
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels)
-        throw PictureError("Picture too large");
+        throw PictureError("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                           " pixels (the station opens up to " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                           " megapixels, " + std::to_string(kMaxPictureSide) + " on a side)");
 }
 
 Bitmap Bitmap::rgb(int width, int height) {

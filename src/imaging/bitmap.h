@@ -43,11 +43,15 @@ struct Bitmap {
     void setGreyPalette();
 };
 
-// Readers refuse pictures bigger than this before allocating: a damaged
-// header must not ask for gigabytes.
-constexpr std::int64_t kMaxPicturePixels = 64LL * 1024 * 1024;
+// Readers refuse pictures bigger than this from their header, before
+// allocating: a damaged header must not ask for gigabytes, nor a few bytes
+// from the air (8 KB of PNG can say 8192 x 8192) for hundreds of megabytes
+// and seconds of decoding. 50 megapixels still opens a 48-megapixel
+// photograph, at 150 MB as 24-bit.
+constexpr std::int64_t kMaxPicturePixels = 50'000'000;
 constexpr int kMaxPictureSide = 32768;
-// Throws "Error in bitmap data" style errors for sizes no reader accepts.
+// Throws PictureError for sizes no reader accepts: "Invalid picture size", or
+// "Picture too large: W x H pixels" and the bound.
 void checkPictureSize(std::int64_t width, std::int64_t height);
 
 }  // namespace tavolk

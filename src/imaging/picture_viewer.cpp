@@ -16,6 +16,14 @@ bool PictureViewer::loadFile(const std::filesystem::path& file, const PictureFil
     return true;
 }
 
+void PictureViewer::showShared(std::shared_ptr<const Bitmap> picture) {
+    view.picture = std::move(picture);
+    view.texts.clear();
+    ++view.revision;
+    setMode(mode);
+    changed();
+}
+
 void PictureViewer::showWindow() {
     setMode(mode);
     WindowModel::showWindow();

@@ -25,6 +25,8 @@ public:
     // Loads `file` into the picture. A file that cannot be loaded: the
     // codec layer's message to the operator (unless `quiet`), and false.
     bool loadFile(const std::filesystem::path& file, const PictureFiles& files, Operator& op, bool quiet = false);
+    // A picture another view shows already, shared rather than decoded again.
+    void showShared(std::shared_ptr<const Bitmap> picture);
     // A request to show the window; FormShow applies the current mode again.
     void showWindow();
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "repair/block_geometry.h"
+
 namespace tavolk::split {
 
 namespace {
@@ -32,6 +34,32 @@ PieceSizes pieceSizes(std::int64_t fileSize, int blockSize, int codedNameLength,
     PieceSizes p = sizesFor(fileSize, blockSize, codedNameLength, count);
     if (p.last > p.full && count > 2) p = sizesFor(fileSize, blockSize, codedNameLength, count - 1);
     return p;
+}
+
+bool fitsPieceRule(const std::vector<std::int64_t>& sizes, int codedNameLength) {
+    const int n = int(sizes.size());
+    if (n < 2 || n > kMaxPieces) return false;
+    std::int64_t total = 0;
+    for (std::int64_t size : sizes) {
+        if (size <= 0) return false;
+        total += size;
+    }
+    // The count on air is the one left after any lowering, so the cut is
+    // worked out for exactly that count.
+    for (int redundancy : {10, 20, 40, 70}) {
+        const PieceSizes p = sizesFor(total, *BlockGeometry::blockSizeFor(redundancy), codedNameLength, n);
+        if (p.full <= 0 || p.last != sizes.back()) continue;
+        if (std::all_of(sizes.begin(), sizes.end() - 1, [&](std::int64_t s) { return s == p.full; })) return true;
+    }
+    return false;
+}
+
+std::vector<int> senderNameLengths(const std::string& pieceName) {
+    const int length = int(pieceName.size());
+    std::vector<int> lengths{length, length + 1};
+    const std::size_t dash = pieceName.find('-');
+    if (dash != std::string::npos && dash > 0) lengths.push_back(length + int(dash) + 1);
+    return lengths;
 }
 
 int maxPieces(std::int64_t fileSize) { return int(std::min<std::int64_t>(fileSize / 1500, kMaxPieces)); }

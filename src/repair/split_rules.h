@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavolk::split {
 
@@ -29,6 +30,22 @@ struct PieceSizes {
 // name. k is worked out in single precision, as the station always has; n is
 // lowered once when the last piece would be larger than the others.
 PieceSizes pieceSizes(std::int64_t fileSize, int blockSize, int codedNameLength, int count);
+
+// Whether pieces of these sizes, in order, can be one file cut by
+// `pieceSizes` in one of the four modes, `codedNameLength` being the length of
+// the pieces' names on air: every piece but the last is the same P filling
+// whole blocks, and P and the last piece's Z are exactly what the cut of their
+// sum into that many pieces gives. The last piece may come out longer than
+// the others (a large count on a small file), so its size is checked against
+// the arithmetic, not against P.
+bool fitsPieceRule(const std::vector<std::int64_t>& sizes, int codedNameLength);
+
+// The lengths a sender may have counted as L' for a piece received under
+// `pieceName`: its own length; one more when the call sign was empty (its "-"
+// counted, nothing sent); and, for a name that starts with a call sign and
+// "-", that prefix once more (counted for the call sign, which the coder then
+// does not add twice).
+std::vector<int> senderNameLengths(const std::string& pieceName);
 
 // The most pieces a file may be cut into: min(S div 1500, 20).
 int maxPieces(std::int64_t fileSize);

@@ -59,12 +59,13 @@ void SplitStatus::update() {
 }
 
 std::optional<fs::path> SplitStatus::findPiece(int piece) const {
-    // Compared without regard to case, as the decoder may report "OF".
+    // The base exactly as sent: "mix.txt" and "MIX.TXT" are two files. Only
+    // "of" may come in either case, as a decoder may report it upper-cased.
     std::error_code ec;
     for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const auto p = split::parsePieceName(it->path().filename().string());
-        if (p && p->piece == piece && p->count == m_count && equalsNoCase(p->base, m_base)) return it->path();
+        if (p && p->piece == piece && p->count == m_count && p->base == m_base) return it->path();
     }
     return std::nullopt;
 }
@@ -73,9 +74,32 @@ bool SplitStatus::otherCountsPresent() const {
     std::error_code ec;
     for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
         const auto p = split::parsePieceName(it->path().filename().string());
-        if (p && p->count != m_count && equalsNoCase(p->base, m_base)) return true;
+        if (p && p->count != m_count && p->base == m_base) return true;
     }
     return false;
+}
+
+bool SplitStatus::otherCasePresent() const {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
+        const auto p = split::parsePieceName(it->path().filename().string());
+        if (p && p->count == m_count && p->base != m_base && equalsNoCase(p->base, m_base)) return true;
+    }
+    return false;
+}
+
+bool SplitStatus::piecesFitTogether() const {
+    std::vector<std::int64_t> sizes;
+    std::string name;
+    for (int k = 1; k <= m_count; ++k) {
+        const auto piece = findPiece(k);
+        if (!piece) return false;
+        sizes.push_back(sizeOfFile(*piece));
+        // Every piece's name on air is as long as the others'.
+        name = piece->filename().string();
+    }
+    const std::vector<int> lengths = split::senderNameLengths(name);
+    return std::any_of(lengths.begin(), lengths.end(), [&](int l) { return split::fitsPieceRule(sizes, l); });
 }
 
 void SplitStatus::checkPieces() {
@@ -93,9 +117,14 @@ void SplitStatus::checkPieces() {
         // Pieces of two different cuts of one name would make a wrong file.
         if (otherCountsPresent()) {
             m_notice = kMixedCountsText;
+        } else if (!piecesFitTogether()) {
+            // Pieces of two files sent under one name, or a piece cut short.
+            m_notice = kMismatchedSizesText;
         } else if (join()) {
             return;
         }
+    } else if (present > 0 && otherCasePresent()) {
+        m_notice = kOtherCaseText;
     }
     changed();
 }

@@ -4,7 +4,8 @@
 // of the set being collected, and the joining of the set into the original
 // file once every piece is there. Piece names come from the air: a name is
 // checked before it lights a slot, a set is joined only when all its pieces
-// agree, and the joined file is written whole under a safe name or not at all.
+// agree (the exact name as sent, one count, and the sizes of one cut), and
+// the joined file is written whole under a safe name or not at all.
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,10 @@ public:
     static constexpr const char* kCaption = " TAVOLK  Received splitted files status";
     static constexpr const char* kJoinedText = " OK ! Splitted file pieces combined into the original file:";
     static constexpr const char* kMixedCountsText = "Pieces of this file disagree in their number: not combined.";
+    static constexpr const char* kMismatchedSizesText =
+        "The sizes of these pieces do not fit one file cut into pieces: not combined.";
+    static constexpr const char* kOtherCaseText =
+        "Pieces named alike in other letter case belong to another file: not combined.";
     static constexpr const char* kListHint = "Click file name for status";
 
     SplitStatus(SplitStatusParts parts, std::filesystem::path installFolder);
@@ -75,6 +80,8 @@ private:
     std::filesystem::path folder() const { return m_install / "rx-split"; }
     std::optional<std::filesystem::path> findPiece(int piece) const;
     bool otherCountsPresent() const;
+    bool otherCasePresent() const;
+    bool piecesFitTogether() const;
     bool join();
 
     SplitStatusParts m_p;

@@ -69,8 +69,9 @@ void ReceiveChain::logFound() {
 
 void ReceiveChain::storeUnderSafeName(DecoderLog& log) {
     // Our decoder never leaves a received file under a name the station or the
-    // renderer would load or run; another decoder might, so check again.
-    if (log.rxFile.empty() || !names::isLoadableOrRunnable(log.rxFile)) return;
+    // renderer would load or run, nor under a blank one; another decoder
+    // might, so check again.
+    if (log.rxFile.empty() || !(names::isLoadableOrRunnable(log.rxFile) || names::isNoName(log.rxFile))) return;
     const std::string safe = names::safeReceivedName(log.rxFile);
     std::error_code ec;
     fs::rename(m_install / log.rxFile, m_install / safe, ec);

@@ -1,6 +1,8 @@
 #include "rx/received_files.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "names/station_names.h"
 #include "rx/decoder_log.h"
@@ -81,6 +83,7 @@ void ReceivedFiles::showPicture(Bitmap b) {
 }
 
 void ReceivedFiles::showReceivedFile() {
+    ++m_pictureTicket;
     RxState& rx = m_p.rx;
     const std::string& type = rx.rxType;
     if (!isPictureType(type)) {
@@ -103,18 +106,60 @@ void ReceivedFiles::showReceivedFile() {
         m_picture.clear();
         m_picture.write(10, 15, kFatalText);
     } else {
-        try {
-            showPicture(m_p.pictures.loadPicture(inInstall(rx.rxFile)));
-            m_pictureCommands = true;
-            if (rx.autosaved && hooks.refreshRxHistory) hooks.refreshRxHistory();
-        } catch (const PictureError&) {
-            m_pictureCommands = false;
-            m_picture.clear();
-            m_picture.write(10, 15, kFatalText);
-        }
+        loadPictureAside();
+        return;
     }
     m_p.controls.tab = Tab::Rx;
     openViewerIfAsked();
+}
+
+void ReceivedFiles::loadPictureAside() {
+    // A picture from the air may take a second or more to decode: never on
+    // the main thread, which keeps pumping the capture meanwhile.
+    struct Loaded {
+        std::optional<Bitmap> picture;
+        std::string error;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    const PictureFiles* pictures = &m_p.pictures;
+    const fs::path file = inInstall(m_p.rx.rxFile);
+    auto work = [pictures, file, loaded] {
+        try {
+            loaded->picture = pictures->loadPicture(file);
+        } catch (const PictureError& e) {
+            loaded->error = e.what();
+        }
+    };
+    auto done = [this, ticket = m_pictureTicket, loaded] {
+        // A newer file took the RX picture's place while this one was decoded.
+        if (ticket != m_pictureTicket) return;
+        if (loaded->picture) {
+            showPicture(std::move(*loaded->picture));
+            m_pictureCommands = true;
+            if (m_p.rx.autosaved && hooks.refreshRxHistory) hooks.refreshRxHistory();
+        } else {
+            m_pictureCommands = false;
+            m_picture.clear();
+            m_picture.write(10, 15, kFatalText);
+            m_picture.write(10, 35, loaded->error);
+        }
+        m_p.controls.tab = Tab::Rx;
+        if (!m_p.settings.OpenRxFile || m_p.rx.fatalPicture) return;
+        if (!m_picture.hasPicture()) return openViewerIfAsked();
+        // The viewer shows the very picture just decoded, not a second decoding of it.
+        PictureViewer& v = m_p.viewer;
+        v.showTrueSize();
+        v.title = m_p.rx.rxFile;
+        v.showShared(m_picture.picture);
+        v.showWindow();
+    };
+    if (!hooks.runAside) {
+        work();
+        done();
+        return;
+    }
+    m_pictureCommands = false;
+    hooks.runAside(std::move(work), std::move(done));
 }
 
 void ReceivedFiles::openViewerIfAsked() {

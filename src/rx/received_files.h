@@ -43,6 +43,9 @@ struct ReceivedFileParts {
 struct ReceivedFileHooks {
     // A file was autosaved and shown: the RX history thumbnails, when shown, list and draw again.
     std::function<void()> refreshRxHistory;
+    // Runs `work` away from the main thread and then `done` back on it; the
+    // shell hands both to a worker. Unset (core tests), both run at once.
+    std::function<void(std::function<void()> work, std::function<void()> done)> runAside;
 };
 
 class ReceivedFiles {
@@ -51,8 +54,10 @@ public:
 
     ReceivedFileHooks hooks;
 
-    void autosave();                         // autosalva
-    void showReceivedFile();                 // mostraetum
+    void autosave();  // autosalva
+    // mostraetum. A picture is decoded aside (`ReceivedFileHooks::runAside`):
+    // the RX tab and the viewer follow once it is there.
+    void showReceivedFile();
     void viewFile(const std::string& file);  // showfilerx: a name in the install folder, or "autosave/" + name
     void clipboardWatchTick();               // Timer4Timer: every 50 ms while watchingClipboard()
     void rxPictureClick();                   // Image2Click: also a click on `Label12`
@@ -98,11 +103,13 @@ private:
     void openWithDesktop(const std::filesystem::path& file);
     void openViewerIfAsked();
     void showPicture(Bitmap b);
+    void loadPictureAside();
 
     ReceivedFileParts m_p;
     std::filesystem::path m_install;
     PictureView m_picture;
     bool m_pictureCommands = false;
+    unsigned m_pictureTicket = 0;  // the latest showReceivedFile; older pictures decoded aside are dropped
     bool m_timer4 = false;
     int m_timer4Count = 0;
     std::string m_keptStatus;

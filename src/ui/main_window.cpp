@@ -589,6 +589,7 @@ MainWindow::~MainWindow() {
     // The windows go first, each leaving its model: nothing may call back into
     // the main window now, and the CPU speed model dies with it.
     for (ModelWindow* w : m_windows) delete w;
+    m_station.receivedFiles().hooks.runAside = nullptr;
 }
 
 void MainWindow::addWindow(ModelWindow* window) {

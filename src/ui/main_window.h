@@ -92,6 +92,7 @@ private:
     bool receivedFilesEvent(QObject* watched, QEvent* e);
     QWidget* m_rxPage = nullptr;
     class PictureViewWidget* m_rxPicture = nullptr;
+    class BackgroundQueue* m_rxPictureQueue = nullptr;           // decodes received pictures
     std::vector<std::pair<QAction*, bool>> m_rxPictureCommands;  // with: wired to a command
     QAction* m_stretchSmall = nullptr;
     QAction* m_useRenderer = nullptr;

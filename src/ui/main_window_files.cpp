@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/background_queue.h"
 #include "ui/main_window.h"
 #include "ui/picture_view_widget.h"
 #include "ui/picture_viewer_window.h"
@@ -19,6 +20,15 @@ namespace tavolk {
 void MainWindow::buildReceivedFiles() {
     Station& s = m_station;
     ReceivedFiles& files = s.receivedFiles();
+
+    // Received pictures are decoded on a worker; the RX page is drawn when one is there.
+    m_rxPictureQueue = new BackgroundQueue(this);
+    files.hooks.runAside = [this](std::function<void()> work, std::function<void()> done) {
+        m_rxPictureQueue->run(std::move(work), [this, done = std::move(done)] {
+            done();
+            sync();
+        });
+    };
 
     // Image2 fills the RX page.
     m_rxPicture = new PictureViewWidget(files.picture(), m_rxPage);

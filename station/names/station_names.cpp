@@ -70,6 +70,11 @@ bool isLoadableOrRunnable(std::string_view name) {
     return false;
 }
 
+bool isNoName(std::string_view name) {
+    if (name == "." || name == "..") return true;
+    return std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
 std::string fitFileName(std::string_view name, std::size_t maxBytes) {
     if (name.size() <= maxBytes) return std::string(name);
     const std::size_t dot = name.rfind('.');
@@ -85,7 +90,7 @@ std::string withSuffix(std::string_view name, std::string_view suffix) {
 }
 
 std::string safeReceivedName(std::string_view bareName) {
-    if (bareName.empty()) return {};
+    if (isNoName(bareName)) return kUnnamed;
     std::string name = fitFileName(bareName);
     if (!isStationFolderName(name) && !isLoadableOrRunnable(name)) return name;
     name = fitFileName(kSafePrefix + std::string(bareName));

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     setLe32(b, 18, 0x7FFFFFFF);
                                     return b;
                                 },
-                                "Picture too large"},
+                                "Picture too large: 2147483647 x 7 pixels (the station opens up to 50 "
+                                "megapixels, 32768 on a side)"},
                       Malformed{"zero.bmp",
                                 [] {
                                     auto b = validBmp();

@@ -2,7 +2,9 @@
 // install folder, the channel simulator between coder and decoder, and the
 // files they leave read the way the station reads them.
 #include "lib/coded_stream.h"
+#include "lib/frame_code.h"
 #include "lib/signals.h"
+#include "lib/transmitter.h"
 #include "lib/wav_io.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,12 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tavolk::modem;
@@ -460,6 +468,7 @@ TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames) {
         {"i_view32.exe", "rx_i_view32.exe"}, {"wkqv.txt", "rx_wkqv.txt"},
         {"tavolkcf.cfg", "rx_tavolkcf.cfg"}, {"autosave", "rx_autosave"},
         {"link.txt", "rx_link.txt"},         {longBatch, "rx_" + std::string(248, 'n') + "_bat"},
+        {"qt.conf", "rx_qt.conf"},           {"qt6.conf", "rx_qt6.conf"},
         {"plain.txt", "plain.txt"},
     };
     unsigned seed = 20;
@@ -484,6 +493,88 @@ TEST(Pipeline, RiskyNamesAreStoredUnderSafeNames) {
     EXPECT_EQ(readBytes(station / "elsewhere.txt"), original);
     EXPECT_TRUE(fs::is_directory(station / "rx" / "autosave"));
     EXPECT_FALSE(fs::exists(station / "rx" / "evil.so"));
+}
+
+// Names no coder of ours sends but a stranger's may: no name at all, or one
+// that names a folder. The file came whole, so it is kept under a name of its
+// own and the reception is clean; before, it went to the decoder's scratch
+// name as a failed reception.
+TEST(Pipeline, FilesWithoutANameAreStoredUnderASafeName) {
+    Install station("nameless");
+    const std::string cases[] = {"", ".", "..", "   ", "sub/..", "./"};
+    unsigned seed = 40;
+    for (const std::string& sent : cases) {
+        SCOPED_TRACE("'" + sent + "'");
+        const auto file = randomBytes(300, ++seed);
+        // The coder's first stage, with the name written as the stranger wrote it.
+        std::vector<uint8_t> stream{static_cast<uint8_t>(sent.size())};
+        stream.insert(stream.end(), sent.begin(), sent.end());
+        for (int i = 0; i < 4; ++i) stream.push_back(static_cast<uint8_t>(file.size() >> (8 * i)));
+        stream.insert(stream.end(), file.begin(), file.end());
+        const auto plan = planCoding(Mode::R40, static_cast<int64_t>(stream.size()), static_cast<int64_t>(file.size()));
+        std::vector<uint8_t> symbols;
+        for (const auto& f : encodeFrames(stream, Mode::R40, plan.frames))
+            symbols.insert(symbols.end(), f.begin(), f.end());
+        writeBytes(station / "kqvsym.bin", symbols);
+        ASSERT_EQ(station.run("'" + kStation + "/modpm' && '" + kStation + "/flt2wav'"), 0);
+        fs::rename(station / "woutkqv.wav", station / "rxkqv.wav");
+        fs::remove(station / "wkqv.txt");
+        fs::remove(station / "rx_unnamed");
+        station.decode();
+        const auto log = readLines(station / "wkqv.txt");
+        const auto view = stationReads(log);
+        EXPECT_FALSE(view.failed);
+        EXPECT_EQ(view.rxFile, "rx_unnamed");
+        EXPECT_EQ(readBytes(station / "rx_unnamed"), file);
+        EXPECT_FALSE(fs::exists(station / "Fenzo1x-decode-default.out"));
+        EXPECT_NE(std::find(log.begin(), log.end(), "Stored under a safe name, sent as: " + sent), log.end());
+    }
+}
+
+// The decoder run in `folder` on `recording`; its peak memory in MB, -1 when
+// it could not be run or did not end well.
+static long decoderPeakMegabytes(const fs::path& folder, const fs::path& recording) {
+    const std::string decoder = kStation + "/wav2bin";
+    std::string arg = recording.string();
+    char* argv[] = {const_cast<char*>(decoder.c_str()), arg.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, decoder.c_str(), &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (spawned != 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss / 1024;
+}
+
+// A recording hours long under the size any recording may have (172 MB of
+// 11025 Hz mono, 2 h) is refused from its header: before, all of it was read
+// and turned into samples (half a gigabyte) only to be refused then.
+TEST(Pipeline, AnOverlongRecordingIsRefusedBeforeItIsRead) {
+    Install station("header");
+    writeWav((station / "rxkqv.wav").string(), std::vector<float>(11025, 0.0f), 11025);
+    const std::uintmax_t bytes = 172ull * 1000 * 1000;
+    {
+        // The header as a recorder that finished its file would leave it.
+        std::fstream wav(station / "rxkqv.wav", std::ios::in | std::ios::out | std::ios::binary);
+        auto put32 = [&](std::streamoff at, uint32_t v) {
+            wav.seekp(at);
+            for (int i = 0; i < 4; ++i) wav.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        };
+        put32(4, static_cast<uint32_t>(bytes - 8));
+        put32(40, static_cast<uint32_t>(bytes - 44));
+    }
+    fs::resize_file(station / "rxkqv.wav", bytes);  // sparse: zeros on disk for free
+    const long peak = decoderPeakMegabytes(station.dir(), station / "rxkqv.wav");
+    ASSERT_GE(peak, 0);
+    EXPECT_LT(peak, 100) << "the decoder held the recording in memory";
+    const auto log = readLines(station / "wkqv.txt");
+    EXPECT_TRUE(stationReads(log).failed);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Recording refused: longer than 900 s."), log.end());
 }
 
 // A recording far longer than the station makes is refused at once with a log

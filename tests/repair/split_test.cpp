@@ -79,6 +79,51 @@ TEST(SplitRules, PieceSizesFillWholeBlocks) {
     EXPECT_EQ(split::slotRow(20).slotWidth, 18);
 }
 
+// The sizes of the pieces of `fileSize` bytes cut into `count` at block size `b`.
+std::vector<std::int64_t> cutSizes(std::int64_t fileSize, int b, int nameLength, int count) {
+    const split::PieceSizes p = split::pieceSizes(fileSize, b, nameLength, count);
+    std::vector<std::int64_t> sizes(std::size_t(p.count - 1), p.full);
+    sizes.push_back(p.last);
+    return sizes;
+}
+
+TEST(SplitRules, OnlyPiecesOfOneCutFitTogether) {
+    struct Case {
+        std::int64_t s;
+        int b, nameLength, n;
+    };
+    const Case cuts[] = {
+        {20000, 242, 16, 3},
+        {20000, 242, 16, 2},
+        {3001, 274, 16, 2},
+        {199000, 92, 40, 20},
+        // The count lowered once, and still the last piece is the longest.
+        {30000, 274, 20, 20},
+    };
+    for (const Case& c : cuts) {
+        const auto sizes = cutSizes(c.s, c.b, c.nameLength, c.n);
+        EXPECT_TRUE(split::fitsPieceRule(sizes, c.nameLength)) << c.s << "/" << c.n;
+        // A full piece a byte short, or the pieces under a name of another length.
+        auto shortPiece = sizes;
+        shortPiece.front() -= 1;
+        EXPECT_FALSE(split::fitsPieceRule(shortPiece, c.nameLength)) << c.s << "/" << c.n;
+        EXPECT_FALSE(split::fitsPieceRule(sizes, c.nameLength + 1)) << c.s << "/" << c.n;
+    }
+    EXPECT_GT(cutSizes(30000, 274, 20, 20).back(), cutSizes(30000, 274, 20, 20).front());
+    // Piece 1 of one file and piece 2 of another sent under the same name.
+    const auto a = cutSizes(5000, 242, 14, 2);
+    const auto b = cutSizes(7000, 242, 14, 2);
+    EXPECT_FALSE(split::fitsPieceRule({a[0], b[1]}, 14));
+    EXPECT_FALSE(split::fitsPieceRule({b[0], a[1]}, 14));
+    EXPECT_FALSE(split::fitsPieceRule({a[0]}, 14)) << "one piece is no cut";
+    EXPECT_FALSE(split::fitsPieceRule({a[0], 0}, 14));
+
+    // What a sender may have counted beyond the name it sent: the "-" of an
+    // empty call sign, or a call sign the name starts with already.
+    EXPECT_EQ(split::senderNameLengths("photo.jpg.01of02"), (std::vector<int>{16, 17}));
+    EXPECT_EQ(split::senderNameLengths("IK0ABC-photo.jpg.01of02"), (std::vector<int>{23, 24, 30}));
+}
+
 TEST(SplitRules, PieceNamesAreCheckedBeforeUse) {
     EXPECT_EQ(split::pieceName("photo.jpg", 2, 5), "photo.jpg.02of05");
     EXPECT_EQ(split::pieceName("photo.jpg", 12, 20), "photo.jpg.12of20");
@@ -353,6 +398,25 @@ struct Receiver : test::StationFixture {
     Receiver() : s(started()) {}
     SplitStatus& w() { return s.splitStatus(); }
     fs::path rxSplit() const { return dir / "rx-split"; }
+    // `size` patterned bytes cut into `count` pieces as the sender cuts them
+    // (20 % redundancy, no call sign): the whole and its pieces in order.
+    std::pair<std::string, std::vector<std::string>> cut(const std::string& base, std::int64_t size, int count) {
+        const fs::path whole = patterned(dir / "tavtemp" / "whole", std::size_t(size));
+        std::string bytes = bytesOf(whole);
+        fs::remove(whole);
+        const int nameLength = int(split::pieceName(base, 1, count).size());
+        const split::PieceSizes p = split::pieceSizes(size, 242, nameLength, count);
+        std::vector<std::string> pieces;
+        for (int k = 0; k < p.count; ++k)
+            pieces.push_back(
+                bytes.substr(std::size_t(k * p.full), k + 1 < p.count ? std::size_t(p.full) : std::string::npos));
+        return {bytes, pieces};
+    }
+    // Pieces already collected in "rx-split".
+    void collected(const std::string& base, const std::vector<std::string>& pieces, std::initializer_list<int> which) {
+        for (int k : which)
+            test::touch(rxSplit() / split::pieceName(base, k, int(pieces.size())), pieces[std::size_t(k - 1)]);
+    }
     void receive(const std::string& name, const std::string& content) {
         s.rx().startDecoder();
         test::touch(dir / name, content);
@@ -365,8 +429,9 @@ struct Receiver : test::StationFixture {
 TEST(SplitStatus, PiecesLightTheirSlotsAndTheLastJoinsTheFile) {
     Receiver r;
     fs::create_directories(r.rxSplit());
-    const std::string parts[] = {"first-", "second-", "third-", "fourth-", "fifth"};
-    for (int k : {1, 2, 4}) test::touch(r.rxSplit() / split::pieceName("photo.jpg", k, 5), parts[k - 1]);
+    const auto [whole, parts] = r.cut("photo.jpg", 15000, 5);
+    ASSERT_EQ(parts.size(), 5u);
+    r.collected("photo.jpg", parts, {1, 2, 4});
     r.receive("photo.jpg.03of05", parts[2]);
     EXPECT_TRUE(r.w().visible());
     EXPECT_EQ(r.w().receivedPiece(), "03");
@@ -382,7 +447,7 @@ TEST(SplitStatus, PiecesLightTheirSlotsAndTheLastJoinsTheFile) {
     EXPECT_FALSE(fs::exists(r.dir / "autosave" / "photo.jpg.03of05")) << "a piece is not autosaved";
 
     r.receive("photo.jpg.05of05", parts[4]);
-    EXPECT_EQ(bytesOf(r.dir / "photo.jpg"), "first-second-third-fourth-fifth");
+    EXPECT_EQ(bytesOf(r.dir / "photo.jpg"), whole);
     EXPECT_FALSE(r.w().visible());
     EXPECT_TRUE(fs::is_empty(r.rxSplit()));
     EXPECT_FALSE(fs::exists(r.dir / "photo.jpg.05of05"));
@@ -390,8 +455,8 @@ TEST(SplitStatus, PiecesLightTheirSlotsAndTheLastJoinsTheFile) {
     EXPECT_EQ(r.s.rx().state().receptionStatus, "  0 bad");
     EXPECT_EQ(r.s.controls().label(Label::RxStatus).text,
               " OK ! Splitted file pieces combined into the original file:");
-    EXPECT_EQ(r.s.controls().label(Label::RxFile).text, " Saved: photo.jpg  31 bytes");
-    EXPECT_EQ(bytesOf(r.dir / "autosave" / "photo.jpg"), "first-second-third-fourth-fifth");
+    EXPECT_EQ(r.s.controls().label(Label::RxFile).text, " Saved: photo.jpg  15000 bytes");
+    EXPECT_EQ(bytesOf(r.dir / "autosave" / "photo.jpg"), whole);
 }
 
 TEST(SplitStatus, HostileAndInconsistentPiecesAreNotJoined) {
@@ -403,9 +468,10 @@ TEST(SplitStatus, HostileAndInconsistentPiecesAreNotJoined) {
     EXPECT_FALSE(fs::exists(r.rxSplit() / "photo.jpg.06of05"));
 
     // Pieces of two cuts of one name: complete in three, but a piece of five is there too.
-    for (int k : {1, 2}) test::touch(r.rxSplit() / split::pieceName("doc.txt", k, 3), "abc");
+    const auto [doc, docPieces] = r.cut("doc.txt", 6000, 3);
+    r.collected("doc.txt", docPieces, {1, 2});
     test::touch(r.rxSplit() / "doc.txt.04of05", "zzz");
-    r.receive("doc.txt.03of03", "abc");
+    r.receive("doc.txt.03of03", docPieces[2]);
     EXPECT_EQ(r.w().receivedCount(), "3");
     EXPECT_EQ(r.w().notice(), SplitStatus::kMixedCountsText);
     EXPECT_FALSE(fs::exists(r.dir / "doc.txt"));
@@ -418,15 +484,48 @@ TEST(SplitStatus, HostileAndInconsistentPiecesAreNotJoined) {
     r.w().deleteSelected();
     EXPECT_EQ(r.op.boxes.back().text, "DELETE this file :\r\rdoc.txt.04of05");
     r.w().fileClicked("doc.txt.01of03");
-    EXPECT_EQ(bytesOf(r.dir / "doc.txt"), "abcabcabc");
+    EXPECT_EQ(bytesOf(r.dir / "doc.txt"), doc);
 
     // A set named like a station file is joined under a safe name, never over it.
     test::touch(r.dir / "rxkqv.bat", "the station's own");
-    for (int k : {1, 2}) test::touch(r.rxSplit() / split::pieceName("rxkqv.bat", k, 2), "echo pwned\n");
+    const auto [script, scriptPieces] = r.cut("rxkqv.bat", 4000, 2);
+    r.collected("rxkqv.bat", scriptPieces, {1, 2});
     r.w().fileClicked("rxkqv.bat.01of02");
     EXPECT_EQ(bytesOf(r.dir / "rxkqv.bat"), "the station's own");
     EXPECT_EQ(r.s.rx().state().rxFile, "rx_rxkqv_bat");
-    EXPECT_EQ(bytesOf(r.dir / "rx_rxkqv_bat"), "echo pwned\necho pwned\n");
+    EXPECT_EQ(bytesOf(r.dir / "rx_rxkqv_bat"), script);
+}
+
+TEST(SplitStatus, PiecesOfTwoFilesAreKeptAndTheWindowSaysWhy) {
+    Receiver r;
+    fs::create_directories(r.rxSplit());
+    const auto [first, firstPieces] = r.cut("mix.txt", 5000, 2);
+    const auto [second, secondPieces] = r.cut("MIX.TXT", 7000, 2);
+    // Two files whose names differ in case: each set lacks a piece.
+    r.collected("mix.txt", firstPieces, {1});
+    r.receive("MIX.TXT.02of02", secondPieces[1]);
+    EXPECT_EQ(r.w().baseName(), "MIX.TXT");
+    EXPECT_EQ(r.w().receivedCount(), "1");
+    EXPECT_EQ(r.w().notice(), SplitStatus::kOtherCaseText);
+    for (const char* joined : {"mix.txt", "MIX.TXT"}) EXPECT_FALSE(fs::exists(r.dir / joined)) << joined;
+    for (const char* piece : {"mix.txt.01of02", "MIX.TXT.02of02"})
+        EXPECT_TRUE(fs::exists(r.rxSplit() / piece)) << piece;
+    EXPECT_NE(r.s.rx().state().rxFile, "MIX.TXT");
+
+    // Two files sent under one name: complete in number, but not one cut.
+    r.receive("mix.txt.02of02", secondPieces[1]);
+    EXPECT_EQ(r.w().receivedCount(), "2");
+    EXPECT_EQ(r.w().notice(), SplitStatus::kMismatchedSizesText);
+    EXPECT_FALSE(fs::exists(r.dir / "mix.txt"));
+    EXPECT_EQ(bytesOf(r.rxSplit() / "mix.txt.01of02"), firstPieces[0]);
+    EXPECT_EQ(bytesOf(r.rxSplit() / "mix.txt.02of02"), secondPieces[1]);
+    EXPECT_EQ(r.s.rx().state().rxFile, "mix.txt.02of02");
+
+    // The right piece arrives again: the set joins, the other file's piece stays.
+    r.receive("mix.txt.02of02", firstPieces[1]);
+    EXPECT_EQ(bytesOf(r.dir / "mix.txt"), first);
+    EXPECT_TRUE(r.w().notice().empty());
+    EXPECT_TRUE(fs::exists(r.rxSplit() / "MIX.TXT.02of02"));
 }
 
 TEST(SplitStatus, BrowsingShowAllAndTheRememberedSet) {

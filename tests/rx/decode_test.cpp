@@ -482,6 +482,9 @@ TEST(DecodeMonitor, RiskyNamesAreStoredUnderASafeNameAndTheStatusLineSaysSo) {
         {"a station file is never taken", {.name = "i_view32.exe"}, nullptr, "", false},
         {"nor a working folder", {.name = "autosave"}, nullptr, "", false},
         {"a harmless name stays", {.name = "holiday.so.jpg"}, "holiday.so.jpg", "holiday.so.jpg", false},
+        // A file sent without a name came whole all the same.
+        {"our decoder named a nameless file", {.name = "rx_unnamed", .sentAs = ".."}, "rx_unnamed", "rx_unnamed", true},
+        {"another decoder left a blank name", {.name = "   "}, "   ", "rx_unnamed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "imaging/test_pictures.h"
 #include "support/fakes.h"
@@ -249,8 +251,81 @@ TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
     Rx junk;
     junk.received("broken.jpg", "not a picture at all");
     junk.files.showReceivedFile();
-    EXPECT_EQ(junk.files.picture().texts, fatal);
+    ASSERT_EQ(junk.files.picture().texts.size(), 2u);
+    EXPECT_EQ(junk.files.picture().texts[0], fatal[0]);
     EXPECT_FALSE(junk.files.pictureCommandsEnabled());
+}
+
+// A PNG of a few hundred bytes whose header says 8192 x 8192: before, it was
+// decoded whole (hundreds of megabytes, seconds on the main thread); now the
+// header alone refuses it and the RX picture says why.
+TEST(RxPicture, APictureTooLargeIsRefusedFromItsHeaderAndSaysWhy) {
+    Rx rx;
+    rx.pictures.save(test::indexedPicture(32, 32), rx.dir / "huge.png");
+    const auto bytes = readWholeFile(rx.dir / "huge.png");
+    std::string png(bytes.begin(), bytes.end());
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + std::size_t(i)] = char((v >> (24 - 8 * i)) & 0xFF);
+    };
+    put32(16, 8192);
+    put32(20, 8192);
+    // The chunk's CRC over its type and data, as a reader checks it.
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= std::uint8_t(png[i]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    put32(29, ~crc);
+    rx.received("huge.png", png);
+    rx.files.showReceivedFile();
+    const auto& texts = rx.files.picture().texts;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Fatal error in received picture file !");
+    EXPECT_EQ(texts[1].text.rfind("Picture too large: 8192 x 8192 pixels", 0), 0u) << texts[1].text;
+    EXPECT_FALSE(rx.files.picture().hasPicture());
+    EXPECT_FALSE(rx.files.pictureCommandsEnabled());
+}
+
+// With a worker at hand (the shell's), a received picture is decoded there:
+// nothing of it happens on the caller's thread, the RX tab and the viewer
+// follow when it is done, and a picture overtaken by a newer reception is
+// dropped rather than shown over it.
+TEST(RxPicture, PicturesAreDecodedAsideAndTheLatestWins) {
+    Rx rx;
+    rx.settings.OpenRxFile = true;
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> aside;
+    rx.files.hooks.runAside = [&](std::function<void()> work, std::function<void()> done) {
+        aside.emplace_back(std::move(work), std::move(done));
+    };
+    rx.controls.tab = Tab::ScopeStatus;
+    rx.receivedPicture("first.png", 64, 48);
+    rx.files.showReceivedFile();
+    rx.receivedPicture("second.png", 40, 30);
+    rx.files.showReceivedFile();
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_FALSE(rx.files.picture().hasPicture());
+    EXPECT_FALSE(rx.files.pictureCommandsEnabled());
+    EXPECT_EQ(rx.controls.tab, Tab::ScopeStatus);
+    EXPECT_EQ(rx.viewer.showRequests(), 0u);
+
+    std::thread worker(aside[1].first);
+    worker.join();
+    aside[1].second();
+    ASSERT_TRUE(rx.files.picture().hasPicture());
+    EXPECT_EQ(rx.files.picture().picture->width, 40);
+    EXPECT_TRUE(rx.files.pictureCommandsEnabled());
+    EXPECT_EQ(rx.controls.tab, Tab::Rx);
+    // "Open RX file": the viewer shows the picture just decoded, not a second decoding.
+    EXPECT_EQ(rx.viewer.showRequests(), 1u);
+    EXPECT_EQ(rx.viewer.view.picture, rx.files.picture().picture);
+    EXPECT_EQ(rx.viewer.caption(), "second.png  40x30");
+
+    std::thread late(aside[0].first);
+    late.join();
+    aside[0].second();
+    EXPECT_EQ(rx.files.picture().picture->width, 40);
+    EXPECT_EQ(rx.viewer.showRequests(), 1u);
 }
 
 TEST(RxPicture, OpenRxFileShowsTheFileInItsViewer) {

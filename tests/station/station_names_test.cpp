@@ -35,7 +35,17 @@ TEST(ReceivedNames, SafeNameTable) {
         {"autosave", "rx_autosave"},
         {"plugins", "rx_plugins"},
         {"corrupt-#1", "rx_corrupt-#1"},
-        {"", ""},
+        // What Qt reads beside the program at start.
+        {"qt.conf", "rx_qt.conf"},
+        {"QT6.conf", "rx_QT6.conf"},
+        {"qt.conf.txt", "qt.conf.txt"},
+        // No name at all: still a file, under a name of its own.
+        {"", "rx_unnamed"},
+        {".", "rx_unnamed"},
+        {"..", "rx_unnamed"},
+        {"   ", "rx_unnamed"},
+        {" \t", "rx_unnamed"},
+        {"...", "..."},
     };
     for (const auto& [sent, stored] : cases) EXPECT_EQ(safeReceivedName(sent), stored) << sent;
 

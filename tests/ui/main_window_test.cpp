@@ -148,6 +148,8 @@ private slots:
         rx.receptionStatus = "  0 bad";
         r.station.flags().decodeFinished = true;
         r.station.receivedFiles().showReceivedFile();
+        // Decoded on the window's worker, drawn when it is done.
+        QTRY_VERIFY(r.station.receivedFiles().picture().hasPicture());
         r.window->sync();
         QCOMPARE(r.window->tabBar()->currentIndex(), 0);
         auto* view = r.window->findChild<PictureViewWidget*>();
@@ -511,6 +513,8 @@ private slots:
         state.rxType = "PNG";
         state.receptionStatus = "  0 bad";
         r.station.receivedFiles().showReceivedFile();
+        // Decoded on the window's worker, drawn when it is done.
+        QTRY_VERIFY(r.station.receivedFiles().picture().hasPicture());
         r.window->sync();
         const QImage shown = rx->grab().toImage();
         QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));

@@ -133,6 +133,8 @@ private slots:
         rx.rxType = "BMP";
         rx.receptionStatus = "  0 bad";
         r.station.receivedFiles().showReceivedFile();
+        // Decoded on the window's worker, drawn when it is done.
+        QTRY_VERIFY(r.station.receivedFiles().picture().hasPicture());
         r.window->sync();
         QAction* create =
             item(r.window.get(), QStringLiteral("Create waterfall picture"), QStringLiteral("rxPicturePopup"));
