@@ -7,6 +7,7 @@
 
 #include "imaging/picture_codecs.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 #include "waterfall/waterfall_id.h"
 
 namespace tavolk::waterfall {
@@ -308,7 +309,7 @@ void WaterfallPictureWindow::Timer2Timer() {
 void WaterfallPictureWindow::salvajpg() {
     std::string error;
     const auto bytes = codec::writeJpeg(m_prepared.tessaro, PictureFiles::kPreviewJpegQuality);
-    if (!writeWholeFile(precodedFile(".wfi"), bytes.data(), bytes.size(), error)) m_op.error(error);
+    if (!replaceFile(precodedFile(".wfi"), bytes.data(), bytes.size(), error)) m_op.error(error);
 }
 
 void WaterfallPictureWindow::FormClose() {
