@@ -392,7 +392,6 @@ bool MapMaker::load() {
 
 bool MapMaker::writeReport(const std::string& name, std::int64_t size, const std::vector<int>& blocks) {
     const fs::path report = m_install / kCorrupt1 / (names::withSuffix(name, kReportExt));
-    deleteIfExists(report);
     std::vector<std::string> lines{
         m_p.settings.CallSign, name, str(size), str(m_geometry.blockSize), str(m_geometry.blocks), str(blocks.size())};
     for (int b : blocks) lines.push_back(str(b));
@@ -486,8 +485,12 @@ void MapMaker::repair() {
         if (saveRx) {
             const fs::path autosave = m_install / "autosave";
             fs::create_directories(autosave, ec);
-            if (auto old = findNoCase(autosave, name)) deleteIfExists(*old);
-            if (!replaceFile(autosave / name, fileA.data(), n, error)) {
+            // The old copy (its name may differ in case) goes only once the new one is whole.
+            FileSet set;
+            const bool staged = set.stage(autosave / name, {reinterpret_cast<const char*>(fileA.data()), n}, error);
+            if (const auto old = findNoCase(autosave, name); staged && old && *old != autosave / name)
+                set.removeAtCommit(*old);
+            if (!staged || !set.commit(error)) {
                 m_p.op.error(error);
                 return;
             }
