@@ -2,6 +2,7 @@
 
 #include "imaging/resample.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 
 namespace tavolk::convert {
 
@@ -12,14 +13,30 @@ Bitmap fitToLimit(const Bitmap& picture, Size limit) {
 }
 
 Jp2File writeJp2(const PictureFiles& files, const Bitmap& picture, std::int64_t targetBytes,
-                 const std::filesystem::path& file) {
-    deleteIfExists(file);
+                 const std::filesystem::path& file, std::optional<std::int64_t> maxBytes) {
+    const std::string ext = pictureExtension(file);
+    if (!files.canSave(file.filename().string())) throw PictureError("Unsupported file format: " + ext);
     Jp2File out;
     out.option = rateOption(targetBytes, std::int64_t(picture.width) * picture.height);
-    files.save(picture, file, 90, out.option);
-    out.size = sizeOfFile(file);
+    // Encoded beside the file and read back before it replaces anything.
+    FileSet set;
+    std::string error;
+    const auto encode = [&](const std::filesystem::path& temporary, std::string& reason) {
+        try {
+            files.writeInto(picture, temporary, ext, 90, out.option);
+            return true;
+        } catch (const PictureError& e) {
+            reason = e.what();
+            return false;
+        }
+    };
+    if (!set.stageThrough(file, encode, error)) throw PictureError(error);
+    const std::filesystem::path written = set.temporaryOf(file);
+    out.size = sizeOfFile(written);
     if (out.size < 0) throw PictureError("Unable to open file");
-    out.preview = files.loadPicture(file);
+    if (maxBytes && out.size > *maxBytes) throw Jp2TooSmallTarget(out.size);
+    out.preview = files.loadPicture(written);
+    if (!set.commit(error)) throw PictureError(error);
     return out;
 }
 

@@ -6,6 +6,7 @@
 // the file back, which is the picture the other station will see.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "convert/converter_rules.h"
@@ -24,12 +25,21 @@ struct Jp2File {
     std::string option;     // the option text it was encoded with
 };
 
-// Deletes `file` if it exists, then writes `picture` to it through the
-// picture files (so by its extension, ".jp2" through the plug-in) with the
-// "rate=" option for `targetBytes`, and decodes it again. Throws PictureError
-// with the picture layer's message ("Unsupported file format: JP2" without a
-// plug-in); the file may then be missing.
+// The smallest file the picture makes is above the size allowed.
+struct Jp2TooSmallTarget : PictureError {
+    explicit Jp2TooSmallTarget(std::int64_t smallest)
+        : PictureError("the smallest JPEG 2000 file of this picture is " + std::to_string(smallest) + " bytes"),
+          smallest(smallest) {}
+    std::int64_t smallest;
+};
+
+// Writes `picture` through the picture files (so by its extension, ".jp2"
+// through the plug-in) with the "rate=" option for `targetBytes`, decodes it
+// again and only then puts it in the place of `file`: on any failure the old
+// `file` is whole. With `maxBytes`, a file above it replaces nothing and
+// throws Jp2TooSmallTarget. Throws PictureError with the picture layer's
+// message ("Unsupported file format: JP2" without a plug-in).
 Jp2File writeJp2(const PictureFiles& files, const Bitmap& picture, std::int64_t targetBytes,
-                 const std::filesystem::path& file);
+                 const std::filesystem::path& file, std::optional<std::int64_t> maxBytes = std::nullopt);
 
 }  // namespace tavolk::convert

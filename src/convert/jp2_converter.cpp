@@ -167,12 +167,29 @@ void Jp2Converter::finishLoad(PictureSource source, PreparedPicture prepared) {
     m_loaded = true;
     m_menus.select = m_menus.imageAdjust = true;
     const std::string shownName = m_clipboardSource ? m_captureName : fs::path(m_sourceFile).filename().string();
-    m_jp2Name = jp2NameFor(source, shownName);
+    m_jp2Name = jp2NameBesideSource(jp2NameFor(source, shownName));
     m_p.scratch.convertedPicture = m_jp2Name;
     m_labels.estimate = kConvertingText;
     retitle(captionFor(source, shownName));
     convert();
     changed();
+}
+
+std::string Jp2Converter::jp2NameBesideSource(const std::string& name) const {
+    if (m_clipboardSource || m_sourceFile.empty()) return name;
+    // A picture the operator opens is never written over, nor deleted as the converted file.
+    const auto isSource = [&](const std::string& n) {
+        std::error_code ec;
+        return fs::equivalent(m_install / "jp2temp" / n, m_sourceFile, ec) ||
+               fs::equivalent(m_install / n, m_sourceFile, ec);
+    };
+    if (!isSource(name)) return name;
+    const fs::path plain(name);
+    for (int k = 1;; ++k) {  // ends: the folder holds only so many files
+        const std::string other = plain.stem().string() + "_" + std::to_string(k) + plain.extension().string();
+        std::error_code ec;
+        if (!isSource(other) && !fs::exists(m_install / "jp2temp" / other, ec)) return other;
+    }
 }
 
 void Jp2Converter::openFile() {
@@ -447,6 +464,7 @@ void Jp2Converter::saveAsClick() {
     if (!chosen || m_working.empty()) return;
     fs::path file = *chosen;
     if (!file.has_extension()) file += ".png";  // the dialog's default extension
+    if (!mayReplace(m_p.op, *chosen, file)) return;
     try {
         m_p.pictures.save(m_working, file, 90, optionText());
     } catch (const PictureError& e) {

@@ -336,6 +336,9 @@ private:
     static PreparedPicture preparePicture(const PictureReader& read, Size limit);
     void finishLoad(PictureSource source, PreparedPicture prepared);
     bool nameCapture(const std::string& title, const std::string& extension);
+    // `name`, or the first free "<name>_<n>.jp2" when `name` would be the
+    // source file itself, in "jp2temp" or in the install folder.
+    std::string jp2NameBesideSource(const std::string& name) const;
     void runAside(std::function<void()> work, std::function<void()> done);
     void applySliderRule(int position);
     void showEstimate(std::int64_t size);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <system_error>
 
 #include "convert/jp2_conversion.h"
 #include "model/settings_file.h"
@@ -78,6 +79,12 @@ int runJp2conv(const std::vector<std::string>& args, const PictureFiles& picture
         limit = resizeLimit(settings->Jp2ResizeLimit);
     }
 
+    // A pipe or a device would be waited on for ever: only a plain file is read.
+    std::error_code ec;
+    if (fs::exists(input, ec) && !isRegularFile(input)) {
+        err << "jp2conv: cannot read the picture " << input.string() << ": not a plain file\n";
+        return 1;
+    }
     Bitmap picture;
     try {
         picture = pictures.loadPicture(input);
@@ -94,9 +101,13 @@ int runJp2conv(const std::vector<std::string>& args, const PictureFiles& picture
     }
     try {
         const Bitmap fitted = fitToLimit(picture, limit);
-        const Jp2File jp2 = writeJp2(pictures, fitted, target, output);
+        const Jp2File jp2 = writeJp2(pictures, fitted, target, output, target);
         out << output.string() << ": " << jp2.size << " bytes, " << fitted.width << " x " << fitted.height << " (from "
             << picture.width << " x " << picture.height << ", " << jp2.option << ")\n";
+    } catch (const Jp2TooSmallTarget& e) {
+        err << "jp2conv: cannot make " << output.string() << " of at most " << target
+            << " bytes: the smallest this picture makes is " << e.smallest << " bytes\n";
+        return 1;
     } catch (const PictureError& e) {
         err << "jp2conv: cannot write " << output.string() << ": " << e.what() << "\n";
         return 1;

@@ -18,7 +18,9 @@ struct Jp2convFolders {
 
 // Runs the tool on `args` (without the program name); the size and the
 // dimensions go to `out`, errors to `err`. Returns the exit status: 0 done,
-// 1 a picture that cannot be read or written, 2 a wrong command line.
+// 1 a picture that cannot be read (or is no plain file) or written, or a
+// size below the smallest file it makes (the old output then stays as it
+// was), 2 a wrong command line.
 int runJp2conv(const std::vector<std::string>& args, const PictureFiles& pictures, const Jp2convFolders& folders,
                std::ostream& out, std::ostream& err);
 

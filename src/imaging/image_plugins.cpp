@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include <dlfcn.h>
 
 #include "imaging/image_plugin_abi.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -233,8 +235,14 @@ void ImagePlugins::save(const Bitmap& picture, const fs::path& file, const std::
     c.Data = pixels.data();
     c.Palette = picture.bitsPerPixel == 8 ? palette.data() : nullptr;
     c.Options = optionText.data();
+    errno = 0;
     const int rc = p->saveImage(file.c_str(), fileTypeOf(upperExt).c_str(), &c);
-    if (rc != 0) throw PictureError(resultText(rc));
+    const int reason = errno;
+    if (rc == 0) return;
+    // The file itself failed: the system says why ("disk full").
+    if ((rc == TAVOLK_PLUGIN_OPEN_FAILED || rc == TAVOLK_PLUGIN_CLOSE_FAILED) && reason != 0)
+        throw PictureError(resultText(rc) + ": " + systemReason(reason));
+    throw PictureError(resultText(rc));
 }
 
 }  // namespace tavolk

@@ -8,6 +8,7 @@
 
 #include "imaging/picture_codecs.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -67,6 +68,24 @@ void PictureFiles::save(const Bitmap& picture, const fs::path& file, int jpegQua
                         const std::string& options) const {
     if (picture.empty()) throw PictureError("Empty picture");
     const std::string ext = pictureExtension(file);
+    if (!canSave(file.filename().string())) throw PictureError("Unsupported file format: " + ext);
+    // Written to a temporary beside the file, renamed over it once whole.
+    const auto write = [&](const fs::path& temporary, std::string& reason) {
+        try {
+            writeInto(picture, temporary, ext, jpegQuality, options);
+            return true;
+        } catch (const PictureError& e) {
+            reason = e.what();
+            return false;
+        }
+    };
+    std::string error;
+    if (!replaceFileThrough(file, write, error)) throw PictureError(error);
+}
+
+void PictureFiles::writeInto(const Bitmap& picture, const fs::path& temporary, const std::string& ext, int jpegQuality,
+                             const std::string& options) const {
+    if (picture.empty()) throw PictureError("Empty picture");
     codec::Bytes bytes;
     if (ext == "BMP")
         bytes = codec::writeBmp(picture);
@@ -83,13 +102,18 @@ void PictureFiles::save(const Bitmap& picture, const fs::path& file, int jpegQua
     else if (ext == "HIPS")
         bytes = codec::writeHips(picture);
     else if (m_plugins && m_plugins->canSave(ext))
-        return m_plugins->save(picture, file, ext, options);
+        return m_plugins->save(picture, temporary, ext, options);
     else
         throw PictureError("Unsupported file format: " + ext);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw PictureError("Cannot create file \"" + file.string() + "\". " + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) throw PictureError("Cannot write file \"" + file.string() + "\". " + std::strerror(errno));
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (out) out.close();
+    if (!out) throw PictureError(systemReason(errno));
+}
+
+bool PictureFiles::canSave(const std::string& fileName) const {
+    const std::string ext = pictureExtension(fileName);
+    return builtIn(ext) || (m_plugins && m_plugins->canSave(ext));
 }
 
 bool PictureFiles::canLoad(const std::string& fileName) const {

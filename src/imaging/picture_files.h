@@ -26,10 +26,16 @@ public:
     LoadedPicture load(const std::filesystem::path& file, const std::string& options = {}) const;
     Bitmap loadPicture(const std::filesystem::path& file) const { return load(file).picture; }
     // `jpegQuality` applies to ".jpg" and ".jpeg"; `options` goes to plug-ins.
+    // The file is replaced only once the new one is whole (tools/file_replace.h).
     void save(const Bitmap& picture, const std::filesystem::path& file, int jpegQuality = 90,
               const std::string& options = {}) const;
+    // The same into a temporary that the caller renames into place itself,
+    // as format `upperExt` ("JP2"): for a writer of tools/file_replace.h.
+    void writeInto(const Bitmap& picture, const std::filesystem::path& temporary, const std::string& upperExt,
+                   int jpegQuality = 90, const std::string& options = {}) const;
 
     bool canLoad(const std::string& fileName) const;
+    bool canSave(const std::string& fileName) const;
     // Upper-case extensions, built-in ones first, each once.
     std::vector<std::string> extensions() const;
     // Open-dialog filter: first every extension once in lower case, then one entry per format.

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "model/settings_file.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -131,7 +132,8 @@ std::optional<LinuxSettingsRead> readLinuxSettingsFile(const std::filesystem::pa
 }
 
 bool writeLinuxSettingsFile(const std::filesystem::path& file, const LinuxSettings& s) {
-    return writeFileReplacing(file, formatLinuxSettings(s));
+    std::string error;
+    return replaceFile(file, formatLinuxSettings(s), error);
 }
 
 }  // namespace tavolk

@@ -1,16 +1,13 @@
 #include "model/settings_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -306,38 +303,14 @@ std::optional<Settings> readSettingsFile(const std::filesystem::path& file) {
     return parseSettings(settingsLines(text));
 }
 
-bool writeFileReplacing(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path tmp = file;
-    tmp += ".new";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {
     std::string text;
     for (const auto& l : formatSettings(s)) {
         text += l;
         text += "\r\n";
     }
-    return writeFileReplacing(file, text);
+    std::string error;
+    return replaceFile(file, text, error);
 }
 
 }  // namespace tavolk

@@ -29,7 +29,4 @@ std::optional<Settings> readSettingsFile(const std::filesystem::path& file);
 // full disk never leaves a truncated settings file. Returns false on failure.
 bool writeSettingsFile(const std::filesystem::path& file, const Settings& s);
 
-// `text` written beside `file` (as file + ".new"), synced and renamed into place.
-bool writeFileReplacing(const std::filesystem::path& file, const std::string& text);
-
 }  // namespace tavolk

@@ -7,6 +7,7 @@
 
 #include "names/station_names.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -266,7 +267,7 @@ void BadBlockReport::joinRequestedBlocks() {
         content.insert(content.end(), from, from + g.blockLength(b));
     }
     std::string error;
-    if (!writeWholeFile(blockFile, content.data(), content.size(), error)) {
+    if (!replaceFile(blockFile, content.data(), content.size(), error)) {
         m_p.op.error(error);
         return;
     }
@@ -340,7 +341,7 @@ bool BadBlockReport::applyBlockFile() {
             }
             // 5.3: nothing stored is given up unless the repaired file is written.
             std::string error;
-            if (!writeWholeFile(m_install / r.fileName, copy->data(), copy->size(), error)) {
+            if (!replaceFile(m_install / r.fileName, copy->data(), copy->size(), error)) {
                 m_p.op.error(error);
                 return true;
             }

@@ -13,6 +13,7 @@
 #include "rx/decoder_log.h"
 #include "rx/received_files.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -61,7 +62,7 @@ Read readBytes(const fs::path& file, std::int64_t limit, std::vector<unsigned ch
 bool writeTextLines(const fs::path& file, const std::vector<std::string>& lines, std::string& error) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";
-    return writeWholeFile(file, text.data(), text.size(), error);
+    return replaceFile(file, text.data(), text.size(), error);
 }
 
 // Where each block lies in a file of `size` bytes: [from, to). Block 0 holds
@@ -341,7 +342,7 @@ bool MapMaker::load() {
         return false;
     }
     const fs::path copy = destination / name;
-    if (!writeWholeFile(copy, buffer.data(), buffer.size(), error)) {
+    if (!replaceFile(copy, buffer.data(), buffer.size(), error)) {
         m_p.op.error(error);
         return false;
     }
@@ -380,7 +381,7 @@ bool MapMaker::load() {
         }
     }
     const fs::path mapFile = destination / (names::withSuffix(name, kMapExt));
-    if (!writeWholeFile(mapFile, map.data(), map.size(), error)) {
+    if (!replaceFile(mapFile, map.data(), map.size(), error)) {
         m_p.op.error(error);
         return false;
     }
@@ -391,7 +392,6 @@ bool MapMaker::load() {
 
 bool MapMaker::writeReport(const std::string& name, std::int64_t size, const std::vector<int>& blocks) {
     const fs::path report = m_install / kCorrupt1 / (names::withSuffix(name, kReportExt));
-    deleteIfExists(report);
     std::vector<std::string> lines{
         m_p.settings.CallSign, name, str(size), str(m_geometry.blockSize), str(m_geometry.blocks), str(blocks.size())};
     for (int b : blocks) lines.push_back(str(b));
@@ -485,8 +485,12 @@ void MapMaker::repair() {
         if (saveRx) {
             const fs::path autosave = m_install / "autosave";
             fs::create_directories(autosave, ec);
-            if (auto old = findNoCase(autosave, name)) deleteIfExists(*old);
-            if (!writeWholeFile(autosave / name, fileA.data(), n, error)) {
+            // The old copy (its name may differ in case) goes only once the new one is whole.
+            FileSet set;
+            const bool staged = set.stage(autosave / name, {reinterpret_cast<const char*>(fileA.data()), n}, error);
+            if (const auto old = findNoCase(autosave, name); staged && old && *old != autosave / name)
+                set.removeAtCommit(*old);
+            if (!staged || !set.commit(error)) {
                 m_p.op.error(error);
                 return;
             }
@@ -506,7 +510,7 @@ void MapMaker::repair() {
 
     // The result and its map. The stored copies go only once it is written.
     fs::create_directories(m_install / kFixed, ec);
-    if (!writeWholeFile(output, fileA.data(), n, error) || !writeWholeFile(outputMap, mapA.data(), n, error)) {
+    if (!replaceFile(output, fileA.data(), n, error) || !replaceFile(outputMap, mapA.data(), n, error)) {
         m_p.op.error(error);
         return;
     }

@@ -8,6 +8,7 @@
 
 #include "repair/block_geometry.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 #include "tools/rdft_files.h"
 
 namespace tavolk {
@@ -274,21 +275,22 @@ void SplitSender::splitAndCodify() {
     std::error_code ec;
     fs::create_directories(folder(), ec);
     std::string error;
-    if (!writeWholeFile(folder() / name, buffer.data(), buffer.size(), error)) {
+    if (!replaceFile(folder() / name, buffer.data(), buffer.size(), error)) {
         m_p.op.error(error);
         activate();
         return;
     }
-    {
-        std::ofstream info(folder() / kInfoFile, std::ios::binary | std::ios::trunc);
-        info << name << "\r\n" << s << "\r\n" << n << "\r\n";
+    const std::string info = name + "\r\n" + std::to_string(s) + "\r\n" + std::to_string(n) + "\r\n";
+    if (!replaceFile(folder() / kInfoFile, info, error)) {
+        m_p.op.error(error);
+        activate();
+        return;
     }
     // 5-6
     for (int k = 1; k <= n; ++k) {
         const std::int64_t offset = std::int64_t(k - 1) * p.full;
         const std::int64_t length = k < n ? p.full : p.last;
-        if (!writeWholeFile(folder() / split::pieceName(name, k, n), buffer.data() + offset, std::size_t(length),
-                            error)) {
+        if (!replaceFile(folder() / split::pieceName(name, k, n), buffer.data() + offset, std::size_t(length), error)) {
             m_p.op.error(error);
             removePreviousSplit();
             activate();

@@ -272,7 +272,7 @@ void ReceivedFiles::saveReceivedFile() {
     if (!chosen) return;
     const fs::path to = *chosen;
     std::string error;
-    deleteIfExists(to);
+    // Replaced only once the copy is whole: a failed save keeps the old file.
     if (!copyReplacing(inInstall(rx.rxFile), to, &error)) return m_p.op.error(error);
     m_p.controls.label(Label::RxFile).text =
         "  Saved: " + to.string() + "  (" + std::to_string(rx.rxFileSize) + " bytes)";

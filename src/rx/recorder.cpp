@@ -185,6 +185,8 @@ void ReceiveChain::saveRecordedAudio() {
     if (!chosen || chosen->empty()) return;
     fs::path target(*chosen);
     target.replace_extension(".wav");
+    // The dialog asked about the name typed, not about this ".wav".
+    if (!mayReplace(m_p.op, *chosen, target)) return;
     std::string error;
     if (!copyReplacing(m_install / rdft::kRecording, target, &error)) {
         m_p.op.error(error);

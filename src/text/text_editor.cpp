@@ -6,6 +6,7 @@
 
 #include "text/text_encoding.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 
 namespace tavolk {
 
@@ -18,8 +19,8 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", 
 void createWithLines(const fs::path& file, const char* first, const char* second) {
     std::error_code ec;
     if (fs::exists(file, ec)) return;
-    std::ofstream out(file, std::ios::binary);
-    out << first << "\r\n" << second << "\r\n";
+    std::string error;
+    replaceFile(file, std::string(first) + "\r\n" + second + "\r\n", error);
 }
 
 }  // namespace
@@ -100,6 +101,8 @@ void TextEditor::save() {
     if (!chosen) return;
     fs::path file(*chosen);
     file.replace_extension(".txt");
+    // The dialog asked about the name typed; "mynote.doc" is written as "mynote.txt".
+    if (!mayReplace(m_p.op, *chosen, file)) return;
     writeLines(file);
 }
 
@@ -115,10 +118,10 @@ void TextEditor::fontChosen(const std::string& name, int size) {
 }
 
 void TextEditor::writeLines(const fs::path& file) const {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : m_lines) out << line << "\r\n";
-    out.close();
-    if (!out) m_p.op.error("Cannot write file \"" + file.string() + "\".");
+    std::string text;
+    for (const std::string& line : m_lines) text += line + "\r\n";
+    std::string error;
+    if (!replaceFile(file, text, error)) m_p.op.error(error);
 }
 
 void TextEditor::codify() {

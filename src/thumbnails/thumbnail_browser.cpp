@@ -16,14 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The picture files of a folder, by name.
+// The picture files of a folder, by name. Hidden files are left out: among
+// them the temporaries of a file being written (tools/file_replace.h).
 std::vector<std::string> pictureNames(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code e2;
-        if (ThumbnailBrowser::isPictureFile(name) && it->is_regular_file(e2)) names.push_back(name);
+        if (name[0] != '.' && ThumbnailBrowser::isPictureFile(name) && it->is_regular_file(e2)) names.push_back(name);
     }
     return names;
 }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/operator.h"
+#include "tools/file_replace.h"
+
 namespace tavolk {
 
 namespace fs = std::filesystem;
@@ -21,23 +24,16 @@ void deleteIfExists(const fs::path& file) {
 bool copyReplacing(const fs::path& from, const fs::path& to, std::string* error) {
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) return true;
-    deleteIfExists(to);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        if (error) *error = "Cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (replaceFileWithCopy(from, to, reason)) return true;
+    if (error) *error = reason;
+    return false;
 }
 
-bool writeWholeFile(const fs::path& file, const void* data, std::size_t size, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (out) out.close();
-    if (out) return true;
-    error = "Cannot write file \"" + file.string() + "\": " + std::strerror(errno);
-    deleteIfExists(file);
-    return false;
+bool mayReplace(Operator& op, const fs::path& chosen, const fs::path& written) {
+    std::error_code ec;
+    if (written == chosen || !fs::exists(fs::symlink_status(written, ec))) return true;
+    return op.confirm("The file \"" + written.string() + "\" already exists.\r\rReplace it ?");
 }
 
 bool isRegularFile(const fs::path& p) {

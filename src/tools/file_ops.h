@@ -10,14 +10,19 @@
 
 namespace tavolk {
 
+class Operator;
+
 // Deletes a file (or a link) when it exists; folders are left alone.
 void deleteIfExists(const std::filesystem::path& file);
-// Copies `from` over `to`, replacing it. On failure returns false and puts the
-// system's reason in `error`.
+// Copies `from` over `to` through a temporary (tools/file_replace.h), so a
+// failed copy leaves `to` as it was. On failure returns false and puts the
+// message with the system's reason in `error`.
 bool copyReplacing(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
-// Writes `size` bytes as the whole of `file`. On failure removes what was
-// written, puts the system's reason in `error` and returns false.
-bool writeWholeFile(const std::filesystem::path& file, const void* data, std::size_t size, std::string& error);
+// After a save dialog, which asked about replacing `chosen`: whether
+// `written` (the name the station really writes, another extension perhaps)
+// may be written. A file of that other name is replaced only on the
+// operator's word.
+bool mayReplace(Operator& op, const std::filesystem::path& chosen, const std::filesystem::path& written);
 // True for a regular file (or a link to one); false for anything else or on an error.
 bool isRegularFile(const std::filesystem::path& p);
 // A file of `folder` whose name equals `name` without regard to case.

@@ -8,8 +8,8 @@ namespace tavolk {
 
 namespace fs = std::filesystem;
 
-ToolRunner::ToolRunner(Launcher& launcher, const Settings& settings, fs::path installFolder)
-    : m_launcher(launcher), m_settings(settings), m_install(std::move(installFolder)) {}
+ToolRunner::ToolRunner(Launcher& launcher, const bool& showWindows, fs::path installFolder)
+    : m_launcher(launcher), m_showWindows(showWindows), m_install(std::move(installFolder)) {}
 
 const std::vector<std::string>& ToolRunner::terminals() {
     // All of these take "-e program args...".
@@ -27,7 +27,7 @@ bool ToolRunner::run(const std::string& script, const std::string& arguments,
     std::vector<std::string> command{"/bin/sh", script};
     if (!arguments.empty()) command.push_back(arguments);
 
-    if (m_settings.ShowDosWindows) {
+    if (m_showWindows) {
         if (const auto terminal = m_launcher.find(terminals())) {
             std::vector<std::string> args{"-e"};
             args.insert(args.end(), command.begin(), command.end());

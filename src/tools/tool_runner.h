@@ -6,15 +6,16 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
-#include "model/settings.h"
 #include "platform/launcher.h"
 
 namespace tavolk {
 
 class ToolRunner {
 public:
-    ToolRunner(Launcher& launcher, const Settings& settings, std::filesystem::path installFolder);
+    // `showWindows`: "Show DOS windows", read at every run.
+    ToolRunner(Launcher& launcher, const bool& showWindows, std::filesystem::path installFolder);
 
     // Runs `script` (a batch file name in the install folder) with
     // `arguments` passed as one argument string, after deleting each of
@@ -30,7 +31,7 @@ public:
 
 private:
     Launcher& m_launcher;
-    const Settings& m_settings;
+    const bool& m_showWindows;
     std::filesystem::path m_install;
 };
 

@@ -57,8 +57,12 @@ void TransmitChain::saveAsPrecoded() {
     c.menu(Menu::SaveAsPrecoded).enabled = false;
     const fs::path precoded = m_install / "precoded";
     const fs::path target = precoded / precodedName(m_s.codedName);
-    deleteIfExists(target);
-    copyReplacing(m_install / rdft::kCodedWav, target);
+    std::string error;
+    if (!copyReplacing(m_install / rdft::kCodedWav, target, &error)) {
+        c.label(Label::TxStatus).text = " Not saved in precoded folder.";
+        m_p.op.error(error);
+        return;
+    }
     // A picture goes beside its precoded file, so the image quick load can show it.
     const std::string folder = upperCase(fs::path(m_s.txFile).parent_path().string());
     if (isPictureType(m_s.txType) && folder != upperCase(precoded.string()))

@@ -64,7 +64,7 @@ std::string countdownText(int secondsLeft) {
 }
 
 TransmitChain::TransmitChain(TransmitChainParts parts, fs::path installFolder)
-    : m_p(parts), m_install(std::move(installFolder)), m_runner(m_p.launcher, m_p.settings, m_install) {
+    : m_p(parts), m_install(std::move(installFolder)), m_runner(m_p.launcher, m_p.settings.ShowDosWindows, m_install) {
     // A name is prefixed with the call sign from the first coding on.
     m_p.flags.callPrefixAllowed = true;
     m_s.trackBar.position = m_p.settings.TxLevel;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <random>
+
+#include "tools/file_replace.h"
 
 namespace tavolk::waterfall {
 
@@ -103,18 +104,16 @@ std::array<std::uint8_t, 44> wavHeader(std::uint32_t samples) {
 }
 
 bool writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& samples) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
     const auto header = wavHeader(std::uint32_t(samples.size()));
-    out.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-    std::vector<char> bytes(samples.size() * 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const auto v = std::uint16_t(samples[i]);
-        bytes[2 * i] = char(v & 0xFF);
-        bytes[2 * i + 1] = char(v >> 8);
+    std::string bytes(header.begin(), header.end());
+    bytes.reserve(header.size() + samples.size() * 2);
+    for (const std::int16_t sample : samples) {
+        const auto v = std::uint16_t(sample);
+        bytes += char(v & 0xFF);
+        bytes += char(v >> 8);
     }
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
+    std::string error;
+    return replaceFile(file, bytes, error);
 }
 
 }  // namespace tavolk::waterfall

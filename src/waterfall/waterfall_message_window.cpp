@@ -94,11 +94,14 @@ void WaterfallMessageWindow::offerSave(const std::string& proposed, const fs::pa
             if (c == '\\') c = '/';
         fs::path target = fs::path(name + ".pmw");
         if (target.is_relative()) target = folder / target;
-        std::error_code ec;
         // A message file of that name is never replaced.
-        if (!existsNoCase(target) && fs::copy_file(m_install / kMessageFileName, target, fs::copy_options::none, ec))
-            return;
-        m_op.warn(kDuplicateText);
+        if (existsNoCase(target)) {
+            m_op.warn(kDuplicateText);
+            continue;
+        }
+        std::string error;
+        if (copyReplacing(m_install / kMessageFileName, target, &error)) return;
+        m_op.error(error);  // a full disk or a folder that cannot be written: another place, perhaps
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "imaging/picture_codecs.h"
 #include "tools/file_ops.h"
+#include "tools/file_replace.h"
 #include "waterfall/waterfall_id.h"
 
 namespace tavolk::waterfall {
@@ -30,7 +31,7 @@ int scaledToView(int pixels) { return int(std::lround(pixels * 185.0 / 130.0)); 
 WaterfallPictureWindow::WaterfallPictureWindow(WaterfallPictureParts parts, fs::path installFolder,
                                                std::function<double()> uniform)
     : WindowModel(kCaption), m_settings(parts.settings), m_op(parts.op), m_clipboard(parts.clipboard),
-      m_clock(parts.clock), m_pictures(parts.pictures), m_runner(parts.launcher, parts.settings, installFolder),
+      m_clock(parts.clock), m_pictures(parts.pictures), m_runner(parts.launcher, parts.settings.ShowDosWindows, installFolder),
       m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
 
 void WaterfallPictureWindow::FormCreate() {
@@ -211,8 +212,45 @@ fs::path WaterfallPictureWindow::precodedFile(const std::string& extension) cons
     return m_install / "precoded" / fs::path(m_pictureName).replace_extension(extension);
 }
 
+std::string WaterfallPictureWindow::soundExtension() const { return m_view.tessaro ? ".wfp" : ".wfc"; }
+
+bool WaterfallPictureWindow::mayWriteTheSet() {
+    m_preview = codec::writeJpeg(m_prepared.tessaro, PictureFiles::kPreviewJpegQuality);
+    const std::string other = m_view.tessaro ? ".wfc" : ".wfp";
+    std::error_code ec;
+    const auto there = [&](const std::string& extension) { return fs::exists(precodedFile(extension), ec); };
+    // The preview tells whose the files are: this picture's, made in the other mode, or another's.
+    bool samePicture = false;
+    try {
+        samePicture = there(".wfi") && readWholeFile(precodedFile(".wfi")) == m_preview;
+    } catch (const PictureError&) {}
+    m_removeOther = !samePicture && there(other);
+    std::string replaced;
+    for (const std::string& e : {soundExtension(), std::string(".wfi"), other})
+        if (there(e) && (e == soundExtension() || !samePicture)) replaced += "\r" + precodedFile(e).filename().string();
+    if (replaced.empty()) return true;
+    return m_op.confirm("A waterfall picture of the name \"" + precodedFile("").filename().string() +
+                        "\" is already in \"precoded\":\r" + replaced + "\r\rReplace it ?");
+}
+
+bool WaterfallPictureWindow::writeTheSet(const fs::path& sound) {
+    // The sound and its preview go in together; the other mode's sound of
+    // another picture of that name goes with the picture it belonged to.
+    FileSet set;
+    std::string error;
+    const bool written =
+        set.stageCopy(sound, precodedFile(soundExtension()), error) &&
+        set.stage(precodedFile(".wfi"), {reinterpret_cast<const char*>(m_preview.data()), m_preview.size()}, error);
+    if (written && m_removeOther) set.removeAtCommit(precodedFile(m_view.tessaro ? ".wfc" : ".wfp"));
+    if (written && set.commit(error)) return true;
+    m_op.error(error);
+    return false;
+}
+
 void WaterfallPictureWindow::createClick() {
     if (!m_loaded || !m_view.createEnabled || synthesising() || polling()) return;
+    // Files of this name already in "precoded" are replaced only on the operator's word.
+    if (!mayWriteTheSet()) return;
     m_view.createVisible = false;
     m_view.pleaseWait = true;
     if (m_view.tessaro)
@@ -252,14 +290,11 @@ void WaterfallPictureWindow::finishTessaro() {
     const fs::path scratch = m_install / kTessaroScratch;
     const bool written = writeWav(scratch, done->samples());
     restoreAfterCreate();
-    std::string error;
-    if (!written || !copyReplacing(scratch, precodedFile(".wfp"), &error)) {
-        m_op.error("Cannot write " + precodedFile(".wfp").string() + (error.empty() ? "" : "\r" + error));
-        deleteIfExists(scratch);
-        return;
-    }
+    if (!written)
+        m_op.error("Cannot write " + scratch.string());
+    else
+        writeTheSet(scratch);
     deleteIfExists(scratch);
-    salvajpg();
 }
 
 void WaterfallPictureWindow::startChirp() {
@@ -293,22 +328,13 @@ void WaterfallPictureWindow::Timer2Timer() {
     }
     m_polling = false;
     restoreAfterCreate();
-    salvajpg();
-    std::string error;
-    if (!copyReplacing(m_install / kChirpOutput, precodedFile(".wfc"), &error))
-        m_op.error("Cannot write " + precodedFile(".wfc").string() + (error.empty() ? "" : "\r" + error));
+    writeTheSet(m_install / kChirpOutput);
     deleteIfExists(m_install / kChirpOutput);
     deleteIfExists(m_install / kChirpInput);
     m_vel = (m_prepared.chirp.height * 100 / m_polls + m_vel) / 2;
     m_view.name = "OK !";
     m_view.closeHint = "vel=" + std::to_string(m_vel);
     changed();
-}
-
-void WaterfallPictureWindow::salvajpg() {
-    std::string error;
-    const auto bytes = codec::writeJpeg(m_prepared.tessaro, PictureFiles::kPreviewJpegQuality);
-    if (!writeWholeFile(precodedFile(".wfi"), bytes.data(), bytes.size(), error)) m_op.error(error);
 }
 
 void WaterfallPictureWindow::FormClose() {

@@ -159,7 +159,14 @@ private:
     void finishTessaro();
     void startChirp();
     void restoreAfterCreate();
-    void salvajpg();
+    std::string soundExtension() const;  // of the mode chosen
+    // Whether the picture's files may be written in "precoded": nothing there
+    // of that name, this picture's files of the other mode, or the
+    // operator's word to replace what is there. Makes the preview.
+    bool mayWriteTheSet();
+    // `sound` and the preview as the picture's files, written together
+    // (salvajpg and the copies of the sound); a failure leaves the old ones.
+    bool writeTheSet(const std::filesystem::path& sound);
 
     Settings& m_settings;
     Operator& m_op;
@@ -179,6 +186,8 @@ private:
     std::array<float, kTessaroTones> m_tones{};
     std::vector<LevelLine> m_levelLines;
     std::unique_ptr<TessaroSynthesis> m_synthesis;
+    std::vector<std::uint8_t> m_preview;  // the ".wfi" of the picture being made
+    bool m_removeOther = false;           // the other mode's sound belongs to another picture
     bool m_polling = false;
     int m_polls = 0;
     int m_vel = 0;

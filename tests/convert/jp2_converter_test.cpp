@@ -159,6 +159,19 @@ TEST_F(Converter, SavesAsAndShowsItsHelp) {
     op.files.push_back((dir / "copy.jp2").string());
     converter.saveAsClick();
     EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);  // with the converter's option text
+    // "copy" is written as "copy.png", which is there now: replaced only on the operator's word.
+    const auto before = fs::file_size(dir / "copy.png");
+    converter.sliderMove(100);
+    for (const bool yes : {false, true}) {
+        op.boxes.clear();
+        op.files.push_back((dir / "copy").string());
+        op.answers.push_back(yes);
+        converter.saveAsClick();
+        EXPECT_EQ(op.texts("confirm"), std::vector<std::string>{"The file \"" + (dir / "copy.png").string() +
+                                                                "\" already exists.\r\rReplace it ?"});
+    }
+    EXPECT_EQ(fs::file_size(dir / "copy.png"), before);  // the same picture again, replaced on "Yes"
+    EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
 
     std::string shown;
     converter.hooks.showHelp = [&](const std::string& caption, const fs::path& file, const std::string& font) {
@@ -166,6 +179,44 @@ TEST_F(Converter, SavesAsAndShowsItsHelp) {
     };
     converter.helpClick();
     EXPECT_EQ(shown, "TAVOLK   JP2 converter help|jp2chelp.txt|Courier");
+}
+
+// A JPEG 2000 file opened again, from "jp2temp" or the install folder, is
+// the operator's: the conversion goes to a name of its own, and neither
+// "Auto save" nor closing the window ever writes over or deletes it.
+TEST_F(Converter, NeverWritesOverOrDeletesThePictureItOpened) {
+    using test::bytesOf;
+    for (const char* folder : {"jp2temp", "."})
+        for (const bool autoSave : {true, false}) {
+            SCOPED_TRACE(std::string(folder) + (autoSave ? " auto save" : ""));
+            settings.AutoSaveJp2 = autoSave;
+            converter.FormCreate();
+            const fs::path beacon = dir / folder / "beacon.jp2";
+            writeJp2(files, test::rampPicture(400, 300), 6400, beacon);
+            const std::string before = bytesOf(beacon);
+            op.files.push_back(beacon.string());
+            converter.openFile();
+            ASSERT_TRUE(converter.pictureLoaded());
+            EXPECT_EQ(converter.jp2Name(), "beacon_1.jp2");
+            EXPECT_EQ(bytesOf(beacon), before);
+            EXPECT_EQ(converter.labels().sourceSize, std::to_string(before.size()) + " bytes");
+            EXPECT_EQ(converter.jp2Size(), std::int64_t(fs::file_size(dir / "jp2temp" / "beacon_1.jp2")));
+            // A lower target converts again, into its own file.
+            converter.sliderMove(40);
+            converter.sliderRelease();
+            EXPECT_EQ(bytesOf(beacon), before);
+            converter.jp2HeaderClick();
+            converter.codifyClick();  // closes the window
+            EXPECT_EQ(bytesOf(beacon), before);
+            EXPECT_EQ(handed.back(), "tx " + (dir / "jp2temp" / "beacon_1.jp2").string());
+            op.files.push_back(beacon.string());
+            converter.openFile();
+            converter.FormClose();
+            EXPECT_EQ(bytesOf(beacon), before);
+            EXPECT_EQ(fs::exists(dir / "jp2temp" / "beacon_1.jp2"), autoSave);
+            fs::remove(beacon);
+            fs::remove(dir / "jp2temp" / "beacon_1.jp2");
+        }
 }
 
 TEST_F(Converter, WaitsWhileTheCoderIsBusy) {

@@ -1,16 +1,19 @@
 // jp2conv run as a real process from the station folder, as a script would.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "imaging/image_plugins.h"
 #include "imaging/picture_files.h"
 #include "imaging/test_pictures.h"
 #include "model/settings_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tavolk {
@@ -40,8 +43,9 @@ protected:
     }
     // Runs the tool in the temporary folder, which is the install folder.
     Outcome run(const std::string& args) {
+        // Bounded: a tool that hangs fails the test instead of holding it.
         const std::string cmd =
-            "cd '" + dir.path().string() + "' && '" + kTool.string() + "' " + args + " > out.txt 2> err.txt";
+            "cd '" + dir.path().string() + "' && timeout 60 '" + kTool.string() + "' " + args + " > out.txt 2> err.txt";
         Outcome r;
         const int s = std::system(cmd.c_str());
         r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
@@ -114,6 +118,68 @@ TEST_F(Jp2conv, RefusesWhatItCannotUse) {
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << ": " << r.err;
         EXPECT_FALSE(fs::exists(dir / "out.jp2")) << c.args;
+    }
+}
+
+// The files of the folder other than the tool's own output lines.
+std::set<std::string> leftIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != "out.txt" && e.path().filename() != "err.txt")
+            names.insert(e.path().filename().string());
+    return names;
+}
+
+// A write that fails halfway (here past a file size limit, as on a full
+// disk) used to leave a broken output in place of the previous one.
+TEST_F(Jp2conv, AFailedWriteKeepsThePreviousOutput) {
+    files.save(test::rampPicture(1000, 750), dir / "photo.bmp");
+    Outcome r = run("photo.bmp 983 beacon.jp2 --max 320x240");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string good = slurp(dir / "beacon.jp2");
+    {
+        test::FileSizeLimit limit(4096);  // the tool inherits it, and SIGXFSZ ignored
+        r = run("photo.bmp 6000 beacon.jp2 --max 640x480");
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("jp2conv: cannot write beacon.jp2: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(dir / "beacon.jp2"), good);
+    EXPECT_EQ(leftIn(dir.path()), (std::set<std::string>{"photo.bmp", "beacon.jp2"}));
+}
+
+// The plug-in cannot go below what the JPEG 2000 headers need: a target under
+// it is refused with the smallest size, and the previous output stays.
+TEST_F(Jp2conv, RefusesASizeBelowTheSmallestItCanMake) {
+    files.save(test::rampPicture(640, 480), dir / "photo.bmp");
+    ASSERT_EQ(run("photo.bmp 4000 out.jp2").status, 0);
+    const std::string before = slurp(dir / "out.jp2");
+    for (const char* bytes : {"1", "100"}) {
+        const Outcome r = run(std::string("photo.bmp ") + bytes + " out.jp2");
+        EXPECT_EQ(r.status, 1) << bytes;
+        const std::string prefix = std::string("jp2conv: cannot make out.jp2 of at most ") + bytes +
+                                   " bytes: the smallest this picture makes is ";
+        ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        const long smallest = std::stol(r.err.substr(prefix.size()));
+        EXPECT_GT(smallest, std::stol(bytes)) << r.err;
+        EXPECT_EQ(r.err.substr(prefix.size()), std::to_string(smallest) + " bytes\n");
+        EXPECT_EQ(slurp(dir / "out.jp2"), before) << bytes;
+        // The smallest size said is one it really makes.
+        EXPECT_EQ(run("photo.bmp " + std::to_string(smallest) + " small.jp2").status, 0) << r.err;
+        EXPECT_LE(fs::file_size(dir / "small.jp2"), std::uintmax_t(smallest));
+    }
+    EXPECT_EQ(leftIn(dir.path()), (std::set<std::string>{"photo.bmp", "out.jp2", "small.jp2"}));
+}
+
+// A pipe nobody writes to used to hold the tool for ever.
+TEST_F(Jp2conv, RefusesAnInputThatIsNotAPlainFile) {
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.png");
+    for (const char* input : {"pipe.png", "folder.png"}) {
+        const Outcome r = run("'" + std::string(input) + "' 6000 out.jp2 --max 64x48");
+        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_EQ(r.err, "jp2conv: cannot read the picture " + std::string(input) + ": not a plain file\n");
+        EXPECT_FALSE(fs::exists(dir / "out.jp2"));
     }
 }
 

@@ -35,7 +35,7 @@ TEST(ToolRunnerProcesses, BatchFileRunsInTheInstallFolderWithItsArgumentsAndIsRe
     test::touch(install / "xkqv.txt", "stale");
     SpawnLauncher launcher;
     Settings settings;
-    ToolRunner runner(launcher, settings, install.path());
+    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(runner.run("txkqv.bat", "pic.jp2 20", {"xkqv.txt"}));
     // Never waited for: the call is back long before the script's sleep ends.
@@ -52,7 +52,7 @@ TEST(ToolRunnerProcesses, MissingBatchFileLeavesNoLogAndNoChild) {
     test::TempDir install;
     SpawnLauncher launcher;
     Settings settings;
-    ToolRunner runner(launcher, settings, install.path());
+    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
     EXPECT_TRUE(runner.run("rxkqv.bat", "", {"wkqv.txt"}));
     EXPECT_TRUE(waitFor([&] { return launcher.running() == 0; }, launcher));
     EXPECT_FALSE(fs::exists(install / "wkqv.txt"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace tavolk {
@@ -248,13 +249,16 @@ TEST(SettingsFile, FailedWriteLeavesTheOldFileWhole) {
     Settings old;
     old.CallSign = "OLD1";
     ASSERT_TRUE(writeSettingsFile(file, old));
-    // The new file cannot be created beside the old one: a folder is in the way.
-    std::filesystem::create_directory(dir / "tavolkcf.cfg.new");
+    // The new file does not fit (as on a full disk): the old one stays, nothing beside it.
     Settings changed;
     changed.CallSign = "NEW2";
-    EXPECT_FALSE(writeSettingsFile(file, changed));
+    {
+        test::FileSizeLimit limit(100);
+        EXPECT_FALSE(writeSettingsFile(file, changed));
+    }
     EXPECT_EQ(readSettingsFile(file)->CallSign, "OLD1");
     EXPECT_EQ(test::readLines(file).size(), 84u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "imaging/test_pictures.h"
 #include "support/fakes.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "tools/file_ops.h"
 
@@ -521,6 +522,22 @@ TEST(SaveReceivedFile, CopiesWhereTheOperatorChoosesAndRemembersTheFolder) {
     EXPECT_EQ(t.settings.LastSaveFolder, (t.dir / "mine").string());
     t.files.saveFolderChanged("/media/stick");
     EXPECT_EQ(t.settings.LastSaveFolder, "/media/stick");
+}
+
+// The old file used to be deleted before the copy: a copy that failed (a
+// full disk; here a file size limit) lost it.
+TEST(SaveReceivedFile, AFailedSaveKeepsTheFileItWasToReplace) {
+    Rx t;
+    t.received("pic.jp2", std::string(5000, 'n'));
+    test::touch(t.dir / "kept.jp2", "the operator's own picture");
+    t.op.files = {(t.dir / "kept.jp2").string()};
+    {
+        test::FileSizeLimit limit(1000);
+        t.files.saveReceivedFile();
+    }
+    ASSERT_EQ(t.op.texts("error").size(), 1u);
+    EXPECT_NE(t.op.texts("error")[0].find("File too large"), std::string::npos) << t.op.texts("error")[0];
+    EXPECT_EQ(test::bytesOf(t.dir / "kept.jp2"), "the operator's own picture");
 }
 
 TEST(ViewingOtherFiles, PicturesAndTextsFromTheOperatorsFolder) {

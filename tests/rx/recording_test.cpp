@@ -210,6 +210,20 @@ TEST(Recording, SaveLastRecordingForcesWavAndRemembersTheFolder) {
     // Cancel: nothing happens, the next dialog starts in the remembered folder.
     s.rx().saveRecordedAudio();
     EXPECT_EQ(f.op.dialogs[1].initialFolder, (f.dir / "keep").string());
+
+    // The dialog asked about "qso.mp3"; the "qso.wav" it writes is there now: replaced only on the word.
+    test::touch(f.dir / "rxkqv.wav", "newer samples");
+    for (const bool yes : {false, true}) {
+        f.op.boxes.clear();
+        f.op.files.push_back((f.dir / "keep" / "qso.mp3").string());
+        f.op.answers.push_back(yes);
+        s.rx().saveRecordedAudio();
+        EXPECT_EQ(f.op.texts("confirm"),
+                  std::vector<std::string>{"The file \"" + (f.dir / "keep" / "qso.wav").string() +
+                                           "\" already exists.\r\rReplace it ?"});
+        EXPECT_EQ(test::readLines(f.dir / "keep" / "qso.wav"),
+                  std::vector<std::string>{yes ? "newer samples" : "recorded samples"});
+    }
 }
 
 }  // namespace

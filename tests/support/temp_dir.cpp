@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 namespace tavolk::test {
@@ -34,6 +35,11 @@ std::vector<std::string> readLines(const std::filesystem::path& file) {
 
 void touch(const std::filesystem::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace tavolk::test

@@ -21,5 +21,7 @@ private:
 void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines, const char* eol = "\r\n");
 std::vector<std::string> readLines(const std::filesystem::path& file);
 void touch(const std::filesystem::path& file, const std::string& content = "x");
+// The whole of a file; empty when it cannot be read.
+std::string bytesOf(const std::filesystem::path& file);
 
 }  // namespace tavolk::test

@@ -2,9 +2,6 @@
 // written elsewhere, driven through the station on fakes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "support/station_fixture.h"
 #include "text/text_encoding.h"
 
@@ -13,10 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::bytesOf;
 
 struct Editor : test::StationFixture {
     Station& s;
@@ -88,6 +82,42 @@ TEST(TextEditor, CodifySignsWritesCrLfAndHandsTheFileToTheCoder) {
     f.e().retrieveLastText();
     f.e().codify();
     EXPECT_EQ(f.e().lines().size(), 4u);
+}
+
+// The save dialog asks about the name typed; the file written is that name
+// with ".txt". An existing file of the written name is replaced only on the
+// operator's word.
+TEST(TextEditor, SaveAsksBeforeReplacingTheTxtFileItReallyWrites) {
+    Editor f;
+    f.e().open();
+    f.e().setLines({"new text"});
+    test::touch(f.dir / "mynote.txt", "the operator's old note\r\n");
+    const std::string question = "The file \"" + (f.dir / "mynote.txt").string() + "\" already exists.\r\rReplace it ?";
+    const struct {
+        bool answer;
+        const char* kept;
+    } cases[] = {
+        {false, "the operator's old note\r\n"},
+        {true, "new text\r\n"},
+    };
+    for (const auto& c : cases) {
+        f.op.boxes.clear();
+        f.op.files.push_back((f.dir / "mynote.doc").string());
+        f.op.answers.push_back(c.answer);
+        f.e().save();
+        EXPECT_EQ(f.op.texts("confirm"), std::vector<std::string>{question}) << c.answer;
+        EXPECT_EQ(bytesOf(f.dir / "mynote.txt"), c.kept) << c.answer;
+        EXPECT_FALSE(fs::exists(f.dir / "mynote.doc"));
+    }
+    // A new name, or the very name the dialog asked about: no second question.
+    f.op.boxes.clear();
+    f.op.files = {(f.dir / "fresh.doc").string(), (f.dir / "mynote.txt").string()};
+    f.e().setLines({"again"});
+    f.e().save();
+    f.e().save();
+    EXPECT_TRUE(f.op.texts("confirm").empty());
+    EXPECT_EQ(bytesOf(f.dir / "fresh.txt"), "again\r\n");
+    EXPECT_EQ(bytesOf(f.dir / "mynote.txt"), "again\r\n");
 }
 
 TEST(TextEditor, TheRealHandOverCodesAndTheChainTurnsCodifyOffMeanwhile) {

@@ -145,7 +145,8 @@ TEST(AnyFolderThumbnails, SeventeenFilesMakeTwoPagesInNameOrder) {
     const fs::path folder = f.dir / "photos";
     fs::create_directories(folder);
     for (int i = 16; i >= 0; --i) writePicture(folder / picName(i));
-    touch(folder / "notes.txt");  // not a picture
+    touch(folder / "notes.txt");                     // not a picture
+    writePicture(folder / ".p07.3fa9c1d2.tmp.bmp");  // a hidden file: a picture being written
     ThumbnailBrowser& t = f.anyOn(folder);
     EXPECT_EQ(t.caption(), "Thumbnails of any file folder.       Left click: view.  Right click: options.  ");
     EXPECT_EQ(t.paging().countText, "17 files");

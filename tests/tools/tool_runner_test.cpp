@@ -16,7 +16,7 @@ TEST(ToolRunner, DeletesFirstThenStartsTheScriptWithOneArgumentString) {
     Settings settings;
     for (const char* f : {"xkqv.txt", "f2wkqv.txt", "my_pic.jp2", "keep.txt"}) test::touch(install / f);
     fs::create_directory(install / "folder.txt");
-    ToolRunner runner(launcher, settings, install.path());
+    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
     fs::current_path("/");
     EXPECT_TRUE(runner.run("txkqv.bat", "my_pic.jp2 20", {"xkqv.txt", "f2wkqv.txt", "my_pic.jp2", "folder.txt"}));
     EXPECT_EQ(fs::current_path(), install.path());
@@ -35,7 +35,7 @@ TEST(ToolRunner, ShownInTheFirstInstalledTerminalOnlyWhenAsked) {
     test::FakeLauncher launcher;
     Settings settings;
     launcher.installed = {"xterm", "konsole"};
-    ToolRunner runner(launcher, settings, install.path());
+    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
     runner.run("rxkqv.bat", "");
     settings.ShowDosWindows = true;
     runner.run("rxkqv.bat", "");

@@ -8,6 +8,7 @@
 
 #include "imaging/picture_codecs.h"
 #include "support/fakes.h"
+#include "support/file_size_limit.h"
 #include "support/station_fixture.h"
 #include "support/temp_dir.h"
 #include "support/waterfall_readback.h"
@@ -265,6 +266,85 @@ TEST_F(WaterfallPictureFixture, AToolThatNeverAnswersIsWaitedForUntilTheWindowCl
     touch(dir / "chirpout.wav");
     window.Timer2Timer();
     EXPECT_FALSE(fs::exists(dir / "precoded" / "photo.wfc"));
+}
+
+// A picture named like one already in "precoded" (another photo.bmp, a
+// pasted picture) replaces nothing without the operator's word, and its
+// ".wfi" preview never ends up beside another picture's sound.
+TEST_F(WaterfallPictureFixture, AnotherPictureOfTheSameNameIsAskedAbout) {
+    const fs::path wfp = dir / "precoded" / "photo.wfp", wfc = dir / "precoded" / "photo.wfc",
+                   wfi = dir / "precoded" / "photo.wfi";
+    ASSERT_TRUE(window.openWith(photo()));
+    window.modeClick(true);
+    window.createClick();
+    while (window.synthesising()) window.synthesiseSlice(10);
+    // The same picture in the other mode: its sound joins the set, nothing is asked.
+    window.modeClick(false);
+    window.contrastChange(window.view().levels.contrast);
+    window.createClick();
+    touch(dir / "chirpout.wav", "RIFF chirp of the photo");
+    window.Timer2Timer();
+    EXPECT_TRUE(op.texts("confirm").empty());
+    const auto oldWfp = readWholeFile(wfp), oldWfi = readWholeFile(wfi), oldWfc = readWholeFile(wfc);
+
+    // Another picture of the name.
+    ASSERT_TRUE(window.openWith(
+        picture("photo.bmp", greyPicture(200, 80, [](int x, int y) { return 250 - scene(x, y, 200, 80); }))));
+    window.modeClick(true);
+    op.answers.push_back(false);
+    window.createClick();
+    EXPECT_EQ(op.texts("confirm"),
+              std::vector<std::string>{"A waterfall picture of the name \"photo\" is already in "
+                                       "\"precoded\":\r\rphoto.wfp\rphoto.wfi\rphoto.wfc\r\rReplace it ?"});
+    EXPECT_FALSE(window.synthesising());
+    EXPECT_TRUE(window.view().createVisible && window.view().createEnabled);
+    EXPECT_EQ(readWholeFile(wfp), oldWfp);
+    EXPECT_EQ(readWholeFile(wfi), oldWfi);
+    EXPECT_EQ(readWholeFile(wfc), oldWfc);
+    // "Yes": the new sound and preview, and the old picture's ChirpPix sound goes with it.
+    op.answers.push_back(true);
+    window.createClick();
+    while (window.synthesising()) window.synthesiseSlice(10);
+    EXPECT_NE(readWholeFile(wfp), oldWfp);
+    EXPECT_EQ(codec::readJpeg(readWholeFile(wfi)).width, window.tessaroSize().width);
+    EXPECT_FALSE(fs::exists(wfc));
+    EXPECT_EQ(op.texts("confirm").size(), 2u);
+    EXPECT_TRUE(op.texts("error").empty());
+    // Made again after a change, the picture's own sound is replaced only on the word too.
+    window.contrastChange(window.view().levels.contrast + 5);
+    window.createClick();
+    EXPECT_EQ(op.texts("confirm").back(),
+              "A waterfall picture of the name \"photo\" is already in \"precoded\":\r\rphoto.wfp\r\rReplace it ?");
+    EXPECT_FALSE(window.synthesising());
+}
+
+// The sound and its preview are written together: a failure on the way
+// (here a file size limit, as on a full disk) leaves the old picture whole.
+TEST_F(WaterfallPictureFixture, AFailedWriteLeavesTheOldPictureWhole) {
+    ASSERT_TRUE(window.openWith(photo()));
+    window.createClick();
+    touch(dir / "chirpout.wav", "RIFF old");
+    window.Timer2Timer();
+    const auto oldWfi = readWholeFile(dir / "precoded" / "photo.wfi");
+    ASSERT_GT(oldWfi.size(), 1000u);
+    ASSERT_TRUE(
+        window.openWith(picture("photo.bmp", greyPicture(90, 60, [](int x, int y) { return scene(y, x, 60, 90); }))));
+    op.answers.push_back(true);
+    window.createClick();
+    touch(dir / "chirpout.wav", "RIFF new");  // fits; its new preview does not
+    {
+        FileSizeLimit limit(500);
+        window.Timer2Timer();
+    }
+    EXPECT_FALSE(window.polling());
+    ASSERT_EQ(op.texts("error").size(), 1u);
+    EXPECT_NE(op.texts("error")[0].find("File too large"), std::string::npos) << op.texts("error")[0];
+    EXPECT_EQ(readLines(dir / "precoded" / "photo.wfc"), std::vector<std::string>{"RIFF old"});
+    EXPECT_EQ(readWholeFile(dir / "precoded" / "photo.wfi"), oldWfi);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "precoded")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"photo.wfc", "photo.wfi"}));
 }
 
 TEST_F(WaterfallPictureFixture, PastedPictureTakesTheTypedOrTheTimeName) {
