@@ -25,7 +25,8 @@ constexpr const char* kAbortAdvice =
 }  // namespace
 
 ReceiveChain::ReceiveChain(ReceiveChainParts parts, fs::path installFolder)
-    : m_p(parts), m_install(std::move(installFolder)), m_runner(parts.launcher, parts.settings.ShowDosWindows, m_install) {}
+    : m_p(parts), m_install(std::move(installFolder)),
+      m_runner(parts.launcher, parts.settings.ShowDosWindows, m_install) {}
 
 void ReceiveChain::startDecoder() {
     Controls& c = m_p.controls;

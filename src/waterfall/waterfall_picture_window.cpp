@@ -31,8 +31,9 @@ int scaledToView(int pixels) { return int(std::lround(pixels * 185.0 / 130.0)); 
 WaterfallPictureWindow::WaterfallPictureWindow(WaterfallPictureParts parts, fs::path installFolder,
                                                std::function<double()> uniform)
     : WindowModel(kCaption), m_settings(parts.settings), m_op(parts.op), m_clipboard(parts.clipboard),
-      m_clock(parts.clock), m_pictures(parts.pictures), m_runner(parts.launcher, parts.settings.ShowDosWindows, installFolder),
-      m_install(std::move(installFolder)), m_uniform(std::move(uniform)) {}
+      m_clock(parts.clock), m_pictures(parts.pictures),
+      m_runner(parts.launcher, parts.settings.ShowDosWindows, installFolder), m_install(std::move(installFolder)),
+      m_uniform(std::move(uniform)) {}
 
 void WaterfallPictureWindow::FormCreate() {
     std::error_code ec;
