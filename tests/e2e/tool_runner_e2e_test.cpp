@@ -34,8 +34,8 @@ TEST(ToolRunnerProcesses, BatchFileRunsInTheInstallFolderWithItsArgumentsAndIsRe
                      "\n");
     test::touch(install / "xkqv.txt", "stale");
     SpawnLauncher launcher;
-    Settings settings;
-    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
+    const bool showWindows = false;
+    ToolRunner runner(launcher, showWindows, install.path());
     const auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(runner.run("txkqv.bat", "pic.jp2 20", {"xkqv.txt"}));
     // Never waited for: the call is back long before the script's sleep ends.
@@ -51,8 +51,8 @@ TEST(ToolRunnerProcesses, BatchFileRunsInTheInstallFolderWithItsArgumentsAndIsRe
 TEST(ToolRunnerProcesses, MissingBatchFileLeavesNoLogAndNoChild) {
     test::TempDir install;
     SpawnLauncher launcher;
-    Settings settings;
-    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
+    const bool showWindows = false;
+    ToolRunner runner(launcher, showWindows, install.path());
     EXPECT_TRUE(runner.run("rxkqv.bat", "", {"wkqv.txt"}));
     EXPECT_TRUE(waitFor([&] { return launcher.running() == 0; }, launcher));
     EXPECT_FALSE(fs::exists(install / "wkqv.txt"));

@@ -13,10 +13,10 @@ namespace fs = std::filesystem;
 TEST(ToolRunner, DeletesFirstThenStartsTheScriptWithOneArgumentString) {
     test::TempDir install;
     test::FakeLauncher launcher;
-    Settings settings;
+    bool showWindows = false;
     for (const char* f : {"xkqv.txt", "f2wkqv.txt", "my_pic.jp2", "keep.txt"}) test::touch(install / f);
     fs::create_directory(install / "folder.txt");
-    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
+    ToolRunner runner(launcher, showWindows, install.path());
     fs::current_path("/");
     EXPECT_TRUE(runner.run("txkqv.bat", "my_pic.jp2 20", {"xkqv.txt", "f2wkqv.txt", "my_pic.jp2", "folder.txt"}));
     EXPECT_EQ(fs::current_path(), install.path());
@@ -33,11 +33,11 @@ TEST(ToolRunner, DeletesFirstThenStartsTheScriptWithOneArgumentString) {
 TEST(ToolRunner, ShownInTheFirstInstalledTerminalOnlyWhenAsked) {
     test::TempDir install;
     test::FakeLauncher launcher;
-    Settings settings;
+    bool showWindows = false;
     launcher.installed = {"xterm", "konsole"};
-    ToolRunner runner(launcher, settings.ShowDosWindows, install.path());
+    ToolRunner runner(launcher, showWindows, install.path());
     runner.run("rxkqv.bat", "");
-    settings.ShowDosWindows = true;
+    showWindows = true;
     runner.run("rxkqv.bat", "");
     ASSERT_EQ(launcher.started.size(), 2u);
     EXPECT_EQ(launcher.started[0].program, "/bin/sh");
