@@ -566,8 +566,14 @@ void Station::FormClose() {
     deleteIfExists(m_install / "woutkqv.wav");
 
     m_platform.soundOut.setVolume(m_settings.SoundDevice, m_flags.normalOutputVolume);
-    writeSettingsFile(m_install / kSettingsFileName, m_settings);
-    writeLinuxSettingsFile(m_install / kLinuxSettingsFileName, m_linuxSettings);
+    // A settings file that cannot be written (a full disk, a read-only
+    // folder) keeps the settings of before; the operator is told.
+    std::string why, whyLinux;
+    const bool saved = writeSettingsFile(m_install / kSettingsFileName, m_settings, &why);
+    const bool savedLinux = writeLinuxSettingsFile(m_install / kLinuxSettingsFileName, m_linuxSettings, &whyLinux);
+    if (!saved || !savedLinux)
+        m_platform.op.error("The settings were not saved:\r\r" + (saved ? whyLinux : why) +
+                            "\r\rThe settings of before are kept.");
 
     deleteScratch(m_install / "tavtemp", m_scratch.tavtempRxCopy);
     deleteScratch(m_install / "tavtemp", m_scratch.tavtempTextFile);

@@ -131,9 +131,11 @@ std::optional<LinuxSettingsRead> readLinuxSettingsFile(const std::filesystem::pa
     return parseLinuxSettings(text);
 }
 
-bool writeLinuxSettingsFile(const std::filesystem::path& file, const LinuxSettings& s) {
+bool writeLinuxSettingsFile(const std::filesystem::path& file, const LinuxSettings& s, std::string* why) {
     std::string error;
-    return replaceFile(file, formatLinuxSettings(s), error);
+    const bool ok = replaceFile(file, formatLinuxSettings(s), error);
+    if (why) *why = error;
+    return ok;
 }
 
 }  // namespace tavolk

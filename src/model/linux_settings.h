@@ -48,6 +48,6 @@ std::string formatLinuxSettings(const LinuxSettings& s);
 // nullopt when the file does not exist (defaults apply).
 std::optional<LinuxSettingsRead> readLinuxSettingsFile(const std::filesystem::path& file);
 // Write-and-rename, as the main settings file.
-bool writeLinuxSettingsFile(const std::filesystem::path& file, const LinuxSettings& s);
+bool writeLinuxSettingsFile(const std::filesystem::path& file, const LinuxSettings& s, std::string* why = nullptr);
 
 }  // namespace tavolk

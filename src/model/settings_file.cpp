@@ -303,14 +303,16 @@ std::optional<Settings> readSettingsFile(const std::filesystem::path& file) {
     return parseSettings(settingsLines(text));
 }
 
-bool writeSettingsFile(const std::filesystem::path& file, const Settings& s) {
+bool writeSettingsFile(const std::filesystem::path& file, const Settings& s, std::string* why) {
     std::string text;
     for (const auto& l : formatSettings(s)) {
         text += l;
         text += "\r\n";
     }
     std::string error;
-    return replaceFile(file, text, error);
+    const bool ok = replaceFile(file, text, error);
+    if (why) *why = error;
+    return ok;
 }
 
 }  // namespace tavolk

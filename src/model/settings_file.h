@@ -27,6 +27,7 @@ std::optional<Settings> readSettingsFile(const std::filesystem::path& file);
 
 // Writes the file beside the old one and renames it into place, so a crash or a
 // full disk never leaves a truncated settings file. Returns false on failure.
-bool writeSettingsFile(const std::filesystem::path& file, const Settings& s);
+// On failure the old file is whole and `why` (when given) says why.
+bool writeSettingsFile(const std::filesystem::path& file, const Settings& s, std::string* why = nullptr);
 
 }  // namespace tavolk

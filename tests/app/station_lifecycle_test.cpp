@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/settings_file.h"
+#include "support/file_size_limit.h"
 #include "support/station_fixture.h"
 
 namespace tavolk {
@@ -41,6 +42,25 @@ TEST(StationLifecycle, FirstStartInAnEmptyFolder) {
     EXPECT_FALSE(s.idWindow().visible());
     EXPECT_FALSE(s.converter().overlay().visible());
     EXPECT_FALSE(s.pictureViewer().visible());  // it holds no picture
+}
+
+// A close that cannot write the settings (a full disk) keeps those of before
+// and says so, rather than losing them without a word.
+TEST(StationLifecycle, SettingsThatCannotBeWrittenAtTheCloseAreReportedAndTheOldKept) {
+    StationFixture f;
+    auto lines = formatSettings(Settings{});
+    lines[4] = "EA4XYZ";
+    test::writeLines(f.dir / "tavolkcf.cfg", lines);
+    Station& s = f.started();
+    s.settings().CallSign = "EA4NEW";
+    f.op.boxes.clear();
+    {
+        test::FileSizeLimit limit(100);
+        s.FormClose();
+    }
+    ASSERT_EQ(f.op.boxes.size(), 1u);
+    EXPECT_EQ(f.op.boxes[0].text.rfind("The settings were not saved:", 0), 0u) << f.op.boxes[0].text;
+    EXPECT_EQ(readSettingsFile(f.dir / "tavolkcf.cfg")->CallSign, "EA4XYZ");
 }
 
 TEST(StationLifecycle, SecondActivationDoesNotRestartCapture) {
