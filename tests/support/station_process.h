@@ -62,7 +62,9 @@ public:
     StationProcess(const std::filesystem::path& executable, const std::filesystem::path& folder)
         : m_pid(spawnOffscreen(executable, {}, folder, folder / "stderr.log")) {}
     ~StationProcess() {
-        if (m_pid > 0 && !terminate(SIGTERM, 10)) {
+        // terminate() forgets a station it has reaped: only one still running
+        // is killed (kill(-1) would reach every process there is).
+        if (m_pid > 0 && !terminate(SIGTERM, 10) && m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             int st = 0;
             ::waitpid(m_pid, &st, 0);
