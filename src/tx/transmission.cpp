@@ -142,7 +142,10 @@ bool TransmitChain::startWaterfallId(TxState::AfterId then) {
 void TransmitChain::unkeyIfSoundFailed() {
     // The sound may have died under us, or left its device: never stay keyed
     // over silence, nor while another device sounds; the status line says why.
-    if (!m_s.keyed || !m_p.sound.playFailed()) return;
+    if (m_s.keyed && m_p.sound.playFailed()) unkeyForFailedSound();
+}
+
+void TransmitChain::unkeyForFailedSound() {
     pttOff();
     const std::string why = m_p.sound.playFailure();
     m_s.playFailure = " TX stopped: " + (why.empty() ? std::string("the sound failed") : why);

@@ -134,8 +134,8 @@ bool TransmitChain::playSync(const std::string& file) {
 bool TransmitChain::playAsync(const fs::path& file) {
     const bool started = m_p.sound.play(m_p.settings.SoundDevice, file, false);
     // Never hold the transmitter keyed over silence: a play that cannot start
-    // unkeys at once; the countdown still runs to its end as usual.
-    if (!started && m_s.keyed) pttOff();
+    // unkeys at once and says why; the countdown still runs to its end as usual.
+    if (!started && m_s.keyed) unkeyForFailedSound();
     return started;
 }
 

@@ -210,6 +210,7 @@ private:
     bool mayKey(Button button);
     void pttOn(int seconds);  // how long the transmission will last
     void unkeyIfSoundFailed();
+    void unkeyForFailedSound();  // PTT off, and the status line says why
     void pttOff();
     void stopCapture();
     void restartCapture();

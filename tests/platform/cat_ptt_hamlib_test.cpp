@@ -178,6 +178,13 @@ TEST(HamlibRig, ListsTheLibrarysModels) {
     EXPECT_EQ(find(kRigctldModel)->name, "NET rigctl");
 }
 
+// The rig is connected in the background once chosen; a machine under load
+// may take longer for the first connection than PTT waits for an answer.
+// Waits until the rig reports its frequency: connected.
+void waitUntilConnected(HamlibRig& rig) {
+    for (int i = 0; i < 250 && !rig.dialFrequency(); ++i) std::this_thread::sleep_for(20ms);
+}
+
 // The end paths of a transmission, each on a station that keys the rig.
 struct EndPath {
     const char* name;
@@ -211,6 +218,7 @@ void everyEndUnkeys(int model, const std::string& port, const std::function<std:
         test::TxFixture f(&rig);
         f.ready();
         f.chooseCat(model, port);
+        waitUntilConnected(rig);
         f.op.boxes.clear();
         EXPECT_EQ(ptt(rig), "0");
         p.start(f);
@@ -264,6 +272,7 @@ TEST(CatPttHamlib, ARigctldStartedAgainIsReachedAgain) {
     auto daemon = std::make_unique<Rigctld>();
     ASSERT_TRUE(daemon->running());
     f.chooseCat(kRigctldModel, daemon->address());
+    waitUntilConnected(rig);
     f.press(Button::Tuning);
     EXPECT_EQ(daemon->ptt(), "1");
     f.press(Button::Tuning);
@@ -271,6 +280,7 @@ TEST(CatPttHamlib, ARigctldStartedAgainIsReachedAgain) {
     daemon.reset();  // gone; a new one on another port, chosen in the set-up
     Rigctld again;
     f.chooseCat(kRigctldModel, again.address());
+    waitUntilConnected(rig);
     f.op.boxes.clear();
     f.press(Button::Tuning);
     EXPECT_EQ(again.ptt(), "1");
@@ -322,8 +332,10 @@ TEST(CatPttHamlib, ARigThatNeverAnswersHoldsNoCallerLongerThanTheBoundedWait) {
 }
 
 // The station as a process, on a real display (Xvfb), keyed by its F11 key
-// through rigctld, then ended by SIGTERM: the rig is unkeyed.
-TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) {
+// through rigctld (the tuning tones, 12 s), then ended by `sig`: the rig is
+// unkeyed, by the station's close (SIGTERM) or by its guard (SIGKILL). How
+// long PTT stayed on after the signal is printed.
+void signalWhileKeyedUnkeysTheRig(int sig) {
     if (!haveRigctld()) GTEST_SKIP() << "rigctld is not installed (libhamlib-utils)";
     if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
     test::PulseSession pulse;
@@ -339,6 +351,8 @@ TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) {
         std::this_thread::sleep_for(50ms);
 
     test::TempDir dir;
+    // The tuning tones to send, as in the station folder they come from.
+    fs::copy_file(fs::path(TAVOLK_STATION_DIR) / "2tone-12.wav", dir / "2tone-12.wav");
     {
         std::ofstream cfg(dir / "tavolk-linux.cfg");
         cfg << "cat_ptt=on\nrig_model=2\nrig_port=" << daemon.address() << "\n";
@@ -367,7 +381,8 @@ TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) {
         stop(xvfb);
         GTEST_SKIP() << "the window never took the F11 key under Xvfb";
     }
-    ::kill(station, SIGTERM);
+    const auto sent = Clock::now();
+    ::kill(station, sig);
     int st = 0;
     bool ended = false;
     for (int i = 0; i < 200 && !ended; ++i) {
@@ -378,10 +393,19 @@ TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) {
         ::kill(station, SIGKILL);
         ::waitpid(station, &st, 0);
     }
-    EXPECT_TRUE(ended && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a clean exit on SIGTERM";
-    EXPECT_EQ(daemon.ptt(), "0") << "unkeyed at the close SIGTERM runs";
+    while (Clock::now() - sent < 5s && (ptt = daemon.ptt()) != "0") std::this_thread::sleep_for(20ms);
+    const auto keyedFor = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    if (sig == SIGTERM) EXPECT_TRUE(ended && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a clean exit on SIGTERM";
+    EXPECT_EQ(ptt, "0") << "unkeyed after the signal";
+    EXPECT_LT(keyedFor, 2s);
+    std::printf("PTT stayed on %lld ms after signal %d\n", (long long)keyedFor.count(), sig);
     stop(xvfb);
 }
+
+TEST(CatPttHamlib, SigtermWhileKeyedUnkeysTheRig) { signalWhileKeyedUnkeysTheRig(SIGTERM); }
+
+// Killed while keyed, the station has no say: its guard unkeys the rig.
+TEST(CatPttHamlib, SigkillWhileKeyedIsUnkeyedByTheGuard) { signalWhileKeyedUnkeysTheRig(SIGKILL); }
 
 // The guard that outlives the station: a keying process (the station's keyer
 // with the real rig and guard) is killed while it keys rigctld's dummy rig;
