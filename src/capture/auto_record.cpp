@@ -30,10 +30,23 @@ void AutoRecord::abortStop() {
     m_recorder.call(m_recorder.releaseAfterRecording);
 }
 
-void AutoRecord::afterCorrelation() {
+void AutoRecord::afterCorrelation(bool aboveSquelch) {
     startOnLeader();
+    endOnSilence(aboveSquelch);
     endOnTrailer();
     pendingDecode();
+}
+
+void AutoRecord::endOnSilence(bool aboveSquelch) {
+    if (!m_flags.recording || aboveSquelch) {
+        m_silentBlocks = 0;
+        return;
+    }
+    if (++m_silentBlocks < kSilentBlocksToEnd) return;
+    m_silentBlocks = 0;
+    // What was recorded goes on as if the trailer had come: decoded, or left for Decode.
+    m_detection.trailerSeen = true;
+    m_controls.label(Label::AutoMode).show(kSignalLostText, Colour::Yellow);
 }
 
 void AutoRecord::startOnLeader() {

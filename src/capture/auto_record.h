@@ -1,8 +1,9 @@
 #pragma once
 // The AUTO modes at work, block by block: a recording starts when the detector sees a leader, ends
 // when it confirms the trailer and goes to the decoder (or waits for it), and stops when the sender's
-// abort signal arrives. Owns no state of its own: it acts on the station's flags, buttons and
-// labels, the recording, the serial lines of the port setup and the detector's state.
+// abort signal arrives, or when the sender has been silent too long. Owns only the count of silent
+// blocks: it acts on the station's flags, buttons and labels, the recording, the serial lines of
+// the port setup and the detector's state.
 #include <array>
 
 #include "capture/recorder_hooks.h"
@@ -35,6 +36,12 @@ const AutoModeInfo& autoModeInfo(AutoMode mode);
 inline constexpr const char* kWaitCaption = "Wait...";
 inline constexpr const char* kWaitingForDecoderText = "Waiting until decod ends...  ";
 inline constexpr const char* kTxAbortedText = " TX aborted !";
+// A sender that vanishes sends neither trailer nor abort signal. Nothing above the squelch for
+// 30 s ends the recording as its trailer would: a fade or a pause between the modem's frames
+// lasts seconds, and a transmission holds no silence between its leader and its trailer.
+inline constexpr int kSilentSecondsToEnd = 30;
+inline constexpr int kSilentBlocksToEnd = 323;  // 30 s of 1024-sample blocks at 11025 Hz
+inline constexpr const char* kSignalLostText = "No signal for 30 s: recording ended  ";
 
 class AutoRecord {
 public:
@@ -44,10 +51,12 @@ public:
     // Before the new spectrum: the abort signal of the previous block stops a recording that the
     // Record button holds.
     void abortStop();
-    // After the correlation: automatic start, end by the trailer, pending decode, in that order.
-    void afterCorrelation();
+    // After the correlation: automatic start, end by silence or the trailer, pending decode, in
+    // that order. `aboveSquelch`: this block's level reached the squelch.
+    void afterCorrelation(bool aboveSquelch);
 
     void startOnLeader();
+    void endOnSilence(bool aboveSquelch);
     void endOnTrailer();
     void pendingDecode();
 
@@ -61,6 +70,7 @@ private:
     const RecorderHooks& m_recorder;
     Keyer& m_keyer;
     dsp::DetectionState& m_detection;
+    int m_silentBlocks = 0;  // of the recording under way, in a row
 };
 
 }  // namespace tavolk

@@ -113,7 +113,7 @@ void BlockProcessor::correlatePatterns() {
     showDetectorReadout(m_frontEnd.detection.correlate(m_frontEnd.averages.fastAverages()));
 }
 
-void BlockProcessor::autoRecordAndDecode() { m_autoRecord.afterCorrelation(); }
+void BlockProcessor::autoRecordAndDecode() { m_autoRecord.afterCorrelation(m_frontEnd.levelMeter.aboveSquelch()); }
 
 void BlockProcessor::showDetectorReadout(const dsp::DetectorReadout& readout) {
     if (readout.tuningError) m_controls.label(Label::TuningError).text = *readout.tuningError;

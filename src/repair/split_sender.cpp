@@ -356,6 +356,7 @@ void SplitSender::selectPiece() {
         m_p.op.error(error);
         return;
     }
+    tx.codedRedundancy.clear();  // a piece keeps the mode it was cut for
     // 3
     const std::int64_t size = sizeOfFile(m_install / rdft::kCodedWav);
     c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(size / 22050) +

@@ -185,7 +185,7 @@ bool SplitStatus::join() {
     if (hooks.autosave) hooks.autosave();
     if (hooks.showReceivedFile) hooks.showReceivedFile();
     // 5
-    m_p.controls.label(Label::RxStatus).text = kJoinedText;
+    m_p.controls.label(Label::RxStatus).text = std::string(kJoinedText) + " " + target;
     return true;
 }
 

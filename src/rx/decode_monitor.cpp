@@ -95,7 +95,8 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     std::int64_t ms = std::int64_t(m_p.clock.ticks() - m_state.decodeStartTick);
     if (ms < 1) ms = 1;
     if (m_p.flags.decodePending) c.label(Label::AutoMode).text = "(Recorded while decoding)  ";
-    c.label(Label::RxStatus).text = log.lastLine + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
+    c.label(Label::RxStatus).text =
+        summaryForStatusLine(log.lastLine) + "   Decoded in " + std::to_string(roundedSeconds(ms)) + " sec.";
     if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
     m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;

@@ -67,4 +67,13 @@ DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlo
     return log;
 }
 
+std::string summaryForStatusLine(const std::string& lastLine) {
+    std::string shown = lastLine;
+    const std::string total = "total of blocks:";
+    const std::size_t at = shown.find(total);
+    if (at != std::string::npos && at + total.size() < shown.size() && shown[at + total.size()] != ' ')
+        shown.insert(at + total.size(), " ");
+    return shown;
+}
+
 }  // namespace tavolk

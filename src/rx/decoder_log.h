@@ -28,5 +28,8 @@ struct DecoderLog {
 
 // Reads a decoder log's lines. `acceptBadBlocks` is "Accept bad blocks !".
 DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlocks);
+// The summary as the status line shows it: a total of three figures, which
+// fills its columns of the log up to the colon, is set off by a blank.
+std::string summaryForStatusLine(const std::string& lastLine);
 
 }  // namespace tavolk

@@ -1,11 +1,14 @@
 #include "rx/received_files.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "names/station_names.h"
 #include "rx/decoder_log.h"
+#include "text/text_encoding.h"
 #include "tools/file_ops.h"
 
 namespace tavolk {
@@ -42,6 +45,43 @@ fs::path ReceivedFiles::rendererProgram() const {
         if (c == '\\') c = '/';
     const fs::path program = folder + kRenderer;
     return program.is_absolute() ? program : m_install / program;
+}
+
+std::vector<std::string> ReceivedFiles::firstLines(const fs::path& file, std::size_t count, std::size_t columns) {
+    // Enough of the file for the lines shown, however long it is.
+    std::ifstream in(file, std::ios::binary);
+    std::string head(count * (columns * 4 + 2), '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    const bool cut = std::size_t(in.gcount()) == head.size();
+    head.resize(std::size_t(in.gcount()));
+    if (cut) {
+        // A character cut in two at the end would make the whole text read as Windows-1252.
+        std::size_t lead = head.size();
+        while (lead > 0 && head.size() - lead < 4 && (static_cast<unsigned char>(head[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0 && static_cast<unsigned char>(head[lead - 1]) >= 0xC0) head.resize(lead - 1);
+    }
+    std::istringstream text(textAsUtf8(head));
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < count && std::getline(text, line)) {
+        // From the air: no control characters on the canvas; tabs as blanks.
+        std::string shown;
+        std::size_t characters = 0;
+        for (char ch : line) {
+            const auto u = static_cast<unsigned char>(ch);
+            const bool continuation = (u & 0xC0) == 0x80;
+            if (!continuation && characters == columns) break;
+            if (u < 0x20 || u == 0x7F) {
+                if (ch != '\t') continue;
+                ch = ' ';
+            }
+            if (!continuation) ++characters;
+            shown += ch;
+        }
+        lines.push_back(std::move(shown));
+    }
+    return lines;
 }
 
 // ---------------------------------------------------------------- autosave
@@ -84,6 +124,9 @@ void ReceivedFiles::showPicture(Bitmap b) {
 
 void ReceivedFiles::showReceivedFile() {
     ++m_pictureTicket;
+    // A drawing the renderer still owes for an earlier file (the damaged copy
+    // a repair has just mended) never takes the place of this one.
+    m_timer4 = false;
     RxState& rx = m_p.rx;
     const std::string& type = rx.rxType;
     if (!isPictureType(type)) {
@@ -92,6 +135,13 @@ void ReceivedFiles::showReceivedFile() {
         m_picture.write(10, 15, "Received file:");
         m_picture.write(10, 35, rx.rxFile);
         if (isTextType(type)) m_picture.write(10, 55, "Click to open.");
+        if (type == "TXT") {
+            int y = 85;
+            for (const std::string& line : firstLines(inInstall(rx.rxFile), kPreviewLines, kPreviewColumns)) {
+                m_picture.write(10, y, line);
+                y += 20;
+            }
+        }
     } else if (m_p.settings.UseIrfanView && rx.receptionStatus != DecoderLog::kCleanStatus) {
         // Damaged picture: the outside renderer draws what it can and hands it
         // over through the clipboard; Timer4 waits for it.

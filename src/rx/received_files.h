@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "imaging/picture_files.h"
 #include "imaging/picture_view.h"
@@ -82,6 +83,10 @@ public:
     static bool isTextType(const std::string& type);
     // "mmddhhnn-" of a local time.
     static std::string timeStampPrefix(const LocalTime& t);
+    // The first `count` lines of a text, each cut to `columns` characters, in
+    // UTF-8 and without control characters: what the RX tab shows of a text.
+    static std::vector<std::string> firstLines(const std::filesystem::path& file, std::size_t count,
+                                               std::size_t columns);
 
     static constexpr const char* kRenderer = "i_view32.exe";
     static constexpr const char* kFatalText = "Fatal error in received picture file !";
@@ -96,6 +101,7 @@ public:
     static constexpr int kTimer4Interval = 50;  // ms
     static constexpr int kTimer4Ticks = 80;     // about 4 s
     static constexpr int kSmallWidth = 384, kSmallHeight = 288;
+    static constexpr std::size_t kPreviewLines = 8, kPreviewColumns = 60;  // of a received text on the RX tab
 
 private:
     std::filesystem::path inInstall(const std::string& name) const;

@@ -142,6 +142,8 @@ void ReceiveChain::recordingStops() {
     m_p.flags.recording = false;
     writeWavHeader();
     releaseAfterRecording();
+    // Stopped by hand, no trailer started the decoder: Decode does, when asked.
+    if (!m_p.flags.decoding) c.button(Button::Decode).enabled = true;
 }
 
 void ReceiveChain::writeWavHeader() {

@@ -68,7 +68,13 @@ void TransmitChain::clickTransmit() {
         return;
     }
 
-    // RDFT transmission
+    // RDFT transmission. A file coded before the mode changed is coded again
+    // first: it never goes out at the redundancy of before.
+    if (down && m_s.recodeForMode) {
+        transmit.down = false;
+        recodeForNewMode();
+        if (m_s.timer3) return;
+    }
     c.label(Label::TxStatus).visible = true;
     m_s.txType = upperExtension(m_s.txFile);
     if (neighbours.resetTuning) neighbours.resetTuning();
@@ -101,6 +107,7 @@ void TransmitChain::clickTransmit() {
         c.label(Label::TxStatus).text = " TX Aborted !";
         m_s.trackBar.enabled = false;
         restoreVolume();
+        if (m_s.recodeForMode) recodeForNewMode();
         return;
     }
 
@@ -234,6 +241,7 @@ void TransmitChain::endTransmission() {
     m_s.trackBar.position = m_p.settings.TxLevel;
     enableSuspendingLaunchers(m_p.controls, m_p.settings, true);
     if (m_s.split.sending && neighbours.splitNextPiece) neighbours.splitNextPiece();
+    if (m_s.recodeForMode) recodeForNewMode();
 }
 
 void TransmitChain::delayedTransmitTick() {
@@ -402,6 +410,7 @@ void TransmitChain::loadTxAudio() {
 bool TransmitChain::copyIntoCodedWav(const fs::path& from, std::int64_t& size) {
     goHome();
     const fs::path to = m_install / rdft::kCodedWav;
+    m_s.codedRedundancy.clear();  // a kept file: it carries its own mode
     deleteIfExists(to);
     const bool ok = copyReplacing(from, to);
     std::error_code ec;

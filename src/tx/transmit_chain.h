@@ -89,6 +89,11 @@ struct TxState {
     bool keyed = false;       // PTT is on
     std::string playFailure;  // why the sound of this transmission failed, for the status line
     bool codingBlink = false;
+    // The redundancy the coder gave "woutkqv.wav" from the TX file; empty when
+    // the coded WAV came from elsewhere (a precoded file, an audio file, a piece).
+    std::string codedRedundancy;
+    std::string codingRedundancy;  // of the coder run under way
+    bool recodeForMode = false;    // the mode changed while coding or sending
 };
 
 // Windows of other subsystems the chain shows, closes or refreshes; each is
@@ -219,6 +224,12 @@ private:
     void enableRecordUnlessDecoding();
     void enableTransmitIfReady();
     void setQuickLoads(bool enabled);
+    // The redundancy the coder is given for a file of `size` bytes.
+    std::string redundancyFor(std::int64_t size) const;
+    // The mode changed: a file coded at another redundancy is coded again,
+    // at once or once the coder or the transmission under way is done.
+    void recodeForNewMode();
+    bool transmissionUnderWay() const;
     void setTxMenus(bool enabled);  // "Tools", "File", "Thumbn.", "Jp2"
     void goHome();                  // install folder current
     void selectTab(Tab t);

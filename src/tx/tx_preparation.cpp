@@ -211,11 +211,11 @@ void TransmitChain::startCoding() {
     c.menu(Menu::LoadAudioForTx).enabled = false;
 
     m_s.timer3 = true;
-    std::string mode = " " + m_p.settings.TxMode;
+    m_s.codedRedundancy.clear();
+    m_s.codingRedundancy = redundancyFor(size);
+    m_s.recodeForMode = false;
     m_p.flags.callPrefixAllowed = true;
     m_s.codingSeconds = 0;
-    // Very short files go out with more redundancy.
-    if (size < 160 && m_p.settings.TxMode != "70") mode = " 40";
     ProgressState& bar = c.progress(ProgressBar::Coding);
     bar.position = 0;
     if (m_p.settings.CodingSpeed > 0) {
@@ -223,7 +223,13 @@ void TransmitChain::startCoding() {
         bar.visible = true;
     }
     // The coder takes the name and the redundancy as one argument string.
-    m_runner.run(rdft::kCoderBatch, coded + mode, {rdft::kCoderLog, rdft::kCoderScratchLog});
+    m_runner.run(rdft::kCoderBatch, coded + " " + m_s.codingRedundancy, {rdft::kCoderLog, rdft::kCoderScratchLog});
+}
+
+std::string TransmitChain::redundancyFor(std::int64_t size) const {
+    // Very short files go out with more redundancy.
+    if (size < 160 && m_p.settings.TxMode != "70") return "40";
+    return m_p.settings.TxMode;
 }
 
 void TransmitChain::codingMonitorTick() {
@@ -258,6 +264,7 @@ void TransmitChain::codingMonitorTick() {
     const std::int64_t w = sizeOfFile(m_install / rdft::kCodedWav);
     m_s.txSeconds = int(w / 22050) + 1;
     m_p.flags.codedFileReady = true;
+    if (!m_s.split.coding) m_s.codedRedundancy = m_s.codingRedundancy;
     c.label(Label::TxInfo).text = " Time for TX = " + std::to_string(w / 22050) +
                                   " sec.      Coded Wav file = " + std::to_string(w / 1024) + " Kb" + " in " +
                                   std::to_string(m_s.codingSeconds) + " sec.";
@@ -291,6 +298,10 @@ void TransmitChain::codingMonitorTick() {
     }
     const bool sendNow = m_p.settings.SendBbr && m_s.txType == "RPT";
     codingFinished(true);
+    if (m_s.recodeForMode) {
+        recodeForNewMode();
+        if (m_s.timer3) return;
+    }
     if (sendNow) {
         c.button(Button::Transmit).down = true;
         clickTransmit();
@@ -355,6 +366,28 @@ void TransmitChain::setMode(int mode) {
     m_p.settings.TxMode = redundancy[mode - 11];
     // The short form of "Mode: Z12": the button is narrow.
     m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(mode);
+    recodeForNewMode();
+}
+
+bool TransmitChain::transmissionUnderWay() const {
+    return m_s.keyed || m_s.timer1 || m_p.controls.button(Button::Transmit).down;
+}
+
+void TransmitChain::recodeForNewMode() {
+    m_s.recodeForMode = false;
+    if (m_s.codedRedundancy.empty() && !m_s.timer3) return;  // nothing coded here from the TX file
+    if (m_s.timer3 || transmissionUnderWay()) {
+        // The coder or the sound holds "woutkqv.wav": coded again when it is free.
+        m_s.recodeForMode = !m_s.split.coding;
+        return;
+    }
+    if (m_s.codedRedundancy == redundancyFor(m_s.fileSize)) return;
+    m_p.flags.codedFileReady = false;
+    m_p.controls.button(Button::Transmit).enabled = false;
+    m_p.controls.menu(Menu::DecodeSelfTest).enabled = false;
+    m_p.controls.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
+    m_p.controls.menu(Menu::SaveAsPrecoded).enabled = false;
+    startCoding();
 }
 
 // TX preview

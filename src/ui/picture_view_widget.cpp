@@ -21,8 +21,8 @@ QImage PictureViewWidget::toImage(const Bitmap& b) {
 void PictureViewWidget::refresh() {
     if (m_revision == m_view.revision) return;
     m_revision = m_view.revision;
-    if (m_view.picture.get() != m_shown) {
-        m_shown = m_view.picture.get();
+    if (m_view.picture != m_shown) {
+        m_shown = m_view.picture;
         m_image = m_shown ? toImage(*m_shown) : QImage();
     }
     update();

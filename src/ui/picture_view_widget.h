@@ -29,7 +29,9 @@ protected:
 private:
     const PictureView& m_view;
     unsigned m_revision = ~0u;
-    const Bitmap* m_shown = nullptr;
+    // Held, not only pointed at: a new picture never takes the address of
+    // the one drawn before and passes for it.
+    std::shared_ptr<const Bitmap> m_shown;
     QImage m_image;
     QColor m_background = Qt::gray;
 };

@@ -109,7 +109,12 @@ void WaterfallMessageWindow::createClick() {
     m_view.previewTitle = kPleaseWait;
     m_view.previewTitleColour = Colour::Yellow;
     std::string joined;
-    for (const Line& l : m_view.lines) joined += l.edit;
+    // The lines side by side as they read: "CQ DL1AAA QRV RDFT".
+    for (const Line& l : m_view.lines) {
+        if (l.edit.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += l.edit;
+    }
     const fs::path folder = m_install;
     if (createMessageFile()) offerSave(proposedMessageName(joined), folder);
     deleteIfExists(m_install / kMessageFileName);

@@ -114,6 +114,15 @@ struct Station2 : StationFixture {
             send(b);
         }
     }
+    // A receiver that hears nothing: noise far below the squelch.
+    void quiet(int blocks) {
+        std::normal_distribution<double> normal(0.0, 20.0);
+        for (int i = 0; i < blocks; ++i) {
+            Block b{};
+            for (auto& x : b) x = static_cast<std::int16_t>(std::lround(normal(m_random)));
+            send(b);
+        }
+    }
     // A recording started by hand, as the receive chain would leave it.
     void manualRecording() {
         s().flags().recording = true;
@@ -168,6 +177,39 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays) {
         // A trailer with no recording to end stays seen and not acted on.
         EXPECT_EQ(f.detection().trailerSeen, !c.starts);
         EXPECT_FALSE(f.s().flags().decodePending);
+    }
+}
+
+// A sender that vanishes mid-file sends no trailer: 30 s with nothing above
+// the squelch end the recording as the trailer would, and say why. A fade
+// shorter than that, or one the signal comes back from, ends nothing.
+TEST(AutoRecord, ASenderThatFallsSilentEndsTheRecordingAfterThirtySeconds) {
+    const struct {
+        void (Station::*choose)();
+        Calls calls;
+        bool decodeEnabled;
+    } cases[] = {{&Station::toggleAutoRx, {"gravar", "decodifica", "desligamute"}, false},
+                 {&Station::toggleRecordOnly, {"gravar", "desligamute"}, true}};
+    for (const auto& c : cases) {
+        Station2 f;
+        (f.s().*c.choose)();
+        f.leader();
+        ASSERT_TRUE(f.s().flags().recording);
+        f.quiet(kSilentBlocksToEnd - 1);  // a long fade
+        f.noise(2);                       // and the signal is back
+        f.quiet(kSilentBlocksToEnd - 1);
+        EXPECT_TRUE(f.s().flags().recording);
+        EXPECT_EQ(f.spy.calls, Calls{"gravar"});
+        f.quiet(40);  // the meter has fallen below the squelch for 30 s
+        EXPECT_FALSE(f.s().flags().recording);
+        EXPECT_EQ(f.spy.calls, c.calls);
+        EXPECT_FALSE(f.c().button(Button::Record).down);
+        EXPECT_EQ(f.c().button(Button::Decode).enabled, c.decodeEnabled);
+        EXPECT_EQ(f.c().label(Label::AutoMode).text, kSignalLostText);
+        EXPECT_FALSE(f.s().recording().isOpen());
+        // No new recording out of the silence that follows.
+        f.quiet(kSilentBlocksToEnd + 10);
+        EXPECT_EQ(f.spy.calls, c.calls);
     }
 }
 

@@ -88,10 +88,11 @@ TEST(CaptureEngine, OneMinuteLimitEndsTheRecordingAfter647Blocks) {
     s.flags().recording = true;
     ASSERT_TRUE(s.recording().open(f.dir / "rxkqv.wav"));
 
-    f.feed(646);
+    // A signal all along: silence would end the recording before its limit.
+    f.feed(646, 1000);
     EXPECT_FALSE(s.recording().stopRequested);
     EXPECT_TRUE(f.spy.calls.empty());
-    f.feed(1);
+    f.feed(1, 1000);
     EXPECT_TRUE(s.recording().stopRequested);
     EXPECT_TRUE(s.recording().isOpen());
     EXPECT_FALSE(c.button(Button::Record).down);

@@ -78,7 +78,7 @@ TEST(SplitEndToEnd, ThreePiecesCodedSentHeardAndJoined) {
             EXPECT_FALSE(fs::exists(rx.install / "autosave" / piece)) << "a piece is not autosaved";
         }
     }
-    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, SplitStatus::kJoinedText);
+    EXPECT_EQ(rx.controls().label(Label::RxStatus).text, std::string(SplitStatus::kJoinedText) + " photo.jpg");
     EXPECT_EQ(bytesOf(rx.install / "autosave" / "photo.jpg"), picture);
     EXPECT_TRUE(fs::is_empty(rx.install / "rx-split"));
     EXPECT_TRUE(rx.station->receivedFiles().picture().hasPicture());

@@ -454,7 +454,7 @@ TEST(SplitStatus, PiecesLightTheirSlotsAndTheLastJoinsTheFile) {
     EXPECT_EQ(r.s.rx().state().rxFile, "photo.jpg");
     EXPECT_EQ(r.s.rx().state().receptionStatus, "  0 bad");
     EXPECT_EQ(r.s.controls().label(Label::RxStatus).text,
-              " OK ! Splitted file pieces combined into the original file:");
+              " OK ! Splitted file pieces combined into the original file: photo.jpg");
     EXPECT_EQ(r.s.controls().label(Label::RxFile).text, " Saved: photo.jpg  15000 bytes");
     EXPECT_EQ(bytesOf(r.dir / "autosave" / "photo.jpg"), whole);
 }

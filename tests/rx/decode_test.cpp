@@ -169,6 +169,24 @@ TEST(DecodeMonitor, CleanReceptionIsShownSavedAndEndsTheRun) {
     EXPECT_TRUE(fs::exists(d.dir / "corrupt-#1" / "other.jp2"));
 }
 
+// The log's total fills its three columns up to the colon from 100 blocks on:
+// the status line sets it off, and the log itself stays as written.
+TEST(DecodeMonitor, TheStatusLineSetsOffATotalOfThreeFigures) {
+    for (const auto& [marks, shown] : {std::pair{std::string(121, '+'), "  0 bad blocks, total of blocks: 121"},
+                                       std::pair{std::string(40, '+'), "  0 bad blocks, total of blocks: 40"}}) {
+        Decode d;
+        d.start();
+        d.decoderWrites({.name = "pic.jp2", .marks = marks});
+        d.tick(2000);
+        EXPECT_EQ(d.c.label(Label::RxStatus).text, std::string(shown) + "   Decoded in 2 sec.");
+    }
+    Decode d;
+    d.start();
+    d.decoderWrites({.name = "pic.jp2", .marks = std::string(121, '+')});
+    d.tick(2000);
+    EXPECT_EQ(d.s.rx().state().lastLogLine, "  0 bad blocks, total of blocks:121");
+}
+
 TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
     struct Case {
         const char* what;

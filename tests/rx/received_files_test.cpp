@@ -222,8 +222,10 @@ TEST(RxPicture, OtherFilesAreNamedOnTheCanvas) {
     text.received("note.txt");
     text.files.showReceivedFile();
     EXPECT_FALSE(text.files.picture().hasPicture());
-    EXPECT_EQ(text.files.picture().texts,
-              (Texts{{10, 15, "Received file:"}, {10, 35, "note.txt"}, {10, 55, "Click to open."}}));
+    EXPECT_EQ(
+        text.files.picture().texts,
+        (Texts{
+            {10, 15, "Received file:"}, {10, 35, "note.txt"}, {10, 55, "Click to open."}, {10, 85, "received bytes"}}));
     EXPECT_FALSE(text.files.pictureCommandsEnabled());
 
     Rx other;
@@ -234,6 +236,45 @@ TEST(RxPicture, OtherFilesAreNamedOnTheCanvas) {
     EXPECT_EQ(other.files.picture().texts, (Texts{{10, 15, "Received file:"}, {10, 35, "data.zip"}}));
     EXPECT_FALSE(other.files.pictureCommandsEnabled());
     EXPECT_EQ(other.controls.tab, Tab::Rx);
+}
+
+// A received text shows its first lines under "Click to open.": eight at
+// most, each cut to 60 characters, accents of either encoding kept, nothing
+// from the air drawn as a control character.
+TEST(RxPicture, ATextShowsItsFirstLines) {
+    using Texts = std::vector<PictureText>;
+    std::string body = "CQ de PY2ABC\r\nName:\tJos\xE9\r\nbell\x07 here\r\n\r\n";
+    body += std::string(70, 'x') + "\r\n";
+    for (int i = 6; i <= 12; ++i) body += "line " + std::to_string(i) + "\r\n";
+    Rx t;
+    t.received("log.txt", body);
+    t.files.showReceivedFile();
+    const Texts& shown = t.files.picture().texts;
+    ASSERT_EQ(shown.size(), 3u + 8u);
+    EXPECT_EQ(shown[2], (PictureText{10, 55, "Click to open."}));
+    const Texts lines(shown.begin() + 3, shown.end());
+    EXPECT_EQ(lines, (Texts{{10, 85, "CQ de PY2ABC"},
+                            {10, 105, "Name: Jos\u00E9"},
+                            {10, 125, "bell here"},
+                            {10, 145, ""},
+                            {10, 165, std::string(60, 'x')},
+                            {10, 185, "line 6"},
+                            {10, 205, "line 7"},
+                            {10, 225, "line 8"}}));
+
+    // UTF-8 is kept as it is, and cut between characters; a long text is read only as far as shown.
+    Rx u;
+    u.received("big.txt", std::string(59, 'a') + "\xC3\xA9\xC3\xA9\n" + std::string(60000, 'b'));
+    u.files.showReceivedFile();
+    ASSERT_GE(u.files.picture().texts.size(), 5u);
+    EXPECT_EQ(u.files.picture().texts[3].text, std::string(59, 'a') + "\u00E9");
+    EXPECT_EQ(u.files.picture().texts[4].text, std::string(60, 'b'));
+
+    // An html page is not shown as text.
+    Rx page;
+    page.received("page.htm", "<html>");
+    page.files.showReceivedFile();
+    EXPECT_EQ(page.files.picture().texts.size(), 3u);
 }
 
 TEST(RxPicture, FatalGifAndUnreadablePicturesSayFatalError) {
@@ -410,6 +451,30 @@ TEST(RxPicture, DamagedPictureGoesThroughTheRendererAndTheClipboard) {
     EXPECT_EQ(t.controls.tab, Tab::Rx);
     t.files.copyPicture();
     EXPECT_FALSE(t.clipboard.hasBitmap());
+}
+
+// A repair (MapMaker's merge, a Bad Block Report) mends the file while the
+// renderer still draws the damaged copy: the RX tab shows the mended file, and
+// the late drawing of the damaged one is not shown over it.
+TEST(RxPicture, AMendedFileIsNotReplacedByTheDrawingOfItsDamagedCopy) {
+    Rx t;
+    t.settings.UseIrfanView = true;
+    t.receivedPicture("pic.png", 64, 48, "  2 bad");
+    t.files.showReceivedFile();
+    ASSERT_TRUE(t.files.watchingClipboard());
+
+    t.receivedPicture("pic.png", 40, 30);  // mended: whole, and clean
+    t.controls.label(Label::RxStatus).text = " File repaired !";
+    t.files.showReceivedFile();
+    ASSERT_TRUE(t.files.picture().hasPicture());
+    EXPECT_EQ(t.files.picture().picture->width, 40);
+
+    t.clipboard.putBitmap(64, 48, test::rampPicture(64, 48).toRgb32());  // the damaged copy's drawing, late
+    for (int i = 0; i < 90; ++i) t.files.clipboardWatchTick();
+    EXPECT_EQ(t.files.picture().picture->width, 40);
+    EXPECT_TRUE(t.files.pictureCommandsEnabled());
+    EXPECT_EQ(t.controls.label(Label::RxStatus).text, " File repaired !");
+    EXPECT_EQ(t.launcher.started.size(), 1u) << "no second renderer on the mended file";
 }
 
 TEST(RxPicture, SilentRendererIsShownTheFileAfterFourSeconds) {

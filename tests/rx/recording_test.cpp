@@ -94,6 +94,37 @@ TEST(Recording, RecordingThatTheDecoderEndsKeepsItsSamples) {
     EXPECT_EQ(b[1], 0);
 }
 
+// A recording the operator stops by hand can be decoded with Decode, in every
+// AUTO mode; not while the decoder still works on an earlier one.
+TEST(Recording, AManualRecordingCanBeDecoded) {
+    for (auto mode : {&Station::toggleAutoRx, &Station::toggleRecordOnly, &Station::toggleDecodeOnly}) {
+        StationFixture f;
+        Station& s = f.started();
+        (s.*mode)();
+        SCOPED_TRACE(int(s.settings().autoMode));
+        s.settings().RxOnWhileDecoding = true;  // the next recording may start at once
+        Controls& c = s.controls();
+        s.shortcut(Shortcut::F2);  // Record
+        f.feed(20, 1000);
+        s.shortcut(Shortcut::F2);  // Stop rec.
+        ASSERT_TRUE(c.button(Button::Decode).enabled);
+        s.shortcut(Shortcut::F3);  // Decode
+        bool decoderStarted = false;
+        for (const auto& run : f.launcher.started) decoderStarted |= !run.args.empty() && run.args[0] == "rxkqv.bat";
+        EXPECT_TRUE(decoderStarted);
+        EXPECT_FALSE(c.button(Button::Decode).enabled);
+
+        // Recorded and stopped while that decoder runs: it is the decoder's to end first.
+        f.feed(1, 1000);  // the block that closes the file
+        ASSERT_TRUE(s.flags().decoding);
+        s.shortcut(Shortcut::F2);
+        ASSERT_TRUE(s.flags().recording);
+        f.feed(5, 1000);
+        s.shortcut(Shortcut::F2);
+        EXPECT_FALSE(c.button(Button::Decode).enabled);
+    }
+}
+
 TEST(Recording, F2DoesNothingWhileTheButtonIsDisabled) {
     StationFixture f;
     Station& s = f.started();

@@ -241,6 +241,66 @@ TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::ButtonFace);
 }
 
+// The coded WAV always carries the mode the button shows: a change codes the
+// file again, at once when the coder and the transmitter are free, otherwise
+// once they are; a precoded file keeps the mode it was coded in.
+TEST(TxPreparation, ChangingTheModeCodesTheFileAgain) {
+    TxFixture f;
+    f.ready();  // coded at Z12
+    ASSERT_TRUE(f.c().button(Button::Transmit).enabled);
+    f.launcher.started.clear();
+    f.tx().modeRowClick(14);
+    std::string args;
+    ASSERT_TRUE(f.launcher.coderStarted(&args));
+    EXPECT_EQ(args, "NOCALL-pic.jpg 70");
+    EXPECT_FALSE(f.c().button(Button::Transmit).enabled) << "no Transmit of the Z12 coding";
+    EXPECT_FALSE(f.st().flags().codedFileReady);
+    f.coderSucceeds(882000);
+    f.clock.advance(1000);
+    f.tx().codingMonitorTick();
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+    EXPECT_EQ(f.tx().state().txSeconds, 41);
+
+    // Back to the same redundancy: nothing to code.
+    f.launcher.started.clear();
+    f.tx().modeRowClick(14);
+    EXPECT_FALSE(f.launcher.coderStarted());
+
+    // Chosen while the coder runs: coded again when it ends.
+    TxFixture g;
+    g.choose(g.outside("pic.jpg", 5000));
+    g.tx().modeRowClick(11);
+    g.launcher.started.clear();
+    g.coderSucceeds(441000);
+    g.clock.advance(1000);
+    g.tx().codingMonitorTick();
+    ASSERT_TRUE(g.launcher.coderStarted(&args));
+    EXPECT_EQ(args, "NOCALL-pic.jpg 10");
+    EXPECT_FALSE(g.c().button(Button::Transmit).enabled);
+
+    // Chosen while sending: the file goes out as it is, and is coded again after.
+    TxFixture h;
+    h.ready();
+    h.press(Button::Transmit);
+    ASSERT_TRUE(h.tx().state().keyed);
+    h.launcher.started.clear();
+    h.tx().modeRowClick(13);
+    EXPECT_FALSE(h.launcher.coderStarted());
+    h.press(Button::Transmit);  // Stop TX
+    ASSERT_TRUE(h.launcher.coderStarted(&args));
+    EXPECT_EQ(args, "NOCALL-pic.jpg 40");
+
+    // A precoded file is not coded here: it keeps its own mode.
+    TxFixture k;
+    k.sized(k.dir / "precoded" / "x-html.pcw", 661500);
+    k.op.files.push_back((k.dir / "precoded" / "x-html.pcw").string());
+    k.tx().quickLoadPrecoded();
+    k.launcher.started.clear();
+    k.tx().modeRowClick(14);
+    EXPECT_FALSE(k.launcher.coderStarted());
+    EXPECT_TRUE(k.c().button(Button::Transmit).enabled);
+}
+
 }  // namespace
 }  // namespace tavolk::test
 

@@ -520,6 +520,31 @@ private slots:
         QCOMPARE(shown.pixelColor(10, 10), QColor(255, 0, 0));
         QCOMPARE(shown.pixelColor(200, 200), QColor(0x20, 0x40, 0x80));
     }
+
+    // A picture replaced by another of its size (a damaged copy by the mended
+    // one) while the widget was not drawn in between: the new one is drawn.
+    void aMendedPictureIsDrawnInPlaceOfTheDamagedOne() {
+        PictureView view;
+        PictureViewWidget widget(view);
+        widget.resize(64, 48);
+        auto filled = [](std::uint8_t red) {
+            Bitmap b = Bitmap::rgb(64, 48);
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    std::uint8_t* p = b.row(y) + 3 * x;
+                    p[0] = red;
+                    p[1] = p[2] = 0;
+                }
+            return b;
+        };
+        view.show(filled(10));
+        widget.refresh();
+        QCOMPARE(widget.grab().toImage().pixelColor(32, 24).red(), 10);
+        view.clear();            // the damaged picture goes ...
+        view.show(filled(250));  // ... and the mended one comes before the next drawing
+        widget.refresh();
+        QCOMPARE(widget.grab().toImage().pixelColor(32, 24).red(), 250);
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -180,7 +180,7 @@ TEST_F(WaterfallMessageFixture, TwoLinesMakeOneFileOfBothLinesInOrder) {
     EXPECT_FALSE(window.visible());
 }
 
-TEST_F(WaterfallMessageFixture, EmptyLinesAreSkippedAndTheNameJoinsAllLines) {
+TEST_F(WaterfallMessageFixture, EmptyLinesAreSkippedAndTheNameSetsTheLinesApart) {
     window.editChange(1, "a:b");
     window.editChange(2, "");
     window.editChange(3, "?c");
@@ -189,7 +189,7 @@ TEST_F(WaterfallMessageFixture, EmptyLinesAreSkippedAndTheNameJoinsAllLines) {
     window.createClick();
     EXPECT_EQ(glyphs.calls, (std::vector<std::string>{"a:b", "?c"}));
     ASSERT_EQ(op.dialogs.size(), 1u);
-    EXPECT_EQ(op.dialogs[0].fileName, "abc");
+    EXPECT_EQ(op.dialogs[0].fileName, "ab c");  // the lines apart, as they read
 }
 
 TEST_F(WaterfallMessageFixture, SaveDialogIsSetUpForPrecodedMessages) {
@@ -327,7 +327,7 @@ TEST_F(WaterfallMessageFixture, LinesOpenOneAfterAnotherAndCloseResetsThem) {
     }
     EXPECT_EQ(v.previewTitle, "Waterfall preview :");
     EXPECT_EQ(v.previewTitleColour, Colour::ButtonFace);
-    EXPECT_EQ(op.dialogs.at(0).fileName, "onetwothreefour");
+    EXPECT_EQ(op.dialogs.at(0).fileName, "one two three four");
 }
 
 }  // namespace
