@@ -86,6 +86,7 @@ void TransmitChain::clickTransmit() {
         m_s.split.sendAll = false;
         showLevelPanel(false);
         m_s.timer1 = false;
+        m_s.afterId = TxState::AfterId::Nothing;  // nothing follows a stopped ID
         goHome();
         transmit.caption = "Transmit";
         if (m_p.flags.abortTone && m_s.keyed) {

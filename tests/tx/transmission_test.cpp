@@ -80,6 +80,25 @@ TEST(Transmission, RdftFileIsKeyedWithTheIdFirstAndEndsOnItsOwn) {
 // The abort tone goes out keyed in place of the file; the stop sound comes
 // only once PTT is off, so that a sound device that hangs can never hold the
 // transmitter.
+// Stopped while the waterfall ID sounds, nothing follows it: the coded file
+// never starts, keyed or not.
+TEST(Transmission, StopDuringTheIdSendsNothingAfterIt) {
+    TxFixture f;
+    f.ready(441000);
+    f.st().settings().UseWaterfallId = true;
+    f.st().settings().CallSign = "EA1ABC";
+    Air air;
+    air.attach(f);
+    f.press(Button::Transmit);
+    ASSERT_EQ(air.events, (std::vector<std::string>{"async tavkqvid.wav keyed"}));
+    f.press(Button::Transmit);
+    EXPECT_FALSE(f.serial.rts);
+    f.soundOut.isPlaying = false;
+    f.tx().waterfallIdTick();
+    for (const std::string& e : air.events) EXPECT_EQ(e.find("woutkqv"), std::string::npos) << e;
+    EXPECT_FALSE(f.tx().state().timer1);
+}
+
 TEST(Transmission, AbortPlaysTheAbortToneWhileKeyedAndTheStopFileUnkeyed) {
     TxFixture f;
     f.ready();
