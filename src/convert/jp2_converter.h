@@ -353,6 +353,8 @@ private:
     void refreshTargetDisplay();
     void deleteJp2File();
     void deleteCaptureFile();
+    void deleteCaptureFile(const std::string& name);
+    void showNoPicture();  // the window as it opens: no picture, nothing to hand over, the chosen target
     bool coderBusy();
     void emptyLayer();
 
@@ -372,7 +374,8 @@ private:
     std::string m_sourceFile;
     std::string m_jp2Name;
     std::string m_captureName;
-    std::int64_t m_target = 6000;
+    std::int64_t m_target = 6000;        // for the picture loaded: never more than its file
+    std::int64_t m_chosenTarget = 6000;  // the operator's, kept from picture to picture
     std::int64_t m_sourceSize = 0;
     std::int64_t m_jp2Size = 0;
     double m_zoom = 1.0;

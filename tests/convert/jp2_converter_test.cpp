@@ -261,6 +261,67 @@ TEST_F(Converter, APictureThatCannotBeReadLeavesTheWorkingPictureEmpty) {
     EXPECT_EQ(op.texts("error").size(), 1u);
 }
 
+TEST_F(Converter, AFailedOpenLeavesNothingOfThePictureBefore) {
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    const std::string caption = converter.caption();
+    // A cancelled dialog keeps the picture and all that goes with it.
+    converter.openFile();
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.caption(), caption);
+    EXPECT_TRUE(converter.menus().codify);
+
+    // A text named .jpg: nothing is left to hand over, and nothing names the photo.
+    test::touch(dir / "notes.jpg", "not a picture at all");
+    op.files.push_back((dir / "notes.jpg").string());
+    converter.openFile();
+    ASSERT_EQ(op.texts("error").size(), 1u);
+    EXPECT_TRUE(converter.workingPicture().empty());
+    EXPECT_TRUE(converter.jp2Preview().empty());
+    const auto& m = converter.menus();
+    EXPECT_FALSE(m.codify || m.split || m.saveAs || m.addText || m.select || m.imageAdjust || m.crop);
+    EXPECT_EQ(converter.caption(), Jp2Converter::kCaption);
+    const auto& l = converter.labels();
+    EXPECT_EQ(l.sourceDims + l.sourceSize + l.jp2Dims + l.displayedSize, "");
+    EXPECT_EQ(l.jp2Size, "? bytes");
+    converter.codifyClick();
+    EXPECT_TRUE(handed.empty());
+
+    // Closed with a picture and opened again: the caption names none.
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.FormClose();
+    converter.show();
+    EXPECT_EQ(converter.caption(), Jp2Converter::kCaption);
+    EXPECT_EQ(converter.labels().sourceDims, "");
+    EXPECT_FALSE(converter.menus().codify);
+}
+
+TEST_F(Converter, ASmallSourceDoesNotLowerTheChosenTarget) {
+    auto bytes = codec::writeJpeg(test::rampPicture(64, 48), 30);
+    ASSERT_LT(bytes.size(), 1301u);
+    bytes.resize(1301, 0);
+    writeBytes(dir / "small.jpg", bytes);
+    op.files.push_back((dir / "small.jpg").string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.targetSize(), 1301);
+    EXPECT_EQ(settings.Jp2TargetSize, 5900);
+
+    const auto photo = codec::writeJpeg(test::rampPicture(640, 480), 95);
+    ASSERT_GT(photo.size(), 5900u);
+    writeBytes(dir / "photo.jpg", photo);
+    op.files.push_back((dir / "photo.jpg").string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.targetSize(), 5900);
+    EXPECT_EQ(converter.sliderPosition(), 77);
+    EXPECT_EQ(converter.labels().targetSize, "Jp2 file size = 5900 bytes");
+    EXPECT_GT(converter.jp2Size(), 1301);
+    EXPECT_EQ(settings.Jp2TargetSize, 5900);
+}
+
 // The window reads and encodes on a worker: here the steps wait in a queue
 // until the test runs them, so what the window shows in between can be read.
 class ConverterAside : public Converter {
@@ -382,10 +443,19 @@ TEST_F(Converter, PastedPicturesAreNamedOrTheConverterCloses) {
     EXPECT_FALSE(converter.menus().codify);
     EXPECT_FALSE(converter.menus().split);
 
-    // Cancelling the name closes the converter.
+    // Cancelling the name keeps the window and the picture as they were.
+    const Bitmap before = converter.workingPicture();
     converter.pasteAsNewImage();
-    EXPECT_FALSE(converter.visible());
-    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(converter.visible());
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+    EXPECT_EQ(converter.captureName(), "beacon.clp");
+    EXPECT_EQ(converter.caption(), " Jp2 converter.    Picture from clipboard : beacon.clp");
+    EXPECT_TRUE(fs::exists(converter.jp2File()));
+    converter.takeCapture(test::rampPicture(100, 80), Jp2Converter::CaptureDevice::Webcam);
+    EXPECT_TRUE(converter.visible());
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+    EXPECT_EQ(converter.captureName(), "beacon.clp");
 
     // Automatic names skip the prompt.
     converter.toggleAutoRename();
