@@ -464,12 +464,23 @@ void Jp2Converter::fileHandedOverElsewhere() {
 
 void Jp2Converter::codifyClick() {
     if (!m_menus.codify || coderBusy()) return;
+    if (!hooks.codifyForTx) {
+        FormClose();
+        return;
+    }
+    const bool wasCoded = m_p.flags.codedFileReady;
+    const std::int64_t jp2Size = m_jp2Size;
     m_handedOver = true;
     const std::string file = fileToHandOver();
     const std::string folder = m_p.settings.LastOpenFolder;
-    if (hooks.codifyForTx) hooks.codifyForTx(file);
+    hooks.codifyForTx(file);
     m_p.settings.LastOpenFolder = folder;
-    FormClose();
+    if (!visible()) return;  // taken: the coder closed the window
+    // Refused: the window keeps its picture, and the coder the file it had.
+    m_handedOver = false;
+    m_p.flags.codedFileReady = wasCoded;
+    m_jp2Size = jp2Size;
+    changed();
 }
 
 void Jp2Converter::splitClick() {

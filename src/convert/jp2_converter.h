@@ -115,7 +115,9 @@ private:
 
 // What the converter hands over to other windows; each is skipped while unset.
 struct ConverterHooks {
-    // TX file := `file`, then the TX file check (`testarqtx`).
+    // TX file := `file`, then the TX file check (`testarqtx`). The coder
+    // closes the converter when it takes the file; a file it refuses leaves
+    // the window open with its picture.
     std::function<void(const std::string& file)> codifyForTx;
     // The split window takes `file` (empty: it keeps its own), prepares it
     // (`executa`), replaces "Open New file" by "New file to split:" and is shown.

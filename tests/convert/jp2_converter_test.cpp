@@ -29,7 +29,10 @@ protected:
     explicit Converter(bool withPlugin = true) : ConverterParts(withPlugin) {
         settings.Jp2ResizeLimit = "1";
         settings.TxMode = "20";
-        converter.hooks.codifyForTx = [this](const std::string& f) { handed.push_back("tx " + f); };
+        converter.hooks.codifyForTx = [this](const std::string& f) {
+            handed.push_back("tx " + f);
+            converter.FormClose();  // the coder took it
+        };
         converter.hooks.splitAndCodify = [this](const std::string& f) { handed.push_back("split " + f); };
         converter.FormCreate();
     }
