@@ -75,7 +75,7 @@ private:
     friend class Jp2Converter;
     void open();                 // the converter's "Add text  "
     void render();               // the stamp from the text, font, colour, style and size
-    void stampAt(int x, int y);  // the converter's picture mouse-down, picture pixels
+    void stampAt(int x, int y);  // the converter's picture mouse-down, picture pixels at any zoom
     Jp2Converter& m_c;
     StampRequest m_request;
     TextStamp m_stamp;

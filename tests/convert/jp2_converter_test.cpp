@@ -620,6 +620,29 @@ TEST_F(Converter, TwoStampsWithoutApplyLeaveOnlyTheSecond) {
     EXPECT_EQ(converter.workingPicture().rgbAt(left2, top2), 0xFFFFFFu);  // applied: it stays
 }
 
+TEST_F(Converter, AStampLandsWhereItWasClickedAtAnyZoom) {
+    Bitmap grey = Bitmap::rgb(1000, 1000);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), 100);
+    offer("grey.png", grey);
+    settings.OverlayMode = "3";  // TRP: a white edge around the text
+    converter.openFile();
+    converter.addTextClick();
+    TextOverlayWindow& overlay = converter.overlay();
+    const TextStamp& s = overlay.stamp();
+    const Point o = converter.origin;
+    converter.pictureMouseDown({o.x + 60, o.y + 60});
+    overlay.applyClick();  // the view fits the picture again
+    const double zoom = converter.viewZoom();
+    ASSERT_LT(zoom, 1.0);
+
+    // Clicked on the picture's pixel (400, 300), as displayed.
+    converter.pictureMouseDown({o.x + int(400 * zoom), o.y + int(300 * zoom)});
+    EXPECT_EQ(converter.viewZoom(), zoom);
+    const Bitmap& w = converter.workingPicture();
+    EXPECT_EQ(w.rgbAt(400 - s.textWidth / 2, 300 - s.textHeight / 2), 0xFFFFFFu);
+    EXPECT_EQ(w.rgbAt(int(400 * zoom) - s.textWidth / 2, int(300 * zoom) - s.textHeight / 2), 0x646464u);
+}
+
 TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {
     offer("a.png", test::rampPicture(320, 240));
     converter.openFile();
