@@ -40,6 +40,8 @@ class TextOverlayWindow : public WindowModel {
 public:
     static constexpr const char* kCaption = "Add text to picture";
     static constexpr const char* kHint = "Click on picture to add this text";
+    static constexpr const char* kTooLong =
+        "This text is too long to stamp, even at the smallest size.\r\rShorten it, or split it in two stamps.";
 
     explicit TextOverlayWindow(Jp2Converter& converter);
 

@@ -309,6 +309,10 @@ void TextOverlayWindow::colourClick() {
 
 void TextOverlayWindow::stampAt(int x, int y) {
     Jp2Converter& c = m_c;
+    if (m_stamp.cut) {  // never a text with its end missing
+        c.m_p.op.warn(kTooLong);
+        return;
+    }
     c.setWorking(c.m_backup);
     stampInto(c.m_working, m_stamp, x, y);
     m_apply = m_undo = true;

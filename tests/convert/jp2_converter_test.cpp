@@ -643,6 +643,25 @@ TEST_F(Converter, AStampLandsWhereItWasClickedAtAnyZoom) {
     EXPECT_EQ(w.rgbAt(int(400 * zoom) - s.textWidth / 2, int(300 * zoom) - s.textHeight / 2), 0x646464u);
 }
 
+TEST_F(Converter, ATextTooLongToStampIsRefusedWithAWord) {
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.addTextClick();
+    TextOverlayWindow& overlay = converter.overlay();
+    overlay.textChange(std::string(80, 'W'));
+    ASSERT_TRUE(overlay.stamp().cut);
+    const Point o = converter.origin;
+    converter.pictureMouseDown({o.x + 100, o.y + 100});
+    EXPECT_EQ(op.texts("warn"), std::vector<std::string>{TextOverlayWindow::kTooLong});
+    EXPECT_EQ(converter.workingPicture().pixels, converter.backupPicture().pixels);
+    EXPECT_FALSE(overlay.applyEnabled());
+    // One that fits is stamped.
+    overlay.textChange("CQ");
+    converter.pictureMouseDown({o.x + 100, o.y + 100});
+    EXPECT_TRUE(overlay.applyEnabled());
+    EXPECT_NE(converter.workingPicture().pixels, converter.backupPicture().pixels);
+}
+
 TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {
     offer("a.png", test::rampPicture(320, 240));
     converter.openFile();
