@@ -499,7 +499,7 @@ void Jp2Converter::saveAsClick() {
     const auto chosen = m_p.op.saveFile(d);
     if (!chosen || m_working.empty()) return;
     fs::path file = *chosen;
-    if (!file.has_extension()) file += ".png";  // the dialog's default extension
+    if (!file.has_extension()) file += ".jp2";  // what the dialog offers
     if (!mayReplace(m_p.op, *chosen, file)) return;
     try {
         m_p.pictures.save(m_working, file, 90, optionText());

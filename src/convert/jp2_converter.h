@@ -157,7 +157,7 @@ public:
     static constexpr const char* kClipboardPromptTitle = "TAVOLK  Picture from clipboard...";
     static constexpr const char* kScannerPromptTitle = "TAVOLK  Picture from TWAIN device...";
     static constexpr const char* kWebcamPromptTitle = "TAVOLK  Picture from WebCam...";
-    static constexpr const char* kSaveFilter = "JPEG200 (*.jp2)|*.JP2";
+    static constexpr const char* kSaveFilter = "JPEG 2000 (*.jp2)|*.JP2";
     static constexpr const char* kHelpFile = "jp2chelp.txt";
     static constexpr const char* kHelpCaption = "TAVOLK   JP2 converter help";
     static constexpr std::int64_t kClipboardSourceSize = 100000;

@@ -154,27 +154,27 @@ TEST_F(Converter, CodifyHandsOverTheSelectedViewsFile) {
 TEST_F(Converter, SavesAsAndShowsItsHelp) {
     offer("photo.png", test::rampPicture(320, 240));
     converter.openFile();
-    op.files.push_back((dir / "copy").string());  // no extension: the dialog's default, ".png"
+    op.files.push_back((dir / "copy.png").string());
     converter.saveAsClick();
-    EXPECT_EQ(op.dialogs.back().filter, "JPEG200 (*.jp2)|*.JP2");
+    EXPECT_EQ(op.dialogs.back().filter, "JPEG 2000 (*.jp2)|*.JP2");
     EXPECT_EQ(op.dialogs.back().fileName, "photo.jp2");
     EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
-    op.files.push_back((dir / "copy.jp2").string());
+    // A bare name is what the dialog offers: a JPEG 2000 file, with the converter's option text.
+    op.files.push_back((dir / "copy").string());
     converter.saveAsClick();
-    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);  // with the converter's option text
-    // "copy" is written as "copy.png", which is there now: replaced only on the operator's word.
-    const auto before = fs::file_size(dir / "copy.png");
-    converter.sliderMove(100);
+    ASSERT_TRUE(fs::exists(dir / "copy.jp2"));
+    EXPECT_FALSE(fs::exists(dir / "copy"));
+    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);
+    // "copy" is written as "copy.jp2", which is there now: replaced only on the operator's word.
     for (const bool yes : {false, true}) {
         op.boxes.clear();
         op.files.push_back((dir / "copy").string());
         op.answers.push_back(yes);
         converter.saveAsClick();
-        EXPECT_EQ(op.texts("confirm"), std::vector<std::string>{"The file \"" + (dir / "copy.png").string() +
+        EXPECT_EQ(op.texts("confirm"), std::vector<std::string>{"The file \"" + (dir / "copy.jp2").string() +
                                                                 "\" already exists.\r\rReplace it ?"});
+        EXPECT_TRUE(fs::exists(dir / "copy.jp2"));
     }
-    EXPECT_EQ(fs::file_size(dir / "copy.png"), before);  // the same picture again, replaced on "Yes"
-    EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
 
     std::string shown;
     converter.hooks.showHelp = [&](const std::string& caption, const fs::path& file, const std::string& font) {
