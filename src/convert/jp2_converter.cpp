@@ -19,7 +19,6 @@ Jp2Converter::Jp2Converter(ConverterParts parts, fs::path installFolder)
 void Jp2Converter::FormCreate() {
     m_target = m_p.settings.Jp2TargetSize;
     applySliderRule(sliderForTarget(m_target));
-    m_labels.targetSize = targetSizeText(m_target);
     m_labels.zoom = zoomText(1.0);
     m_menus.autoSave = m_p.settings.AutoSaveJp2;
     m_menus.autoRename = m_p.settings.AutoRenamePasted != "0";
@@ -32,20 +31,41 @@ void Jp2Converter::FormCreate() {
 }
 
 void Jp2Converter::show() {
+    m_menus.pasteAsNewImage = m_p.clipboard.hasBitmap();
+    if (visible()) {  // already open: its picture stays until another one is read
+        changed();
+        return;
+    }
     setVisible(true);
+    showNoPicture();
+    m_menus.undo = false;
+    m_labels.zoomCaption = kZoomCaption;
+    changed();
+}
+
+void Jp2Converter::showNoPicture() {
     m_working = Bitmap{};
     m_preview = Bitmap{};
+    m_backup = Bitmap{};
     m_view = View::Source;
-    m_menus.pasteAsNewImage = m_p.clipboard.hasBitmap();
     m_menus.codify = m_menus.split = m_menus.saveAs = m_menus.addText = false;
     m_menus.copy = m_menus.crop = m_menus.select = m_menus.imageAdjust = false;
     m_menus.apply = m_menus.resizeToZoomed = false;
     m_loaded = false;
     m_clipboardSource = false;
-    m_labels.targetSize = targetSizeText(m_target);
-    showEstimate(m_target);
-    m_labels.zoomCaption = kZoomCaption;
-    changed();
+    m_sourceFile.clear();
+    m_sourceSize = m_jp2Size = 0;
+    m_zoom = 1.0;
+    m_labels.sourceDims.clear();
+    m_labels.sourceSize.clear();
+    m_labels.jp2Dims.clear();
+    m_labels.jp2Size = kUnknownSize;
+    m_labels.zoom = zoomText(1.0);
+    m_labels.displayedSize.clear();
+    m_target = m_chosenTarget;
+    m_slider = sliderForTarget(m_chosenTarget);
+    refreshTargetDisplay();
+    retitle(kCaption);
 }
 
 void Jp2Converter::FormClose() {
@@ -99,8 +119,15 @@ void Jp2Converter::runAside(std::function<void()> work, std::function<void()> do
 }
 
 void Jp2Converter::load(PictureSource source, const std::function<std::optional<PictureReader>()>& obtain) {
+    // 5 comes first: a dialog the operator cancels changes nothing at all.
+    const std::string previousCapture = m_p.scratch.capturedPicture;
+    const std::optional<PictureReader> read = obtain();
+    if (!read) {
+        changed();
+        return;
+    }
     // 1-4
-    if (deletesCaptureFile(source)) deleteCaptureFile();
+    if (deletesCaptureFile(source)) deleteCaptureFile(previousCapture);
     m_layerActive = false;
     emptyLayer();
     m_selection.clear();
@@ -116,13 +143,6 @@ void Jp2Converter::load(PictureSource source, const std::function<std::optional<
     m_loading = m_converting = false;
     if (!m_p.settings.AutoSaveJp2) deleteJp2File();
     m_labels.jp2Size = kUnknownSize;
-    // 5: the picture itself; the operator may cancel a dialog here.
-    const std::optional<PictureReader> read = obtain();
-    if (!read) {
-        changed();
-        return;
-    }
-    m_menus.codify = m_menus.split = m_menus.saveAs = true;
     m_handedOver = false;
     m_loading = true;
     changed();
@@ -137,12 +157,18 @@ void Jp2Converter::load(PictureSource source, const std::function<std::optional<
 
 void Jp2Converter::finishLoad(PictureSource source, PreparedPicture prepared) {
     m_loading = false;
-    setWorking(std::move(prepared.picture));
-    if (m_working.empty()) {  // it could not be read
+    if (prepared.picture.empty()) {  // it could not be read: the window shows no picture, and offers none
+        showNoPicture();
         if (!prepared.error.empty()) m_p.op.error(prepared.error);
         changed();
         return;
     }
+    setWorking(std::move(prepared.picture));
+    m_menus.codify = m_menus.split = m_menus.saveAs = true;
+    // Every picture starts from the target the operator chose.
+    m_target = m_chosenTarget;
+    m_slider = sliderForTarget(m_chosenTarget);
+    refreshTargetDisplay();
     selectSource();
     // 6-8
     m_labels.sourceDims = sizeText(prepared.original);
@@ -211,26 +237,25 @@ void Jp2Converter::openFile() {
 
 bool Jp2Converter::nameCapture(const std::string& title, const std::string& extension) {
     const LocalTime t = m_p.clock.localTime();
-    m_captureName = dateTimeName(t.month, t.day, t.hour, t.minute) + extension;
-    if (m_p.settings.AutoRenamePasted != "0") return true;
-    const auto typed = m_p.op.prompt(title, kNamePromptText, m_captureName);
-    if (!typed) return false;
+    const std::string name = dateTimeName(t.month, t.day, t.hour, t.minute) + extension;
+    if (m_p.settings.AutoRenamePasted != "0") {
+        m_captureName = name;
+        return true;
+    }
+    const auto typed = m_p.op.prompt(title, kNamePromptText, name);
+    if (!typed) return false;  // the picture shown stays, and so does its name
     // The name stays in the install folder, whatever was typed.
     const std::string bare = bareFileName(*typed);
-    m_captureName = withExtension(bare.empty() ? m_captureName : bare, extension);
+    m_captureName = withExtension(bare.empty() ? name : bare, extension);
     return true;
 }
 
 void Jp2Converter::pasteAsNewImage() {
     show();
     load(PictureSource::PasteAsNewImage, [this]() -> std::optional<PictureReader> {
+        if (!nameCapture(kClipboardPromptTitle, ".clp")) return std::nullopt;
         m_clipboardSource = true;
         m_sourceFile.clear();
-        if (!nameCapture(kClipboardPromptTitle, ".clp")) {
-            m_loaded = false;
-            FormClose();
-            return std::nullopt;
-        }
         m_p.scratch.capturedPicture = m_captureName;
         // The clipboard belongs to the main thread: taken here, decoded aside.
         return [clip = m_p.clipboard.getBitmap()] {
@@ -264,21 +289,17 @@ void Jp2Converter::enableOpenWebcam(bool on) {
 void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
     show();
     load(PictureSource::Capture, [&]() -> std::optional<PictureReader> {
-        m_clipboardSource = false;
-        if (!nameCapture(device == CaptureDevice::Scanner ? kScannerPromptTitle : kWebcamPromptTitle, ".bmp")) {
-            m_loaded = false;
-            FormClose();
+        if (!nameCapture(device == CaptureDevice::Scanner ? kScannerPromptTitle : kWebcamPromptTitle, ".bmp"))
             return std::nullopt;
-        }
+        m_clipboardSource = false;
         m_p.scratch.capturedPicture = m_captureName;
         m_sourceFile = (m_install / m_captureName).string();
+        m_menus.undo = m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
         return [picture, file = m_sourceFile, &pictures = m_p.pictures] {
             pictures.save(picture, file);
             return pictures.loadPicture(file);
         };
     });
-    m_menus.undo = m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
-    changed();
 }
 
 // ---------------------------------------------------------------- target size
@@ -286,7 +307,9 @@ void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
 void Jp2Converter::applySliderRule(int position) {
     m_slider = std::clamp(position, kSliderMin, kSliderMax);
     m_target = targetForSlider(m_slider, m_sourceSize);
-    m_p.settings.Jp2TargetSize = m_target;
+    // The operator's choice, whatever the picture now loaded allows.
+    m_chosenTarget = targetForSlider(m_slider, 0);
+    m_p.settings.Jp2TargetSize = m_chosenTarget;
     m_labels.targetSize = targetSizeText(m_target);
     showEstimate(m_target);
 }
@@ -327,9 +350,11 @@ Jp2Converter::ConversionJob::Outcome Jp2Converter::ConversionJob::run() const {
 std::optional<Jp2Converter::ConversionJob> Jp2Converter::beginConversion() {
     if (m_working.empty()) return std::nullopt;
     // 1: never more than the file it came from
+    // for this picture only: the operator's choice stays for the next one.
     if (m_target > m_sourceSize) {
-        applySliderRule(sliderForTarget(m_sourceSize));
+        m_slider = sliderForTarget(m_sourceSize);
         m_target = m_sourceSize;
+        refreshTargetDisplay();
     }
     // 2
     m_menus.addText = true;
@@ -438,17 +463,28 @@ void Jp2Converter::fileHandedOverElsewhere() {
 }
 
 void Jp2Converter::codifyClick() {
-    if (coderBusy()) return;
+    if (!m_menus.codify || coderBusy()) return;
+    if (!hooks.codifyForTx) {
+        FormClose();
+        return;
+    }
+    const bool wasCoded = m_p.flags.codedFileReady;
+    const std::int64_t jp2Size = m_jp2Size;
     m_handedOver = true;
     const std::string file = fileToHandOver();
     const std::string folder = m_p.settings.LastOpenFolder;
-    if (hooks.codifyForTx) hooks.codifyForTx(file);
+    hooks.codifyForTx(file);
     m_p.settings.LastOpenFolder = folder;
-    FormClose();
+    if (!visible()) return;  // taken: the coder closed the window
+    // Refused: the window keeps its picture, and the coder the file it had.
+    m_handedOver = false;
+    m_p.flags.codedFileReady = wasCoded;
+    m_jp2Size = jp2Size;
+    changed();
 }
 
 void Jp2Converter::splitClick() {
-    if (coderBusy()) return;
+    if (!m_menus.split || coderBusy()) return;
     m_handedOver = true;
     FormClose();
     const std::string file = fileToHandOver();
@@ -463,7 +499,7 @@ void Jp2Converter::saveAsClick() {
     const auto chosen = m_p.op.saveFile(d);
     if (!chosen || m_working.empty()) return;
     fs::path file = *chosen;
-    if (!file.has_extension()) file += ".png";  // the dialog's default extension
+    if (!file.has_extension()) file += ".jp2";  // what the dialog offers
     if (!mayReplace(m_p.op, *chosen, file)) return;
     try {
         m_p.pictures.save(m_working, file, 90, optionText());
@@ -531,8 +567,10 @@ void Jp2Converter::deleteJp2File() {
     if (!bare.empty()) deleteIfExists(m_install / "jp2temp" / bare);
 }
 
-void Jp2Converter::deleteCaptureFile() {
-    const std::string bare = bareFileName(m_p.scratch.capturedPicture);
+void Jp2Converter::deleteCaptureFile() { deleteCaptureFile(m_p.scratch.capturedPicture); }
+
+void Jp2Converter::deleteCaptureFile(const std::string& name) {
+    const std::string bare = bareFileName(name);
     if (!bare.empty()) deleteIfExists(m_install / bare);
 }
 

@@ -40,6 +40,8 @@ class TextOverlayWindow : public WindowModel {
 public:
     static constexpr const char* kCaption = "Add text to picture";
     static constexpr const char* kHint = "Click on picture to add this text";
+    static constexpr const char* kTooLong =
+        "This text is too long to stamp, even at the smallest size.\r\rShorten it, or split it in two stamps.";
 
     explicit TextOverlayWindow(Jp2Converter& converter);
 
@@ -75,7 +77,7 @@ private:
     friend class Jp2Converter;
     void open();                 // the converter's "Add text  "
     void render();               // the stamp from the text, font, colour, style and size
-    void stampAt(int x, int y);  // the converter's picture mouse-down, picture pixels
+    void stampAt(int x, int y);  // the converter's picture mouse-down, picture pixels at any zoom
     Jp2Converter& m_c;
     StampRequest m_request;
     TextStamp m_stamp;
@@ -115,7 +117,9 @@ private:
 
 // What the converter hands over to other windows; each is skipped while unset.
 struct ConverterHooks {
-    // TX file := `file`, then the TX file check (`testarqtx`).
+    // TX file := `file`, then the TX file check (`testarqtx`). The coder
+    // closes the converter when it takes the file; a file it refuses leaves
+    // the window open with its picture.
     std::function<void(const std::string& file)> codifyForTx;
     // The split window takes `file` (empty: it keeps its own), prepares it
     // (`executa`), replaces "Open New file" by "New file to split:" and is shown.
@@ -153,7 +157,7 @@ public:
     static constexpr const char* kClipboardPromptTitle = "TAVOLK  Picture from clipboard...";
     static constexpr const char* kScannerPromptTitle = "TAVOLK  Picture from TWAIN device...";
     static constexpr const char* kWebcamPromptTitle = "TAVOLK  Picture from WebCam...";
-    static constexpr const char* kSaveFilter = "JPEG200 (*.jp2)|*.JP2";
+    static constexpr const char* kSaveFilter = "JPEG 2000 (*.jp2)|*.JP2";
     static constexpr const char* kHelpFile = "jp2chelp.txt";
     static constexpr const char* kHelpCaption = "TAVOLK   JP2 converter help";
     static constexpr std::int64_t kClipboardSourceSize = 100000;
@@ -353,6 +357,8 @@ private:
     void refreshTargetDisplay();
     void deleteJp2File();
     void deleteCaptureFile();
+    void deleteCaptureFile(const std::string& name);
+    void showNoPicture();  // the window as it opens: no picture, nothing to hand over, the chosen target
     bool coderBusy();
     void emptyLayer();
 
@@ -372,7 +378,8 @@ private:
     std::string m_sourceFile;
     std::string m_jp2Name;
     std::string m_captureName;
-    std::int64_t m_target = 6000;
+    std::int64_t m_target = 6000;        // for the picture loaded: never more than its file
+    std::int64_t m_chosenTarget = 6000;  // the operator's, kept from picture to picture
     std::int64_t m_sourceSize = 0;
     std::int64_t m_jp2Size = 0;
     double m_zoom = 1.0;

@@ -91,7 +91,8 @@ void Jp2Converter::selectClick() {
 
 void Jp2Converter::pictureMouseDown(Point at) {
     if (m_overlay.active() && !m_selectMode) {
-        m_overlay.stampAt(at.x - origin.x, at.y - origin.y);
+        // The picture's pixel under the click, at the zoom it is shown at.
+        m_overlay.stampAt(int((at.x - origin.x) / m_zoom), int((at.y - origin.y) / m_zoom));
         return;
     }
     m_selection.press(at, m_selectMode);
@@ -308,9 +309,10 @@ void TextOverlayWindow::colourClick() {
 
 void TextOverlayWindow::stampAt(int x, int y) {
     Jp2Converter& c = m_c;
-    c.m_zoom = 1.0;  // the backup is not taken again while the overlay is on
-    c.m_labels.zoom = zoomText(1.0);
-    c.m_labels.displayedSize = sizeText(c.pictureSize());
+    if (m_stamp.cut) {  // never a text with its end missing
+        c.m_p.op.warn(kTooLong);
+        return;
+    }
     c.setWorking(c.m_backup);
     stampInto(c.m_working, m_stamp, x, y);
     m_apply = m_undo = true;

@@ -91,6 +91,7 @@ RenderedStamp renderStamp(TextRenderer& renderer, const StampRequest& request) {
     TextStamp& s = out.stamp;
     s.textWidth = std::min(m.width, kMaxTextWidth);
     s.textHeight = std::min(m.height, kMaxTextHeight);
+    s.cut = m.width > kMaxTextWidth || m.height > kMaxTextHeight;
     for (const Pass& p : passesOf(request.style))
         for (int y = 0; y < s.textHeight; ++y)
             for (int x = 0; x < s.textWidth; ++x) {

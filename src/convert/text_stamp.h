@@ -41,6 +41,7 @@ struct TextStamp {
     std::vector<std::uint32_t> cells = std::vector<std::uint32_t>(std::size_t(kStampWidth) * kStampHeight, kStampKey);
     int textWidth = 0;   // W: the text's extent as rendered
     int textHeight = 0;  // H
+    bool cut = false;    // too large even at the smallest size: part of the text is missing
     std::uint32_t at(int x, int y) const { return cells[std::size_t(y) * kStampWidth + std::size_t(x)]; }
     std::uint32_t& at(int x, int y) { return cells[std::size_t(y) * kStampWidth + std::size_t(x)]; }
     // The cells that are stamped: columns 0..W+1, rows 0..H+1.
@@ -63,7 +64,7 @@ struct RenderedStamp {
 
 // Renders the text on the key colour; while it is wider than 295 or 70 or
 // more pixels high the size is lowered by 4 (not below 20; what still does
-// not fit is cut to the stamp). Then the style's passes write the stamp.
+// not fit is cut to the stamp, and the stamp says so). Then the style's passes write the stamp.
 RenderedStamp renderStamp(TextRenderer& renderer, const StampRequest& request);
 
 // Writes every stamped cell that is not the key colour into `picture`

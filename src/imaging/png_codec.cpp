@@ -1,6 +1,6 @@
 // PNG through libpng: palette pictures of up to 8 bits stay indexed, grey ones
 // become indexed with a grey palette, everything else 24-bit (16-bit samples
-// cut to 8, alpha dropped).
+// cut to 8; what is transparent lies on white).
 #include <csetjmp>
 #include <cstring>
 
@@ -44,7 +44,16 @@ struct PngRead {
     PngIo io;
     Bitmap picture;
     std::vector<png_bytep> rows;
+    std::vector<std::uint8_t> rgba;  // the rows as read, when they carry alpha
 };
+
+// RGBA pixels blended onto white into the 24-bit `out`.
+void onWhite(const std::vector<std::uint8_t>& rgba, Bitmap& out) {
+    for (std::size_t i = 0, o = 0; o < out.pixels.size(); i += 4, o += 3) {
+        const unsigned a = rgba[i + 3];
+        for (int k = 0; k < 3; ++k) out.pixels[o + k] = std::uint8_t((rgba[i + k] * a + 255 * (255 - a) + 127) / 255);
+    }
+}
 
 bool runRead(PngRead& r) {
     if (setjmp(png_jmpbuf(r.png))) return false;
@@ -62,7 +71,6 @@ bool runRead(PngRead& r) {
         if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
     } else {
         png_set_expand(r.png);
-        png_set_strip_alpha(r.png);
         png_set_gray_to_rgb(r.png);
     }
     png_set_interlace_handling(r.png);
@@ -79,10 +87,14 @@ bool runRead(PngRead& r) {
                 r.picture.palette[3 * i + 2] = palette[i].blue;
             }
     }
-    if (png_get_rowbytes(r.png, r.info) != r.picture.rowBytes()) png_error(r.png, "Unexpected PNG row size");
+    const bool alpha = !indexed && png_get_channels(r.png, r.info) == 4;
+    const std::size_t rowBytes = alpha ? std::size_t(w) * 4 : r.picture.rowBytes();
+    if (png_get_rowbytes(r.png, r.info) != rowBytes) png_error(r.png, "Unexpected PNG row size");
     r.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.picture.row(int(y));
+    if (alpha) r.rgba.resize(rowBytes * h);
+    for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = alpha ? r.rgba.data() + y * rowBytes : r.picture.row(int(y));
     png_read_image(r.png, r.rows.data());
+    if (alpha) onWhite(r.rgba, r.picture);
     return true;
 }
 

@@ -32,6 +32,44 @@ TEST(ConverterInTheStation, HandsTheSourceFileToTheCoder) {
     EXPECT_TRUE(f.launcher.coderStarted());
 }
 
+// A file the TX check refuses stays in the converter, with the window.
+TEST(ConverterInTheStation, AFileTheCoderRefusesStaysInTheConverter) {
+    test::StationFixture f;
+    Station& s = f.started();
+    s.imagePlugins().discover(fs::path(TAVOLK_STATION_DIR) / "plugins");
+    test::TempDir pictures;
+    // Noise does not compress: far over the coder's 64 kB.
+    Bitmap noise = Bitmap::rgb(320, 240);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& b : noise.pixels) b = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const fs::path photo = pictures / "noise.png";
+    PictureFiles().save(noise, photo);
+    ASSERT_GT(fs::file_size(photo), 64000u);
+    f.op.files.push_back(photo.string());
+    s.tx().loadPictureIntoConverter();
+    convert::Jp2Converter& c = s.converter();
+    ASSERT_TRUE(c.pictureLoaded());
+    const std::string previousTx = s.tx().state().txFile;
+
+    c.sourceHeaderClick();
+    c.codifyClick();
+    EXPECT_EQ(f.op.texts("warn").size(), 1u);  // "File too large: ..."
+    EXPECT_TRUE(c.visible());
+    EXPECT_TRUE(c.pictureLoaded());
+    EXPECT_EQ(c.workingPicture().width, 320);
+    EXPECT_TRUE(c.menus().codify);
+    EXPECT_EQ(s.tx().state().txFile, previousTx);
+    EXPECT_FALSE(f.launcher.coderStarted());
+
+    // The JPEG 2000 file is small enough: taken, and the window closes.
+    c.jp2HeaderClick();
+    c.codifyClick();
+    EXPECT_EQ(f.op.texts("warn").size(), 1u);
+    EXPECT_FALSE(c.visible());
+    EXPECT_EQ(s.tx().state().txFile, (f.dir / "jp2temp" / c.jp2Name()).string());
+    EXPECT_TRUE(f.launcher.coderStarted());
+}
+
 // "Open with Jp2conv." of the waterfall and of the RX picture: the picture
 // goes to the clipboard and comes into the converter as a pasted picture.
 TEST(ConverterInTheStation, TakesTheWaterfallAndTheRxPictureThroughTheClipboard) {

@@ -29,7 +29,10 @@ protected:
     explicit Converter(bool withPlugin = true) : ConverterParts(withPlugin) {
         settings.Jp2ResizeLimit = "1";
         settings.TxMode = "20";
-        converter.hooks.codifyForTx = [this](const std::string& f) { handed.push_back("tx " + f); };
+        converter.hooks.codifyForTx = [this](const std::string& f) {
+            handed.push_back("tx " + f);
+            converter.FormClose();  // the coder took it
+        };
         converter.hooks.splitAndCodify = [this](const std::string& f) { handed.push_back("split " + f); };
         converter.FormCreate();
     }
@@ -151,27 +154,27 @@ TEST_F(Converter, CodifyHandsOverTheSelectedViewsFile) {
 TEST_F(Converter, SavesAsAndShowsItsHelp) {
     offer("photo.png", test::rampPicture(320, 240));
     converter.openFile();
-    op.files.push_back((dir / "copy").string());  // no extension: the dialog's default, ".png"
+    op.files.push_back((dir / "copy.png").string());
     converter.saveAsClick();
-    EXPECT_EQ(op.dialogs.back().filter, "JPEG200 (*.jp2)|*.JP2");
+    EXPECT_EQ(op.dialogs.back().filter, "JPEG 2000 (*.jp2)|*.JP2");
     EXPECT_EQ(op.dialogs.back().fileName, "photo.jp2");
     EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
-    op.files.push_back((dir / "copy.jp2").string());
+    // A bare name is what the dialog offers: a JPEG 2000 file, with the converter's option text.
+    op.files.push_back((dir / "copy").string());
     converter.saveAsClick();
-    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);  // with the converter's option text
-    // "copy" is written as "copy.png", which is there now: replaced only on the operator's word.
-    const auto before = fs::file_size(dir / "copy.png");
-    converter.sliderMove(100);
+    ASSERT_TRUE(fs::exists(dir / "copy.jp2"));
+    EXPECT_FALSE(fs::exists(dir / "copy"));
+    EXPECT_LE(fs::file_size(dir / "copy.jp2"), 5900u);
+    // "copy" is written as "copy.jp2", which is there now: replaced only on the operator's word.
     for (const bool yes : {false, true}) {
         op.boxes.clear();
         op.files.push_back((dir / "copy").string());
         op.answers.push_back(yes);
         converter.saveAsClick();
-        EXPECT_EQ(op.texts("confirm"), std::vector<std::string>{"The file \"" + (dir / "copy.png").string() +
+        EXPECT_EQ(op.texts("confirm"), std::vector<std::string>{"The file \"" + (dir / "copy.jp2").string() +
                                                                 "\" already exists.\r\rReplace it ?"});
+        EXPECT_TRUE(fs::exists(dir / "copy.jp2"));
     }
-    EXPECT_EQ(fs::file_size(dir / "copy.png"), before);  // the same picture again, replaced on "Yes"
-    EXPECT_EQ(files.loadPicture(dir / "copy.png").toRgb32(), converter.workingPicture().toRgb32());
 
     std::string shown;
     converter.hooks.showHelp = [&](const std::string& caption, const fs::path& file, const std::string& font) {
@@ -259,6 +262,67 @@ TEST_F(Converter, APictureThatCannotBeReadLeavesTheWorkingPictureEmpty) {
     // A cancelled dialog changes nothing at all.
     converter.openFile();
     EXPECT_EQ(op.texts("error").size(), 1u);
+}
+
+TEST_F(Converter, AFailedOpenLeavesNothingOfThePictureBefore) {
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    const std::string caption = converter.caption();
+    // A cancelled dialog keeps the picture and all that goes with it.
+    converter.openFile();
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.caption(), caption);
+    EXPECT_TRUE(converter.menus().codify);
+
+    // A text named .jpg: nothing is left to hand over, and nothing names the photo.
+    test::touch(dir / "notes.jpg", "not a picture at all");
+    op.files.push_back((dir / "notes.jpg").string());
+    converter.openFile();
+    ASSERT_EQ(op.texts("error").size(), 1u);
+    EXPECT_TRUE(converter.workingPicture().empty());
+    EXPECT_TRUE(converter.jp2Preview().empty());
+    const auto& m = converter.menus();
+    EXPECT_FALSE(m.codify || m.split || m.saveAs || m.addText || m.select || m.imageAdjust || m.crop);
+    EXPECT_EQ(converter.caption(), Jp2Converter::kCaption);
+    const auto& l = converter.labels();
+    EXPECT_EQ(l.sourceDims + l.sourceSize + l.jp2Dims + l.displayedSize, "");
+    EXPECT_EQ(l.jp2Size, "? bytes");
+    converter.codifyClick();
+    EXPECT_TRUE(handed.empty());
+
+    // Closed with a picture and opened again: the caption names none.
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.FormClose();
+    converter.show();
+    EXPECT_EQ(converter.caption(), Jp2Converter::kCaption);
+    EXPECT_EQ(converter.labels().sourceDims, "");
+    EXPECT_FALSE(converter.menus().codify);
+}
+
+TEST_F(Converter, ASmallSourceDoesNotLowerTheChosenTarget) {
+    auto bytes = codec::writeJpeg(test::rampPicture(64, 48), 30);
+    ASSERT_LT(bytes.size(), 1301u);
+    bytes.resize(1301, 0);
+    writeBytes(dir / "small.jpg", bytes);
+    op.files.push_back((dir / "small.jpg").string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.targetSize(), 1301);
+    EXPECT_EQ(settings.Jp2TargetSize, 5900);
+
+    const auto photo = codec::writeJpeg(test::rampPicture(640, 480), 95);
+    ASSERT_GT(photo.size(), 5900u);
+    writeBytes(dir / "photo.jpg", photo);
+    op.files.push_back((dir / "photo.jpg").string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.targetSize(), 5900);
+    EXPECT_EQ(converter.sliderPosition(), 77);
+    EXPECT_EQ(converter.labels().targetSize, "Jp2 file size = 5900 bytes");
+    EXPECT_GT(converter.jp2Size(), 1301);
+    EXPECT_EQ(settings.Jp2TargetSize, 5900);
 }
 
 // The window reads and encodes on a worker: here the steps wait in a queue
@@ -382,10 +446,19 @@ TEST_F(Converter, PastedPicturesAreNamedOrTheConverterCloses) {
     EXPECT_FALSE(converter.menus().codify);
     EXPECT_FALSE(converter.menus().split);
 
-    // Cancelling the name closes the converter.
+    // Cancelling the name keeps the window and the picture as they were.
+    const Bitmap before = converter.workingPicture();
     converter.pasteAsNewImage();
-    EXPECT_FALSE(converter.visible());
-    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(converter.visible());
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+    EXPECT_EQ(converter.captureName(), "beacon.clp");
+    EXPECT_EQ(converter.caption(), " Jp2 converter.    Picture from clipboard : beacon.clp");
+    EXPECT_TRUE(fs::exists(converter.jp2File()));
+    converter.takeCapture(test::rampPicture(100, 80), Jp2Converter::CaptureDevice::Webcam);
+    EXPECT_TRUE(converter.visible());
+    EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+    EXPECT_EQ(converter.captureName(), "beacon.clp");
 
     // Automatic names skip the prompt.
     converter.toggleAutoRename();
@@ -545,6 +618,48 @@ TEST_F(Converter, TwoStampsWithoutApplyLeaveOnlyTheSecond) {
     overlay.FormClose();
     EXPECT_FALSE(overlay.active());
     EXPECT_EQ(converter.workingPicture().rgbAt(left2, top2), 0xFFFFFFu);  // applied: it stays
+}
+
+TEST_F(Converter, AStampLandsWhereItWasClickedAtAnyZoom) {
+    Bitmap grey = Bitmap::rgb(1000, 1000);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), 100);
+    offer("grey.png", grey);
+    settings.OverlayMode = "3";  // TRP: a white edge around the text
+    converter.openFile();
+    converter.addTextClick();
+    TextOverlayWindow& overlay = converter.overlay();
+    const TextStamp& s = overlay.stamp();
+    const Point o = converter.origin;
+    converter.pictureMouseDown({o.x + 60, o.y + 60});
+    overlay.applyClick();  // the view fits the picture again
+    const double zoom = converter.viewZoom();
+    ASSERT_LT(zoom, 1.0);
+
+    // Clicked on the picture's pixel (400, 300), as displayed.
+    converter.pictureMouseDown({o.x + int(400 * zoom), o.y + int(300 * zoom)});
+    EXPECT_EQ(converter.viewZoom(), zoom);
+    const Bitmap& w = converter.workingPicture();
+    EXPECT_EQ(w.rgbAt(400 - s.textWidth / 2, 300 - s.textHeight / 2), 0xFFFFFFu);
+    EXPECT_EQ(w.rgbAt(int(400 * zoom) - s.textWidth / 2, int(300 * zoom) - s.textHeight / 2), 0x646464u);
+}
+
+TEST_F(Converter, ATextTooLongToStampIsRefusedWithAWord) {
+    offer("photo.png", test::rampPicture(640, 480));
+    converter.openFile();
+    converter.addTextClick();
+    TextOverlayWindow& overlay = converter.overlay();
+    overlay.textChange(std::string(80, 'W'));
+    ASSERT_TRUE(overlay.stamp().cut);
+    const Point o = converter.origin;
+    converter.pictureMouseDown({o.x + 100, o.y + 100});
+    EXPECT_EQ(op.texts("warn"), std::vector<std::string>{TextOverlayWindow::kTooLong});
+    EXPECT_EQ(converter.workingPicture().pixels, converter.backupPicture().pixels);
+    EXPECT_FALSE(overlay.applyEnabled());
+    // One that fits is stamped.
+    overlay.textChange("CQ");
+    converter.pictureMouseDown({o.x + 100, o.y + 100});
+    EXPECT_TRUE(overlay.applyEnabled());
+    EXPECT_NE(converter.workingPicture().pixels, converter.backupPicture().pixels);
 }
 
 TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {

@@ -67,6 +67,7 @@ TEST(TextStamp, ATextTooWideShrinksByFourUntilItFits) {
     EXPECT_EQ(r.textHeight, 40);
     EXPECT_EQ(r.stamp.textWidth, 284);
     EXPECT_LE(r.stamp.textWidth, kMaxTextWidth);
+    EXPECT_FALSE(r.stamp.cut);
 
     // Too high: 70 gives blocks 52 high, which fit; a text that never fits is
     // cut to the stamp at the smallest size.
@@ -75,6 +76,7 @@ TEST(TextStamp, ATextTooWideShrinksByFourUntilItFits) {
     EXPECT_EQ(glyphs.heights, (std::vector<int>{30, 26, 22, 20}));
     EXPECT_EQ(cut.textHeight, 20);
     EXPECT_EQ(cut.stamp.textWidth, kMaxTextWidth);
+    EXPECT_TRUE(cut.stamp.cut);
 }
 
 TEST(TextStamp, StampsCentredOnThePointSkippingKeyAndOutside) {

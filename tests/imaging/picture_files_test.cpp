@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include "imaging/picture_codecs.h"
 #include "imaging/test_pictures.h"
@@ -353,6 +354,37 @@ TEST(PictureFiles, ReadsIconsHoldingPng) {
         for (int i = 0; i < 4; ++i) ico.push_back(std::uint8_t(v >> (8 * i)));
     ico.insert(ico.end(), png.begin(), png.end());
     EXPECT_EQ(codec::readIco(ico).toRgb32(), p.toRgb32());
+}
+
+// Transparent parts of a PNG lie on white, half-transparent ones blend with it.
+TEST(PictureFiles, PutsTransparentPngAreasOnWhite) {
+    struct Case {
+        std::uint32_t format;
+        std::vector<std::uint8_t> pixels;  // two pixels
+        std::uint32_t first, second;
+    };
+    const Case cases[] = {
+        {PNG_FORMAT_RGBA, {200, 10, 20, 255, 0, 0, 0, 0}, 0xC80A14u, 0xFFFFFFu},
+        {PNG_FORMAT_RGBA, {0, 0, 0, 128, 255, 0, 0, 0}, 0x7F7F7Fu, 0xFFFFFFu},
+        {PNG_FORMAT_GA, {60, 255, 0, 0}, 0x3C3C3Cu, 0xFFFFFFu},
+        {PNG_FORMAT_RGB, {1, 2, 3, 4, 5, 6}, 0x010203u, 0x040506u},
+    };
+    for (const Case& c : cases) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 2;
+        image.height = 1;
+        image.format = c.format;
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, c.pixels.data(), 0, nullptr));
+        codec::Bytes file(size);
+        ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, c.pixels.data(), 0, nullptr));
+        file.resize(size);
+        const Bitmap b = codec::readPng(file);
+        SCOPED_TRACE(c.format);
+        EXPECT_EQ(b.rgbAt(0, 0), c.first);
+        EXPECT_EQ(b.rgbAt(1, 0), c.second);
+    }
 }
 
 // An interlaced GIF comes out in picture order, placed where its frame says.

@@ -434,6 +434,30 @@ private slots:
         QVERIFY(help && help->isVisible());
         QCOMPARE(help->windowTitle(), QStringLiteral("TAVOLK   JP2 converter help"));
     }
+
+    // A text named .jpg after a photo: the window offers nothing of the photo
+    // any more, and names it nowhere.
+    void aFailedOpenLeavesNothingOfThePhoto() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        QVERIFY(r.converterItem("Codify for TX  ")->isEnabled());
+        const fs::path text = r.photos / "notes.jpg";
+        std::ofstream(text) << "not a picture";
+        r.op.files.push_back(text.string());
+        r.converterItem("Open  ")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        r.window->sync();
+        QVERIFY(!r.converterItem("Codify for TX  ")->isEnabled());
+        QVERIFY(!r.converterItem("Save as...  ")->isEnabled());
+        QCOMPARE(r.converter->windowTitle(), QString::fromLatin1(convert::Jp2Converter::kCaption));
+        QVERIFY(r.labels().filter(QStringLiteral("1000 x 750")).isEmpty());
+        QVERIFY(r.labels().filter(QStringLiteral("800 x 600")).isEmpty());
+
+        // The window after a photo and a stamp, for a look at it.
+        QVERIFY(r.openPhoto());
+        if (const QByteArray shot = qgetenv("TAVOLK_CONVERTER_SHOT"); !shot.isEmpty())
+            r.converter->grab().save(QString::fromLocal8Bit(shot));
+    }
 };
 
 QTEST_MAIN(ConverterWindowTest)
