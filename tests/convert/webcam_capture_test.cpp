@@ -105,9 +105,11 @@ TEST_F(WebcamCaptureTest, CaptureGrabsIntoTheGrabFileAndHandsThePictureToTheConv
     EXPECT_TRUE(op.texts("error").empty());
     EXPECT_TRUE(webcam.visible());  // the camera stays open for the next one
 
-    // A cancelled prompt: the converter closes with nothing loaded.
+    // A cancelled prompt changes nothing: the converter keeps its picture.
     webcam.capture();
-    EXPECT_FALSE(converter.pictureLoaded());
+    EXPECT_TRUE(converter.visible());
+    EXPECT_TRUE(converter.pictureLoaded());
+    EXPECT_EQ(converter.sourceFile(), (dir / "beacon.bmp").string());
 }
 
 TEST_F(WebcamCaptureTest, TwoAutomaticCapturesInOneMinuteShareTheNameAndTheSecondReplacesTheFirst) {
