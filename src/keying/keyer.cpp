@@ -133,15 +133,23 @@ void Keyer::pttOn(int seconds) {
     if (!m_serial.isOpen() || !(PttUsesRts || PttUsesDtr)) return;
     m_guard.keyed(limitFor(seconds));
     m_guarded = true;
+    raiseFor(kForPtt, PttUsesRts, PttUsesDtr, false);
+}
+
+void Keyer::raiseFor(Holder holder, bool rts, bool dtr, bool brk) {
     // Noted before the line moves: should the raise half fail, the line still
-    // goes down with PTT off.
-    if (PttUsesRts) {
-        m_held.rts |= kForPtt;
+    // goes down when its holder lets go.
+    if (rts) {
+        m_held.rts |= holder;
         setRts(true);
     }
-    if (PttUsesDtr) {
-        m_held.dtr |= kForPtt;
+    if (dtr) {
+        m_held.dtr |= holder;
         setDtr(true);
+    }
+    if (brk) {
+        m_held.brk |= holder;
+        setBreak(true);
     }
 }
 
@@ -163,19 +171,7 @@ void Keyer::pttOff() {
 }
 
 void Keyer::raiseAutoRecordLines(bool rts, bool dtr, bool brk) {
-    if (!m_serial.isOpen()) return;
-    if (rts) {
-        m_held.rts |= kForAutoRecord;
-        setRts(true);
-    }
-    if (dtr) {
-        m_held.dtr |= kForAutoRecord;
-        setDtr(true);
-    }
-    if (brk) {
-        m_held.brk |= kForAutoRecord;
-        setBreak(true);
-    }
+    if (m_serial.isOpen()) raiseFor(kForAutoRecord, rts, dtr, brk);
 }
 
 void Keyer::dropAutoRecordLines() {

@@ -31,14 +31,11 @@ public:
     // every line.
     bool openPort(const std::string& name);
     void closePort();
-    bool portOpen() const { return m_serial.isOpen(); }
 
     // What keys the transmitter: the port's lines, or the rig through CAT.
     void keyWithLines(bool rts, bool dtr);
     void keyWithRig(const RigConfig& rig);  // the rig is set up now
     void leaveRig();                        // unkeyed first, then let go
-    bool usesRig() const { return m_usesRig; }
-    const RigConfig& rig() const { return m_rigConfig; }
     // Suspend and Restore: the port and the rig are let go, and taken again.
     void release();
     void reopen(const std::string& portName, bool portEnabled);
@@ -86,6 +83,7 @@ private:
 
     // What a raised line is held for.
     enum Holder : unsigned { kForPtt = 1u, kForAutoRecord = 2u };
+    void raiseFor(Holder holder, bool rts, bool dtr, bool brk);
     struct Held {
         unsigned rts = 0, dtr = 0, brk = 0;
     };

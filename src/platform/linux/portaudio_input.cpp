@@ -13,14 +13,11 @@ using portaudio::SoundThread;
 // directly. A job the station stopped waiting for finishes when the sound
 // server answers again; its result is then what the next call sees.
 
-PortAudioInput::PortAudioInput() {
-    m_initialised =
-        SoundThread::shared().ask([] { return portaudio::initialise(); }, portaudio::kStartBound).value_or(false);
-}
+PortAudioInput::PortAudioInput() { m_initialised = portaudio::startLibrary(); }
 
 PortAudioInput::~PortAudioInput() {
     close();
-    if (m_initialised) SoundThread::shared().run([] { Pa_Terminate(); }, portaudio::kCloseBound);
+    if (m_initialised) portaudio::endLibrary();
 }
 
 int PortAudioInput::stationCode(int paError) {
@@ -164,10 +161,7 @@ void PortAudioInput::close() {
         m_filled = 0;
     };
     // Closed whenever the sound thread is free, even when it is hung now.
-    if (SoundThread::shared().hung())
-        SoundThread::shared().post(closeStream);
-    else
-        SoundThread::shared().run(closeStream, portaudio::kCloseBound);
+    SoundThread::shared().runOrLater(closeStream, portaudio::kCloseBound);
 }
 
 }  // namespace tavolk

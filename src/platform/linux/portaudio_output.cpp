@@ -7,15 +7,10 @@
 
 namespace tavolk {
 
-using portaudio::SoundThread;
-
-PortAudioOutput::PortAudioOutput() {
-    m_initialised =
-        SoundThread::shared().ask([] { return portaudio::initialise(); }, portaudio::kStartBound).value_or(false);
-}
+PortAudioOutput::PortAudioOutput() { m_initialised = portaudio::startLibrary(); }
 
 PortAudioOutput::~PortAudioOutput() {
-    if (m_initialised) SoundThread::shared().run([] { Pa_Terminate(); }, portaudio::kCloseBound);
+    if (m_initialised) portaudio::endLibrary();
 }
 
 int PortAudioOutput::outputDeviceCount() {

@@ -137,14 +137,11 @@ void PortAudioPlayer::Play::streamFinished(void* self) {
     p->fail("the sound device stopped");
 }
 
-PortAudioPlayer::PortAudioPlayer() {
-    m_initialised =
-        SoundThread::shared().ask([] { return portaudio::initialise(); }, portaudio::kStartBound).value_or(false);
-}
+PortAudioPlayer::PortAudioPlayer() { m_initialised = portaudio::startLibrary(); }
 
 PortAudioPlayer::~PortAudioPlayer() {
     stop();
-    if (m_initialised) SoundThread::shared().run([] { Pa_Terminate(); }, portaudio::kCloseBound);
+    if (m_initialised) portaudio::endLibrary();
 }
 
 void PortAudioPlayer::setVolume(std::uint32_t volume) {
@@ -316,12 +313,7 @@ void PortAudioPlayer::stop() {
     }
     // Closed on the sound thread, even when that is hung now: the stream goes
     // whenever the thread is free again, and the play with it.
-    if (SoundThread::shared().hung()) {
-        SoundThread::shared().post([play] { play->close(); });
-        fail(kNoAnswer);
-    } else if (!SoundThread::shared().run([play] { play->close(); }, portaudio::kCloseBound)) {
-        fail(kNoAnswer);
-    }
+    if (!SoundThread::shared().runOrLater([play] { play->close(); }, portaudio::kCloseBound)) fail(kNoAnswer);
 }
 
 }  // namespace tavolk

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/linux/portaudio_host.h"
+
 namespace tavolk::portaudio {
 
 namespace {
@@ -73,6 +75,20 @@ void SoundThread::post(std::function<void()> work) {
     std::lock_guard lock(m_state->mutex);
     m_state->jobs.push_back(std::move(job));
     m_state->wake.notify_all();
+}
+
+bool SoundThread::runOrLater(std::function<void()> job, std::chrono::milliseconds bound) {
+    if (!hung()) return run(std::move(job), bound);
+    post(std::move(job));
+    return false;
+}
+
+bool startLibrary() {
+    return SoundThread::shared().ask([] { return initialise(); }, kStartBound).value_or(false);
+}
+
+void endLibrary() {
+    SoundThread::shared().run([] { Pa_Terminate(); }, kCloseBound);
 }
 
 bool SoundThread::hung() const {

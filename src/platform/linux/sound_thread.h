@@ -24,6 +24,10 @@ public:
     bool run(std::function<void()> job, std::chrono::milliseconds bound);
     // Hands `job` over without waiting for it.
     void post(std::function<void()> job);
+    // For what must happen sooner or later (closing a stream): run() while
+    // the thread answers, otherwise handed over to run once it is free again.
+    // False when it was not done within `bound`.
+    bool runOrLater(std::function<void()> job, std::chrono::milliseconds bound);
     // True while a call that outlived its bound has not returned.
     bool hung() const;
 
@@ -42,6 +46,11 @@ private:
     SoundThread();
     std::shared_ptr<State> m_state;
 };
+
+// PortAudio's start and end, each within kStartBound and kCloseBound on the
+// sound thread. False when the library did not start.
+bool startLibrary();
+void endLibrary();
 
 // How long the station waits for the sound system: to open and start a
 // stream, and to stop or close one.
