@@ -255,6 +255,8 @@ void Station::wire() {
     };
     n.txHistoryChanged = [this] { m_txThumbnails.clearDrawn(); };
 
+    m_soundDevices.inputChosen = [this] { captureDeviceChosen(); };
+
     // A launcher that needs the sound card and the port suspends the station
     // first, as the Suspend button does.
     m_launchers.hooks.suspend = [this] {
@@ -454,7 +456,7 @@ void Station::setSmoothing(bool on) {
     m_controls.menu(Menu::Smoothing).checked = on;
 }
 
-bool Station::startCapture() {
+bool Station::startCapture(bool closeOnFailure) {
     // A named device that will not open leaves the numbered one to try: the
     // station starts, and the status line says why it hears what it hears.
     if (const std::string& named = m_soundDevices.inputToOpen(); !named.empty()) {
@@ -463,8 +465,28 @@ bool Station::startCapture() {
         m_soundDevices.inputFailed(code);
     }
     if (m_capture.start(m_settings.SoundDevice)) return true;
-    requestClose();
+    if (closeOnFailure) requestClose();
     return false;
+}
+
+void Station::captureDeviceChosen() {
+    // Suspended or not started yet: Restore or the first activation opens it.
+    if (!m_flags.FirstActivationDone || m_closed || m_controls.button(Button::Suspend).down) return;
+    if (!m_capture.switchDevice([this] { reopenCapture(); }))
+        m_controls.label(Label::RxStatus).text =
+            " The new sound input is used when the recording or transmission ends.";
+}
+
+void Station::reopenCapture() {
+    m_flags.processingPaused = true;
+    m_capture.stop();
+    m_controls.label(Label::RxStatus).text = " Sound input: " + m_soundDevices.inputInUse();
+    // A device that will not open leaves the station without sound, not closed:
+    // another choice opens again.
+    const bool started = startCapture(false);
+    if (!started) m_controls.label(Label::RxStatus).text = " No sound input: choose another Sound card device.";
+    m_flags.processingPaused = false;
+    m_flags.captureStopped = !started;
 }
 
 void Station::requestClose() {
@@ -747,7 +769,7 @@ void Station::soundDeviceClick(Menu item) {
     m_controls.selectRadio(kDeviceItems, item);
     m_settings.SoundDevice = item == Menu::DeviceFirst ? 0 : item == Menu::DeviceSecond ? 1 : -1;
     m_soundDevices.numberedInputChosen();
-    m_platform.op.warn(" To accept this new setting, \r\r please close and restart TAVOLK !");
+    captureDeviceChosen();
 }
 
 void Station::deleteAllFilesClick(Menu item) {

@@ -183,7 +183,9 @@ public:
 private:
     void applySettings();
     void applyAutoMode(AutoMode mode);
-    bool startCapture();
+    bool startCapture(bool closeOnFailure = true);
+    void captureDeviceChosen();  // switches the capture to the chosen device
+    void reopenCapture();
     void requestClose();
     void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());

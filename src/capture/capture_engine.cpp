@@ -1,6 +1,7 @@
 #include "capture/capture_engine.h"
 
 #include <string>
+#include <utility>
 
 namespace tavolk {
 
@@ -16,6 +17,7 @@ bool CaptureEngine::start(int device) {
         return false;
     }
     m_processor.captureStarted();
+    m_paused = false;
     m_input.start();
     return true;
 }
@@ -26,21 +28,45 @@ int CaptureEngine::startNamed(const std::string& name) {
     const int result = m_input.openNamed(name, *m_ring);
     if (result != 0) return result;
     m_processor.captureStarted();
+    m_paused = false;
     m_input.start();
     return 0;
 }
 
 void CaptureEngine::stop() {
+    m_waitingSwitch = nullptr;
+    m_paused = false;
     m_input.close();
     m_ring->clear();
     m_processor.captureStopped();
 }
 
-void CaptureEngine::pause() { m_input.pause(); }
-void CaptureEngine::resume() { m_input.resume(); }
+void CaptureEngine::pause() {
+    m_paused = true;
+    m_input.pause();
+}
+
+void CaptureEngine::resume() {
+    m_paused = false;
+    m_input.resume();
+}
+
+bool CaptureEngine::switchDevice(std::function<void()> reopen) {
+    if (m_flags.recording || m_paused) {
+        m_waitingSwitch = std::move(reopen);
+        return false;
+    }
+    m_waitingSwitch = nullptr;
+    reopen();
+    return true;
+}
 
 std::size_t CaptureEngine::pump() {
     m_ring->acknowledgeWake();
+    if (m_waitingSwitch && !m_flags.recording && !m_paused) {
+        std::exchange(m_waitingSwitch, nullptr)();
+        return 0;
+    }
     std::size_t n = 0;
     while (m_ring->pop(m_current)) {
         CaptureCallback(m_current);

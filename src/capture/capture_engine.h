@@ -3,6 +3,7 @@
 // and drains it on the main thread into the per-block processing. The
 // capture-stopped flag drops blocks, the processing-paused flag skips them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,14 @@ public:
     void resume();
     bool running() const { return m_input.isOpen(); }
 
+    // Another capture device was chosen while the station runs: `reopen`
+    // closes the stream and opens the new device. It runs at once, or, while
+    // a recording runs or the capture is paused for a transmission, before
+    // the first block after that (a recording is never cut in two devices).
+    // Returns true when it ran at once. A stop drops a switch still waiting.
+    bool switchDevice(std::function<void()> reopen);
+    bool switchWaiting() const { return bool(m_waitingSwitch); }
+
     // Drains every block waiting in the ring (main thread).
     std::size_t pump();
     // The processing of one delivered block.
@@ -45,6 +54,8 @@ private:
     StationFlags& m_flags;
     std::unique_ptr<BlockRing> m_ring;
     Block m_current{};
+    bool m_paused = false;
+    std::function<void()> m_waitingSwitch;
 };
 
 }  // namespace tavolk

@@ -111,16 +111,23 @@ bool Keyer::prepareToKey(int seconds) {
     m_guard.keyed(limitFor(seconds));
     m_guarded = true;
     m_catKeyed = true;
+    m_rigRefused = false;
     if (m_rig.setPtt(true)) return true;
     const std::string why = m_rig.lastError();
+    m_rigRefused = m_rig.lastRefused();
     // A rig that answers late must not stay keyed: PTT off follows in order.
     m_rig.setPtt(false);
     m_catKeyed = false;
     m_guarded = false;
     m_guard.unkeyed();
-    m_op.error("The rig does not answer through CAT (hamlib):\r\r" + why +
-               "\r\rThe transmission is not started. Check the rig, its cable or rigctld, and \"PTT = CAT (hamlib)\" "
-               "in \"Com Port for PTT / Mute\".");
+    if (m_rigRefused)
+        m_op.error("The rig refused PTT through CAT (hamlib):\r\r" + why +
+                   "\r\rThe transmission is not started. Check what the rig allows (its PTT by CAT, its band and "
+                   "mode, a transmit lock), and \"PTT = CAT (hamlib)\" in \"Com Port for PTT / Mute\".");
+    else
+        m_op.error("The rig does not answer through CAT (hamlib):\r\r" + why +
+                   "\r\rThe transmission is not started. Check the rig, its cable or rigctld, and \"PTT = CAT "
+                   "(hamlib)\" in \"Com Port for PTT / Mute\".");
     return false;
 }
 

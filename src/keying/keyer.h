@@ -51,6 +51,11 @@ public:
     void pttOn(int seconds = 0);
     void pttOff();
     bool catKeyed() const { return m_catKeyed; }
+    // The rig answered the last keying asked, and refused it.
+    bool rigRefused() const { return m_rigRefused; }
+    // While the rig is keyed through CAT: why it no longer answers (the link
+    // died: PTT off may not reach it either); empty while it answers.
+    std::string catTrouble() const { return m_catKeyed ? m_rig.linkTrouble() : std::string(); }
     bool keyed() const { return m_catKeyed || (m_held.rts & kForPtt) || (m_held.dtr & kForPtt); }
 
     // The lines; changes on a closed port are skipped. The lamps follow. A
@@ -95,8 +100,9 @@ private:
     bool m_usesRig = false;
     RigConfig m_rigConfig;
     std::string m_portName;
-    bool m_catKeyed = false;  // the rig was told PTT on and not yet off
-    bool m_guarded = false;   // the guard was told "keyed" and not yet "unkeyed"
+    bool m_catKeyed = false;
+    bool m_rigRefused = false;  // the rig was told PTT on and not yet off
+    bool m_guarded = false;     // the guard was told "keyed" and not yet "unkeyed"
     Lamps m_lamps;
     Held m_held;
 };

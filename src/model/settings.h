@@ -69,7 +69,7 @@ struct Settings {
     bool RtsWhileAutoRecord = false;            // 73
     bool DtrWhileAutoRecord = false;            // 74
     bool BreakWhileAutoRecord = false;          // 75
-    std::string Jp2ResizeLimit;                 // 76 "0".."3"; empty until chosen
+    std::string Jp2ResizeLimit = "1";           // 76 "0".."3"; 640 x 480 until chosen, as read back
     bool AddIdToFileName = true;                // 77
     int RecordTimeLimit = 6460;                 // 78, in blocks
     std::string OverlayMode = "3";              // 79

@@ -48,6 +48,12 @@ public:
     // reports none. Never blocks.
     virtual std::optional<double> dialFrequency() = 0;
     virtual std::string lastError() const = 0;
+    // The last PTT asked was answered by the rig, and refused (lastError()
+    // gives the rig-control library's reason), as against not answered.
+    virtual bool lastRefused() const { return false; }
+    // Why the rig stopped answering, as the background reading of its dial
+    // found; empty while it answers. Never blocks.
+    virtual std::string linkTrouble() { return {}; }
 };
 
 // No rig-control library: CAT PTT cannot key anything, and says so.

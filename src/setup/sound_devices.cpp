@@ -14,8 +14,6 @@ std::string withoutCardNumber(const std::string& name) {
     return name.substr(0, at);
 }
 
-const char* const kRestart = " To accept this new setting, \r\r please close and restart TAVOLK !";
-
 }  // namespace
 
 DeviceMatch matchSoundDevice(const std::string& stored, const std::vector<NamedSoundDevice>& present) {
@@ -105,7 +103,7 @@ void SoundDeviceSetup::inputClick(std::size_t index) {
     m_input = m_inputs[index].name;
     m_linux.inputDevice = m_input;
     tickInput(m_input);
-    m_op.warn(kRestart);
+    if (inputChosen) inputChosen();
 }
 
 void SoundDeviceSetup::numberedInputChosen() {

@@ -5,6 +5,7 @@
 // falls back to the numbered choice, with a status line saying so, and the
 // station starts as ever.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,10 @@ public:
     const std::vector<NamedDeviceItem>& inputItems() const { return m_inputs; }
     const std::vector<NamedDeviceItem>& outputItems() const { return m_outputs; }
 
-    // "Sound card device": a named capture device, used from the next capture
-    // start, as the numbered items are.
+    // "Sound card device": a named capture device; the station switches to it
+    // through `inputChosen`.
     void inputClick(std::size_t index);
+    std::function<void()> inputChosen;
     // One of the numbered items was chosen: no named capture device any more.
     void numberedInputChosen();
     // "Sound output device": a named playback device, or the numbered one
@@ -69,6 +71,8 @@ public:
     // The named capture device could not be opened: says so on the status
     // line before the capture falls back to the numbered device.
     void inputFailed(int code);
+    // The capture device now heard, by name or as its numbered item.
+    std::string inputInUse() const { return m_input.empty() ? numberedCaption() : m_input; }
 
 private:
     void tickInput(const std::string& name);

@@ -205,7 +205,15 @@ void TransmitChain::transmissionTick() {
     c.label(Label::TxStatus).text = countdownText(m_s.txSeconds - bar.position);
     if (neighbours.transmissionTicked) neighbours.transmissionTicked();
     unkeyIfSoundFailed();
-    if (!m_s.playFailure.empty()) c.label(Label::TxStatus).text = m_s.playFailure;
+    // A rig keyed through CAT that stops answering is told at once: PTT off
+    // may not reach it either.
+    if (m_s.keyed && m_s.catTrouble.empty())
+        if (const std::string why = m_p.keyer.catTrouble(); !why.empty())
+            m_s.catTrouble = " CAT link lost while keyed: " + why;
+    if (!m_s.playFailure.empty())
+        c.label(Label::TxStatus).text = m_s.playFailure;
+    else if (!m_s.catTrouble.empty())
+        c.label(Label::TxStatus).text = m_s.catTrouble;
     if (m_p.clock.ticks() >= m_s.txEndTick) endTransmission();
     c.busyCursor = false;
 }

@@ -74,12 +74,14 @@ bool TransmitChain::mayKey(Button button) {
     if (m_p.keyer.prepareToKey()) return true;
     m_p.controls.button(button).down = false;
     m_p.controls.label(Label::TxStatus).visible = true;
-    m_p.controls.label(Label::TxStatus).text = " No TX: the rig does not answer through CAT.";
+    m_p.controls.label(Label::TxStatus).text = m_p.keyer.rigRefused() ? " No TX: the rig refused PTT through CAT."
+                                                                      : " No TX: the rig does not answer through CAT.";
     return false;
 }
 
 void TransmitChain::pttOn(int seconds) {
     m_s.playFailure.clear();
+    m_s.catTrouble.clear();
     m_p.keyer.pttOn(seconds);
     m_s.keyed = true;
 }

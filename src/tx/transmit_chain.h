@@ -88,6 +88,7 @@ struct TxState {
     SplitTx split;
     bool keyed = false;       // PTT is on
     std::string playFailure;  // why the sound of this transmission failed, for the status line
+    std::string catTrouble;   // the CAT link died while keyed, for the status line
     bool codingBlink = false;
     // The redundancy the coder gave "woutkqv.wav" from the TX file; empty when
     // the coded WAV came from elsewhere (a precoded file, an audio file, a piece).

@@ -356,19 +356,66 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
     EXPECT_EQ(c.button(Button::Suspend).caption, "Suspend");
 }
 
-TEST(StationLifecycle, SoundDeviceChoiceWarnsAndWaitsForRestart) {
+// A newly chosen capture device is heard at once, without a restart; a recording or a transmission
+// under way keeps its device to its end; a suspended station opens it at Restore.
+TEST(StationLifecycle, ASoundDeviceChoiceSwitchesTheCaptureAtOnce) {
     StationFixture f;
     Station& s = f.started();
     s.soundDeviceClick(Menu::DeviceFirst);
     EXPECT_EQ(s.settings().SoundDevice, 0);
-    ASSERT_EQ(f.op.boxes.size(), 1u);
-    EXPECT_EQ(f.op.boxes[0].text, " To accept this new setting, \r\r please close and restart TAVOLK !");
-    EXPECT_EQ(f.soundIn.openedDevices, std::vector<int>{-1});  // not reopened
+    EXPECT_TRUE(f.op.boxes.empty());
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
+    EXPECT_TRUE(f.soundIn.running);
+    EXPECT_FALSE(s.flags().captureStopped);
+    f.feed(1);  // and the blocks of the new device are processed
+    EXPECT_EQ(s.controls().label(Label::RxStatus).text.rfind(" Sound input: ", 0), 0u);
+
+    // A recording keeps its device; the switch follows its end.
+    s.flags().recording = true;
+    s.soundDeviceClick(Menu::DeviceSecond);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
+    EXPECT_EQ(s.controls().label(Label::RxStatus).text,
+              " The new sound input is used when the recording or transmission ends.");
+    f.feed(1);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
+    s.flags().recording = false;
+    f.feed(1);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1}));
+
+    // So does a transmission, which pauses the capture.
+    s.capture().pause();
+    s.soundDeviceClick(Menu::DeviceDefault);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1}));
+    s.capture().resume();
+    f.feed(1);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1, -1}));
+
+    // Suspended: Restore opens the device chosen meanwhile.
     s.controls().button(Button::Suspend).down = true;
     s.clickSuspend();
+    s.soundDeviceClick(Menu::DeviceFirst);
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1, -1}));
     s.controls().button(Button::Suspend).down = false;
     s.clickSuspend();
-    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
+    EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1, -1, 0}));
+}
+
+// A chosen device that will not open says so and leaves the station running without sound,
+// until another choice opens.
+TEST(StationLifecycle, ACaptureDeviceThatWillNotOpenLeavesTheStationRunning) {
+    StationFixture f;
+    Station& s = f.started();
+    f.soundIn.failWith = 4;
+    s.soundDeviceClick(Menu::DeviceSecond);
+    EXPECT_FALSE(s.closeRequested());
+    EXPECT_TRUE(s.flags().captureStopped);
+    ASSERT_EQ(f.op.boxes.size(), 1u);
+    EXPECT_EQ(f.op.boxes[0].text.rfind("Error opening wave input device (", 0), 0u);
+    EXPECT_EQ(s.controls().label(Label::RxStatus).text, " No sound input: choose another Sound card device.");
+    f.soundIn.failWith = 0;
+    s.soundDeviceClick(Menu::DeviceDefault);
+    EXPECT_FALSE(s.flags().captureStopped);
+    EXPECT_TRUE(f.soundIn.running);
 }
 
 TEST(StationLifecycle, RecordingTimeLimitMenu) {

@@ -10,6 +10,7 @@
 #include "imaging/image_plugins.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/test_pictures.h"
+#include "model/settings_file.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +64,27 @@ TEST_F(Converter, StartsFromTheStoredTarget) {
     converter.sliderMove(223);
     EXPECT_EQ(converter.targetSize(), 49700);
     EXPECT_EQ(settings.Jp2TargetSize, 49700);
+}
+
+// A new station ticks the limit it uses, and a restart (the settings written and read again) keeps
+// both the tick and the limit.
+TEST(ConverterResizeLimit, ANewStationTicksTheLimitItUsesAndARestartKeepsIt) {
+    test::ConverterParts first;
+    first.converter.FormCreate();
+    EXPECT_EQ(first.converter.menus().resizeLimit, 1);
+
+    test::ConverterParts restarted;
+    restarted.settings = parseSettings(formatSettings(first.settings));
+    restarted.converter.FormCreate();
+    EXPECT_EQ(restarted.converter.menus().resizeLimit, 1);
+
+    for (auto* parts : {&first, &restarted}) {
+        const fs::path file = parts->dir / "photo.png";
+        parts->files.save(test::rampPicture(1000, 1000), file);
+        parts->op.files.push_back(file.string());
+        parts->converter.openFile();
+        EXPECT_EQ(parts->converter.pictureSize(), (Size{480, 480}));
+    }
 }
 
 TEST_F(Converter, OpensShrinksFitsAndConvertsAFile) {

@@ -101,8 +101,9 @@ void stop(pid_t& pid) {
 // the loopback interface.
 class Rigctld {
 public:
-    Rigctld() : m_port(freeLocalPort()) {
-        m_pid = spawn({"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(m_port)});
+    // pttType "NONE": a rig that answers and refuses PTT.
+    explicit Rigctld(const std::string& pttType = "RIG") : m_port(freeLocalPort()) {
+        m_pid = spawn({"rigctld", "-m", "1", "-P", pttType, "-T", "127.0.0.1", "-t", std::to_string(m_port)});
         for (int i = 0; i < 100 && m_pid > 0 && !accepts(m_port); ++i) std::this_thread::sleep_for(20ms);
     }
     ~Rigctld() { stop(m_pid); }
@@ -287,6 +288,55 @@ TEST(CatPttHamlib, ARigctldStartedAgainIsReachedAgain) {
     f.press(Button::Tuning);
     EXPECT_EQ(again.ptt(), "0");
     EXPECT_TRUE(f.op.boxes.empty());
+}
+
+// A rig that answers and refuses PTT (a dummy rig with no PTT) is told as refusing, with hamlib's
+// reason; nothing is sent.
+TEST(CatPttHamlib, ARigThatRefusesPttIsToldAsRefusing) {
+    if (!haveRigctld()) GTEST_SKIP() << "rigctld is not installed (libhamlib-utils)";
+    Rigctld daemon("NONE");
+    ASSERT_TRUE(daemon.running());
+    HamlibRig rig;
+    test::TxFixture f(&rig);
+    f.ready();
+    f.chooseCat(kRigctldModel, daemon.address());
+    waitUntilConnected(rig);
+    f.op.boxes.clear();
+    const std::size_t plays = f.soundOut.plays.size();
+    f.press(Button::Transmit);
+    EXPECT_EQ(f.soundOut.plays.size(), plays) << "nothing sent";
+    EXPECT_EQ(f.status(), " No TX: the rig refused PTT through CAT.");
+    ASSERT_EQ(f.op.boxes.size(), 1u);
+    EXPECT_EQ(f.op.boxes[0].text.rfind("The rig refused PTT through CAT (hamlib):", 0), 0u) << f.op.boxes[0].text;
+    EXPECT_NE(f.op.boxes[0].text.find(": PTT on refused ("), std::string::npos) << f.op.boxes[0].text;
+}
+
+// rigctld dies while the rig is keyed: the status line says so within a few seconds, long before
+// the file's end.
+TEST(CatPttHamlib, ALinkThatDiesWhileKeyedIsOnTheStatusLineAtOnce) {
+    if (!haveRigctld()) GTEST_SKIP() << "rigctld is not installed (libhamlib-utils)";
+    auto daemon = std::make_unique<Rigctld>();
+    ASSERT_TRUE(daemon->running());
+    HamlibRig rig;
+    test::TxFixture f(&rig);
+    f.ready();
+    f.chooseCat(kRigctldModel, daemon->address());
+    waitUntilConnected(rig);
+    f.press(Button::Transmit);
+    ASSERT_TRUE(f.tx().state().keyed);
+    ASSERT_EQ(daemon->ptt(), "1");
+    daemon.reset();
+    const auto gone = Clock::now();
+    // The countdown's seconds, in real time, as the shell ticks them.
+    while (f.status().find("CAT link lost") == std::string::npos && Clock::now() - gone < 10s) {
+        std::this_thread::sleep_for(1s);
+        f.second();
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gone);
+    EXPECT_EQ(f.status().rfind(" CAT link lost while keyed: hamlib model 2 on 127.0.0.1:", 0), 0u) << f.status();
+    EXPECT_LT(took, 5s) << "told after " << took.count() << " ms";
+    std::printf("CAT link loss told %lld ms after rigctld died\n", static_cast<long long>(took.count()));
+    f.press(Button::Transmit);  // Stop TX
 }
 
 TEST(CatPttHamlib, TheDialFrequencyIsReadInTheBackground) {

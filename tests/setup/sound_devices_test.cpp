@@ -172,14 +172,10 @@ TEST(SoundDevices, TheMenusChooseAndTheFileKeepsTheChoice) {
     f.sound().inputClick(4);  // the PulseAudio source
     EXPECT_FALSE(f.c().menu(Menu::DeviceDefault).checked);
     EXPECT_EQ(f.ticked(f.sound().inputItems()), std::vector<std::string>{kCapture[4].name});
-    ASSERT_EQ(f.op.boxes.size(), 1u);
-    EXPECT_EQ(f.op.boxes[0].kind, "warn");
-    EXPECT_EQ(f.op.boxes[0].text, " To accept this new setting, \r\r please close and restart TAVOLK !");
-    EXPECT_TRUE(f.soundIn.openedNames.empty()) << "not reopened until the next capture start";
-    f.station->suspend();
-    f.c().button(Button::Suspend).down = false;
-    f.station->clickSuspend();
-    EXPECT_EQ(f.soundIn.openedNames, std::vector<std::string>{kCapture[4].name});
+    EXPECT_TRUE(f.op.boxes.empty());
+    EXPECT_EQ(f.soundIn.openedNames, std::vector<std::string>{kCapture[4].name}) << "heard at once";
+    EXPECT_TRUE(f.soundIn.running);
+    EXPECT_EQ(f.c().label(Label::RxStatus).text, " Sound input: " + kCapture[4].name);
 
     f.sound().outputClick(0);
     EXPECT_EQ(f.soundOut.chosen, kPlayback[0].name) << "heard from the next play";

@@ -332,8 +332,14 @@ public:
     void release() override { configured = false; }
     bool setPtt(bool on) override {
         told.push_back(on);
+        refused = false;
         if (!answers || !configured) {
             error = configured ? "hamlib model 2 on localhost:4532: no answer (IO error)" : "CAT is not set up";
+            return false;
+        }
+        if (on && refusesPtt) {
+            error = "hamlib model 2 on localhost:4532: PTT on refused (Invalid parameter)";
+            refused = true;
             return false;
         }
         keyed = on;
@@ -342,12 +348,17 @@ public:
     std::optional<bool> readPtt() override { return answers ? std::optional<bool>(keyed) : std::nullopt; }
     std::optional<double> dialFrequency() override { return configured && answers ? frequency : std::nullopt; }
     std::string lastError() const override { return error; }
+    bool lastRefused() const override { return refused; }
+    std::string linkTrouble() override { return trouble; }
 
     std::vector<RigModel> list{
         {1, "Hamlib", "Dummy"}, {2, "Hamlib", "NET rigctl"}, {1035, "Yaesu", "FT-991"}, {3073, "Icom", "IC-7300"}};
     RigConfig config;
     bool configured = false;
     bool answers = true;
+    bool refusesPtt = false;  // answers, and refuses PTT on
+    bool refused = false;     // the last PTT was refused
+    std::string trouble;      // what the background reading says of the link
     bool keyed = false;
     std::vector<bool> told;  // every PTT on (true) and off (false), in order
     std::optional<double> frequency;

@@ -77,41 +77,81 @@ TEST(CatPtt, EveryStartKeysTheRigAndEveryEndUnkeysIt) {
     }
 }
 
-TEST(CatPtt, ARigThatDoesNotAnswerRefusesEveryTransmissionAndSaysWhy) {
+// A rig that does not answer and a rig that answers and refuses both refuse every transmission;
+// each is told as what it is, with the rig-control library's reason.
+TEST(CatPtt, ARigThatDoesNotAnswerOrRefusesStopsEveryTransmissionAndSaysWhy) {
+    struct Failure {
+        const char* name;
+        bool answers, refuses;
+        const char* status;
+        const char* boxStart;
+        const char* reason;
+    };
+    const Failure failures[] = {
+        {"no answer", false, false, " No TX: the rig does not answer through CAT.",
+         "The rig does not answer through CAT (hamlib):", "localhost:4532: no answer (IO error)"},
+        {"refused", true, true, " No TX: the rig refused PTT through CAT.",
+         "The rig refused PTT through CAT (hamlib):", "localhost:4532: PTT on refused (Invalid parameter)"},
+    };
     const std::pair<Button, const char*> starts[] = {
         {Button::Transmit, "Transmit"}, {Button::Tuning, "Tuning"}, {Button::Tone1750, "1750"}, {Button::Call, "Call"}};
-    for (const auto& [button, name] : starts) {
-        SCOPED_TRACE(name);
-        TxFixture f;
-        f.ready();
-        f.st().settings().CallSign = "EA1ABC";
-        f.chooseCat(2, "localhost:4532");
-        f.fakeRig.answers = false;
-        f.op.boxes.clear();
-        const std::size_t playsBefore = f.soundOut.plays.size();
-        f.press(button);
-        EXPECT_EQ(f.soundOut.plays.size(), playsBefore) << "nothing is played";
-        EXPECT_FALSE(f.c().button(button).down);
-        EXPECT_FALSE(f.tx().state().timer1) << "no countdown";
-        EXPECT_FALSE(f.tx().state().keyed);
-        EXPECT_TRUE(f.soundIn.running) << "the capture goes on";
-        EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
-        EXPECT_EQ(f.status(), " No TX: the rig does not answer through CAT.");
-        ASSERT_EQ(f.op.boxes.size(), 1u);
-        EXPECT_EQ(f.op.boxes[0].kind, "error");
-        EXPECT_NE(f.op.boxes[0].text.find("localhost:4532: no answer (IO error)"), std::string::npos);
-        EXPECT_NE(f.op.boxes[0].text.find("The transmission is not started"), std::string::npos);
-        ASSERT_EQ(f.fakeRig.told.size(), 2u);
-        EXPECT_FALSE(f.fakeRig.told[1]) << "PTT off follows, for a rig that answers late";
-        EXPECT_FALSE(f.st().keyer().catKeyed());
+    for (const Failure& failure : failures)
+        for (const auto& [button, name] : starts) {
+            SCOPED_TRACE(std::string(failure.name) + ", " + name);
+            TxFixture f;
+            f.ready();
+            f.st().settings().CallSign = "EA1ABC";
+            f.chooseCat(2, "localhost:4532");
+            f.fakeRig.answers = failure.answers;
+            f.fakeRig.refusesPtt = failure.refuses;
+            f.op.boxes.clear();
+            const std::size_t playsBefore = f.soundOut.plays.size();
+            f.press(button);
+            EXPECT_EQ(f.soundOut.plays.size(), playsBefore) << "nothing is played";
+            EXPECT_FALSE(f.c().button(button).down);
+            EXPECT_FALSE(f.tx().state().timer1) << "no countdown";
+            EXPECT_FALSE(f.tx().state().keyed);
+            EXPECT_TRUE(f.soundIn.running) << "the capture goes on";
+            EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+            EXPECT_EQ(f.status(), failure.status);
+            ASSERT_EQ(f.op.boxes.size(), 1u);
+            EXPECT_EQ(f.op.boxes[0].kind, "error");
+            EXPECT_EQ(f.op.boxes[0].text.rfind(failure.boxStart, 0), 0u) << f.op.boxes[0].text;
+            EXPECT_NE(f.op.boxes[0].text.find(failure.reason), std::string::npos);
+            EXPECT_NE(f.op.boxes[0].text.find("The transmission is not started"), std::string::npos);
+            ASSERT_EQ(f.fakeRig.told.size(), 2u);
+            EXPECT_FALSE(f.fakeRig.told[1]) << "PTT off follows, for a rig that answers late";
+            EXPECT_FALSE(f.st().keyer().catKeyed());
 
-        // Once the rig answers again, the same press transmits.
-        f.fakeRig.answers = true;
-        f.op.boxes.clear();
-        f.press(button);
-        EXPECT_TRUE(f.fakeRig.keyed || button == Button::Call);
-        EXPECT_GT(f.soundOut.plays.size(), playsBefore);
-    }
+            // Once the rig answers again, the same press transmits.
+            f.fakeRig.answers = true;
+            f.fakeRig.refusesPtt = false;
+            f.op.boxes.clear();
+            f.press(button);
+            EXPECT_TRUE(f.fakeRig.keyed || button == Button::Call);
+            EXPECT_GT(f.soundOut.plays.size(), playsBefore);
+        }
+}
+
+// A CAT link that dies while the rig is keyed is on the status line at the next second, and stays
+// there over the countdown; the transmission's end still tells the rig PTT off.
+TEST(CatPtt, ALinkThatDiesWhileKeyedIsToldAtOnce) {
+    TxFixture f;
+    f.ready();
+    f.chooseCat(2, "localhost:4532");
+    f.press(Button::Transmit);
+    f.second();
+    ASSERT_TRUE(f.tx().state().keyed);
+    EXPECT_EQ(f.status().find("CAT"), std::string::npos);
+    f.fakeRig.trouble = "hamlib model 2 on localhost:4532: no answer (IO error)";
+    f.second();
+    const std::string told = " CAT link lost while keyed: hamlib model 2 on localhost:4532: no answer (IO error)";
+    EXPECT_EQ(f.status(), told);
+    f.second();
+    EXPECT_EQ(f.status(), told) << "the countdown does not write over it";
+    f.press(Button::Transmit);  // Stop TX
+    ASSERT_FALSE(f.fakeRig.told.empty());
+    EXPECT_FALSE(f.fakeRig.told.back());
 }
 
 TEST(CatPtt, TheLinesKeepWorkingAsBeforeWhenCatIsOff) {

@@ -235,8 +235,8 @@ private slots:
         pulse->trigger();
         QVERIFY(pulse->isChecked() && !numbered->isChecked());
         QCOMPARE(r.station.linuxSettings().inputDevice, std::string("pulse"));
-        QCOMPARE(r.op.boxes.back().text,
-                 std::string(" To accept this new setting, \r\r please close and restart TAVOLK !"));
+        QVERIFY(!r.soundIn.openedNames.empty());  // heard at once
+        QCOMPARE(r.soundIn.openedNames.back(), std::string("pulse"));
         codec->trigger();
         QVERIFY(codec->isChecked() && !same->isChecked());
         QCOMPARE(r.soundOut.chosen, std::string("USB Audio CODEC: - (hw:1,0)"));

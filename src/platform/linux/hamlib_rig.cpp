@@ -60,6 +60,7 @@ struct HamlibRig::Shared {
     bool wanted = false;  // configured and not released
     unsigned generation = 0;
     std::optional<double> frequency;
+    std::string linkTrouble;  // why the last reading of the dial found no rig
 
     // The worker's own.
     RIG* rig = nullptr;
@@ -110,15 +111,20 @@ struct HamlibRig::Shared {
         return {};
     }
 
-    std::string setPtt(bool on) {
+    struct PttAnswer {
+        std::string why;  // empty: done
+        bool refused = false;
+    };
+
+    PttAnswer setPtt(bool on) {
         std::string why = ensureOpen();
-        if (!why.empty()) return why;
+        if (!why.empty()) return {why};
         int rc = rig_set_ptt(rig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
         if (rc != RIG_OK && connectionLost(rc)) {
             // A daemon started again since, say: one more try on a new connection.
             closeRig();
             why = ensureOpen();
-            if (!why.empty()) return why;
+            if (!why.empty()) return {why};
             rc = rig_set_ptt(rig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
         }
         if (rc == RIG_OK) return {};
@@ -127,8 +133,11 @@ struct HamlibRig::Shared {
             std::lock_guard lock(mutex);
             where = describe(config);
         }
-        if (connectionLost(rc)) closeRig();
-        return where + ": PTT " + (on ? "on" : "off") + " refused (" + errorText(rc) + ")";
+        if (connectionLost(rc)) {
+            closeRig();
+            return {where + ": no answer to PTT " + (on ? "on" : "off") + " (" + errorText(rc) + ")"};
+        }
+        return {where + ": PTT " + (on ? "on" : "off") + " refused (" + errorText(rc) + ")", true};
     }
 
     std::optional<bool> readPtt() {
@@ -151,20 +160,30 @@ struct HamlibRig::Shared {
             g = generation;
         }
         std::optional<double> read;
+        // Unchanged while no reading was tried (between two attempts to reach
+        // a rig that did not answer).
+        std::optional<std::string> trouble;
         if (!on) {
             closeRig();
+            trouble = "";
         } else if (rig || !attempted || attemptGeneration != g || SteadyClock::now() - lastAttempt >= kRetryEvery) {
-            if (ensureOpen().empty()) {
+            const std::string why = ensureOpen();
+            trouble = why;
+            if (why.empty()) {
                 freq_t f = 0;
                 const int rc = rig_get_freq(rig, RIG_VFO_CURR, &f);
-                if (rc == RIG_OK && f > 0)
+                if (rc == RIG_OK && f > 0) {
                     read = double(f);
-                else if (connectionLost(rc))
+                } else if (connectionLost(rc)) {
+                    std::lock_guard lock(mutex);
+                    trouble = describe(config) + ": no answer (" + errorText(rc) + ")";
                     closeRig();
+                }
             }
         }
         std::lock_guard lock(mutex);
         frequency = read;
+        if (trouble) linkTrouble = *trouble;
     }
 
     void run() {
@@ -241,6 +260,7 @@ void HamlibRig::configure(const RigConfig& config) {
         m_shared->config = config;
         ++m_shared->generation;
         m_shared->frequency.reset();
+        m_shared->linkTrouble.clear();
     }
     m_shared->wanted = true;
     m_shared->wake.notify_all();
@@ -251,28 +271,30 @@ void HamlibRig::release() {
     m_shared->wanted = false;
     ++m_shared->generation;
     m_shared->frequency.reset();
+    m_shared->linkTrouble.clear();
     m_shared->jobs.push_back([s = m_shared.get()] { s->closeRig(); });
     m_shared->wake.notify_all();
 }
 
 bool HamlibRig::setPtt(bool on) {
-    auto answer = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> result = answer->get_future();
+    auto answer = std::make_shared<std::promise<Shared::PttAnswer>>();
+    std::future<Shared::PttAnswer> result = answer->get_future();
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->jobs.push_back([s = m_shared.get(), on, answer] { answer->set_value(s->setPtt(on)); });
         m_shared->wake.notify_all();
     }
-    std::string why;
+    Shared::PttAnswer got;
     if (result.wait_for(kAnswerWait) != std::future_status::ready) {
         std::lock_guard lock(m_shared->mutex);
-        why = describe(m_shared->config) + ": no answer within " + std::to_string(kAnswerWait.count()) + " ms";
+        got.why = describe(m_shared->config) + ": no answer within " + std::to_string(kAnswerWait.count()) + " ms";
     } else {
-        why = result.get();
+        got = result.get();
     }
     std::lock_guard lock(m_errorMutex);
-    m_error = why;
-    return why.empty();
+    m_error = got.why;
+    m_refused = got.refused;
+    return got.why.empty();
 }
 
 std::optional<bool> HamlibRig::readPtt() {
@@ -295,6 +317,16 @@ std::optional<double> HamlibRig::dialFrequency() {
 std::string HamlibRig::lastError() const {
     std::lock_guard lock(m_errorMutex);
     return m_error;
+}
+
+bool HamlibRig::lastRefused() const {
+    std::lock_guard lock(m_errorMutex);
+    return m_refused;
+}
+
+std::string HamlibRig::linkTrouble() {
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->linkTrouble;
 }
 
 }  // namespace tavolk

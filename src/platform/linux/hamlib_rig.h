@@ -30,6 +30,8 @@ public:
     std::optional<bool> readPtt() override;
     std::optional<double> dialFrequency() override;
     std::string lastError() const override;
+    bool lastRefused() const override;
+    std::string linkTrouble() override;
 
     struct Shared;  // what the worker thread shares with the caller
 
@@ -37,6 +39,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     mutable std::mutex m_errorMutex;
     std::string m_error;
+    bool m_refused = false;
 };
 
 }  // namespace tavolk
