@@ -50,6 +50,7 @@ h2 { font-size: 1.1rem; margin: 0.5rem 0; }
 .gallery { list-style: none; padding: 0; margin: 0; display: grid; gap: 0.75rem; grid-template-columns: repeat(auto-fill, minmax(15rem, 1fr)); }
 .gallery li { background: var(--card); border-radius: 0.4rem; padding: 0.6rem; min-width: 0; }
 .gallery .thumb { display: block; width: 100%; height: 10rem; object-fit: contain; background: #0002; border-radius: 0.3rem; }
+.gallery .nopreview { display: flex; align-items: center; justify-content: center; margin: 0; color: var(--muted); }
 .gallery .name { font-weight: 600; overflow-wrap: anywhere; margin: 0.4rem 0 0.2rem; }
 .gallery .name a { color: inherit; }
 .gallery .facts { color: var(--muted); font-size: 0.85rem; margin: 0.1rem 0; }
@@ -87,6 +88,8 @@ const char* const kAppJs = R"js('use strict';
       img.src = r.thumbnail;
       img.alt = r.name;
       img.loading = 'lazy';
+      // A picture the station cannot read has no thumbnail: say so instead of a broken image.
+      img.onerror = () => a.replaceWith(el('p', 'thumb nopreview', 'No preview'));
       a.appendChild(img);
       li.appendChild(a);
     }

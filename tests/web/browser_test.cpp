@@ -54,6 +54,13 @@ TEST(ListeningPageInABrowser, ShowsThumbnailsAndTextsAndEveryNameAsText) {
     EXPECT_NE(dom.find("20% redund."), std::string::npos) << dom;
     EXPECT_NE(dom.find("joined from 3 pieces"), std::string::npos) << dom;
     EXPECT_NE(dom.find(">lost.jpg<"), std::string::npos) << dom;
+    // A picture that cannot be read says so in place of its thumbnail.
+    EXPECT_NE(dom.find("<p class=\"thumb nopreview\">No preview</p>"), std::string::npos) << dom;
+    // The waterfall follows the station by itself: its picture was asked for again.
+    const std::size_t waterfall = dom.find("<img id=\"waterfall\"");
+    ASSERT_NE(waterfall, std::string::npos) << dom;
+    const std::string tag = dom.substr(waterfall, dom.find('>', waterfall) - waterfall);
+    EXPECT_NE(tag.find("/waterfall.png?t="), std::string::npos) << tag;
 
     // The hostile names are text in the page: escaped when the DOM is written
     // out, never elements of their own, and nothing of theirs ran.
