@@ -284,6 +284,20 @@ TEST(ListeningPageStart, RefusesATakenPortAndABadAddress) {
     EXPECT_EQ(second.port(), port);
 }
 
+TEST(ListeningPageStart, ListensOnLocalhostByNameAndOnIpv6) {
+    test::WebStation station;
+    for (const char* address : {"localhost", "::1"}) {
+        SCOPED_TRACE(address);
+        ListeningPage page{station.folder(), station.live, &station.pictures()};
+        std::string error;
+        ASSERT_TRUE(page.start(address, 0, error)) << error;
+        httplib::Client c(std::string(address) == "::1" ? "::1" : "127.0.0.1", page.port());
+        const auto res = c.Get("/api/status");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+}
+
 TEST(ListeningPageStart, ParsesTheListenAddress) {
     struct Case {
         const char* text;
