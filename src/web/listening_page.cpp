@@ -67,6 +67,20 @@ std::string headerSafeName(const std::string& name) {
     return safe;
 }
 
+// The Host header names this machine's loopback: "localhost", "127.0.0.1"
+// (any of 127/8) or "[::1]", with or without a port.
+bool isLocalHostName(const std::string& host) {
+    std::string name = host;
+    if (!name.empty() && name.front() == '[') {
+        name = name.substr(0, name.find(']') + 1);
+    } else if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
+        name = name.substr(0, colon);
+    }
+    if (name == "localhost" || name == "[::1]") return true;
+    in_addr v4{};
+    return ::inet_pton(AF_INET, name.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
 std::string statusJson(const LiveSnapshot& s) {
     char level[32];
     std::snprintf(level, sizeof level, "%.4f", s.level);
@@ -86,6 +100,7 @@ struct Shared {
     fs::path folder;
     const LiveState* live = nullptr;
     const PictureFiles* pictures = nullptr;
+    bool loopback = true;  // listening on this machine's loopback alone
     std::shared_mutex gate;
     bool stopped = false;
 
@@ -209,13 +224,22 @@ void ListeningPage::Server::route(Shared& s) {
                               {"Referrer-Policy", "no-referrer"},
                               {"X-Frame-Options", "DENY"},
                               {"Cache-Control", "no-cache"}});
-    // Read-only: GET and HEAD, nothing else.
-    http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-        res.status = 405;
-        res.set_header("Allow", "GET, HEAD");
-        res.set_content("Method not allowed\n", "text/plain; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
+    // Read-only: GET and HEAD, nothing else. On this machine alone, only
+    // pages of this machine: a site elsewhere whose name is made to point
+    // here (DNS rebinding) does not get to read the receptions.
+    http.set_pre_routing_handler([loopback = s.loopback](const httplib::Request& req, httplib::Response& res) {
+        if (req.method != "GET" && req.method != "HEAD") {
+            res.status = 405;
+            res.set_header("Allow", "GET, HEAD");
+            res.set_content("Method not allowed\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (loopback && !isLocalHostName(req.get_header_value("Host"))) {
+            res.status = 403;
+            res.set_content("This page answers only to localhost\n", "text/plain; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404) notFound(res);
@@ -287,6 +311,9 @@ bool ListeningPage::start(const std::string& address, int port, std::string& err
     shared->folder = m.folder;
     shared->live = &m.live;
     shared->pictures = m.pictures ? m.pictures : m.ownPictures.get();
+    in_addr v4{};
+    shared->loopback =
+        host == "::1" || (::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127);
     m.shared = shared;
     httplib::Server& http = shared->http;
     // A small board: a few threads; a client that stalls is let go soon.

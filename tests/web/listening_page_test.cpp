@@ -298,6 +298,25 @@ TEST(ListeningPageStart, ListensOnLocalhostByNameAndOnIpv6) {
     }
 }
 
+TEST_F(ListeningPageTest, OnLoopbackAnswersOnlyToLocalNames) {
+    // A page elsewhere whose name was made to point at this machine sends its own name.
+    for (const auto& [host, status] :
+         std::vector<std::pair<std::string, int>>{{"127.0.0.1:" + std::to_string(page.port()), 200},
+                                                  {"localhost:" + std::to_string(page.port()), 200},
+                                                  {"localhost", 200},
+                                                  {"127.1.2.3", 200},
+                                                  {"evil.example:" + std::to_string(page.port()), 403},
+                                                  {"localhost.evil.example", 403},
+                                                  {"127.0.0.1.evil.example", 403},
+                                                  {"", 403}}) {
+        SCOPED_TRACE(host);
+        const auto res = client().Get("/api/receptions", {{"Host", host}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, status);
+        if (status == 403) EXPECT_EQ(res->body.find("sunset"), std::string::npos);
+    }
+}
+
 TEST(ListeningPageStart, ParsesTheListenAddress) {
     struct Case {
         const char* text;
