@@ -166,10 +166,13 @@ const char* const kAppJs = R"js('use strict';
     next.src = '/waterfall.png?t=' + Date.now();
   }
 
+  // A page nobody looks at asks nothing of the station.
+  const whenShown = (f) => () => { if (!document.hidden) f(); };
+  document.addEventListener('visibilitychange', whenShown(() => { receptions(); status(); waterfall(); }));
   receptions();
   status();
-  setInterval(receptions, 10000);
-  setInterval(status, 1000);
+  setInterval(whenShown(receptions), 10000);
+  setInterval(whenShown(status), 1000);
   setInterval(waterfall, 2000);
 })();
 )js";
