@@ -10,6 +10,7 @@ BUILD_PKGS=(
   portaudio19-dev libpulse-dev libsndfile1-dev libsamplerate0-dev libcodec2-dev libhamlib-dev
   libopenjp2-7-dev libjpeg-dev libpng-dev libgif-dev
   libsane-dev
+  libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   scdoc
 )
@@ -23,6 +24,7 @@ TEST_PKGS=(
   clang libclang-rt-14-dev clang-format
   desktop-file-utils appstream procps
   libhamlib-utils xdotool
+  chromium
 )
 # Only for bench/: natural photographs (the MATE desktop's nature wallpapers)
 # for the JPEG 2000 converter's size and quality report.

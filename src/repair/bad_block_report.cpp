@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "names/station_names.h"
+#include "repair/block_geometry.h"
+#include "rx/reception_entry.h"
 #include "tools/file_ops.h"
 #include "tools/file_replace.h"
 
@@ -353,10 +355,17 @@ bool BadBlockReport::applyBlockFile() {
             rx.rxFileSize = sizeOfFile(m_install / r.fileName);
             rx.fatalPicture = false;
             rx.autosaved = false;
+            rx.autosavedAs.clear();
             m_p.scratch.rxFile = r.fileName;
             m_p.controls.label(Label::RxFile).text =
                 " File: " + r.fileName + "   " + std::to_string(rx.rxFileSize) + " bytes";
             if (hooks.autosave) hooks.autosave();
+            logReception(m_install, keptAt(rx), rx.rxFileSize,
+                         {.redundancy = BlockGeometry::redundancyFor(r.blockSize).value_or(0),
+                          .blocks = r.totalBlocks,
+                          .badBlocks = 0,
+                          .repaired = true},
+                         m_p.op);
             if (hooks.showReceivedFile) hooks.showReceivedFile();
             // 5.5-5.6
             m_p.controls.label(Label::RxStatus).text = kRepairedText;

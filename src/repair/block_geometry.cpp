@@ -12,6 +12,12 @@ std::optional<int> BlockGeometry::blockSizeFor(int redundancyPercent) {
     }
 }
 
+std::optional<int> BlockGeometry::redundancyFor(int blockSize) {
+    for (int redundancy : {10, 20, 40, 70})
+        if (blockSizeFor(redundancy) == blockSize) return redundancy;
+    return std::nullopt;
+}
+
 std::int64_t BlockGeometry::blockLength(int k) const {
     if (k < blocks - 1) return blockSize;
     return fileSize + headerLength() - std::int64_t(blocks - 1) * blockSize;

@@ -16,6 +16,8 @@ struct BlockGeometry {
 
     // B for a redundancy of 10, 20, 40 or 70 %; nullopt for anything else.
     static std::optional<int> blockSizeFor(int redundancyPercent);
+    // The redundancy of a block size B; nullopt for a size no mode has.
+    static std::optional<int> redundancyFor(int blockSize);
 
     std::int64_t headerLength() const { return nameLength + 5; }
     // Bytes of the file carried by block 0 (F): B - L - 5.

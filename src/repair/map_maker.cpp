@@ -12,6 +12,7 @@
 #include "repair/map_maker_log.h"
 #include "rx/decoder_log.h"
 #include "rx/received_files.h"
+#include "rx/reception_entry.h"
 #include "tools/file_ops.h"
 #include "tools/file_replace.h"
 
@@ -531,11 +532,17 @@ void MapMaker::repair() {
         for (const std::string& file : {names::withSuffix(name, kMapExt), name, names::withSuffix(name, kLogExt)})
             deleteIfExists(m_install / folder / file);
     setMapMaker(false);
+    const ReceptionFigures figures{.redundancy = BlockGeometry::redundancyFor(m_geometry.blockSize).value_or(0),
+                                   .blocks = m_geometry.blocks > 0 ? m_geometry.blocks : -1,
+                                   .badBlocks = 0,
+                                   .repaired = true};
     if (saveRx) {
         // It sits in "autosave" and the install folder now.
         deleteIfExists(output);
         deleteIfExists(outputMap);
+        logReception(m_install, cat("autosave/", name), std::int64_t(n), figures, m_p.op);
     } else {
+        logReception(m_install, cat(kFixed, "/", fixedName(name)), std::int64_t(n), figures, m_p.op);
         rx.receptionStatus = DecoderLog::kCleanStatus;
         fileLine.text = cat(" Saved : /", kFixed, "/", fixedName(name));
         if (hooks.viewFile) hooks.viewFile(cat(kFixed, "/", fixedName(name)));

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "names/station_names.h"
+#include "rx/reception_entry.h"
 #include "tools/file_ops.h"
 
 namespace tavolk {
@@ -182,7 +183,9 @@ bool SplitStatus::join() {
     m_p.controls.label(Label::RxFile).text = " File: " + target + "   " + std::to_string(rx.rxFileSize) + " bytes";
     refreshList();
     changed();
+    rx.autosavedAs.clear();
     if (hooks.autosave) hooks.autosave();
+    logReception(m_install, keptAt(rx), rx.rxFileSize, {.badBlocks = 0, .pieces = m_count}, m_p.op);
     if (hooks.showReceivedFile) hooks.showReceivedFile();
     // 5
     m_p.controls.label(Label::RxStatus).text = std::string(kJoinedText) + " " + target;

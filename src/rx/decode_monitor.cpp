@@ -5,6 +5,7 @@
 
 #include "names/station_names.h"
 #include "rx/receive_chain.h"
+#include "rx/reception_entry.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 
@@ -100,8 +101,14 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     if (!log.sentName.empty()) c.label(Label::RxStatus).text += kSafeNameText + m_state.rxFile;
     m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;
+    m_state.autosavedAs.clear();
     c.label(Label::RxFile).text = " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
     if (!isSplitPiece()) handOver.call(handOver.autosave);
+    // Pieces are logged once joined; requests and block files of the Bad
+    // Block Report are the station's traffic, not receptions.
+    if (!isSplitPiece() && m_state.rxType != "RPT")
+        logReception(m_install, keptAt(m_state), m_state.rxFileSize,
+                     {.redundancy = log.redundancy, .blocks = log.blocks, .badBlocks = log.badBlocks}, m_p.op);
     // Twice the bytes per second, weighted two to one against the old figure.
     const std::int64_t size = std::max<std::int64_t>(m_state.rxFileSize, 0);
     const std::int64_t rate = std::llround(2000.0 * double(size) / double(ms));

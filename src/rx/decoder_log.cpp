@@ -1,7 +1,10 @@
 #include "rx/decoder_log.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "names/station_names.h"
@@ -20,6 +23,40 @@ constexpr std::size_t kNameColumn = 24;     // character 25
 // Block Report carry long names.
 constexpr std::size_t kNameLength = 255;
 
+constexpr std::size_t kScoreColumn = 15, kScoreWidth = 8;  // characters 16 to 23
+constexpr int kRedundancies[4] = {10, 20, 40, 70};         // the four "Mode Index" rows, in order
+
+// A number standing alone in `text` between blanks; nothing otherwise.
+template <typename T>
+std::optional<T> numberIn(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The redundancy whose score, in the four rows after "Mode Index", is
+// greater than the other three; 0 on a tie or a row that holds no number.
+int redundancyOfLog(const std::vector<std::string>& lines) {
+    const auto index =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Mode Index", 0) == 0; });
+    if (index == lines.end() || lines.end() - index <= 4) return 0;
+    std::array<double, 4> scores{};
+    for (std::size_t row = 0; row < 4; ++row) {
+        const std::string& line = *(index + 1 + std::ptrdiff_t(row));
+        const auto score = line.size() > kScoreColumn
+                               ? numberIn<double>(std::string_view(line).substr(kScoreColumn, kScoreWidth))
+                               : std::nullopt;
+        if (!score) return 0;
+        scores[row] = *score;
+    }
+    const auto best = std::max_element(scores.begin(), scores.end());
+    if (std::count(scores.begin(), scores.end(), *best) > 1) return 0;
+    return kRedundancies[best - scores.begin()];
+}
+
 }  // namespace
 
 bool DecoderLog::badBlocksReported() const {
@@ -33,7 +70,14 @@ DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlo
     if (n >= 1) {
         log.lastLine = log.lines[n - 1];
         log.status = log.lastLine.substr(0, 7);
+        // "  2 bad blocks, total of blocks: 40"
+        const std::string total = "total of blocks:";
+        const std::size_t at = log.lastLine.find(total);
+        if (log.badBlocksReported() || log.clean()) log.badBlocks = numberIn<int>(log.status.substr(0, 3)).value_or(-1);
+        if (at != std::string::npos)
+            log.blocks = numberIn<int>(std::string_view(log.lastLine).substr(at + total.size())).value_or(-1);
     }
+    log.redundancy = redundancyOfLog(log.lines);
     // A log too short to hold a name line says nothing about a file.
     if (n < 3) return log;
 

@@ -18,6 +18,12 @@ struct DecoderLog {
     std::string sentName;  // the name as sent, when the file was stored under a safe one
     bool blockZeroBad = false;
     DecodeOutcome outcome = DecodeOutcome::Failed;
+    // What the reception log keeps of the run: the redundancy whose "Mode
+    // Index" score is the greatest (0 when the rows do not tell), and the
+    // figures of the summary (-1 when it does not hold them).
+    int redundancy = 0;
+    int blocks = -1;
+    int badBlocks = -1;
 
     bool clean() const { return status == kCleanStatus; }
     // Characters 5 to 7 read "bad" and 1 to 3 are not "  0".

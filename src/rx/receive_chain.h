@@ -38,6 +38,7 @@ struct RxState {
     bool blockZeroBad = false;
     bool fatalPicture = false;   // a GIF with bad blocks is never loaded
     bool autosaved = false;      // set by the autosave
+    std::string autosavedAs;     // its name in "autosave" once copied there (with the time stamp, when asked)
     bool selfTest = false;       // the next run decodes the station's own file
     bool logSeen = false;        // the monitor found the log in this run
     bool timer2Enabled = false;  // `Timer2`

@@ -89,6 +89,7 @@ std::vector<std::string> ReceivedFiles::firstLines(const fs::path& file, std::si
 void ReceivedFiles::autosave() {
     const Settings& s = m_p.settings;
     RxState& rx = m_p.rx;
+    rx.autosavedAs.clear();
     if (!s.SaveRxFile || rx.rxType == "RPT" || rx.rxFile.empty()) return;
     if (!(rx.receptionStatus == DecoderLog::kCleanStatus || (s.SaveWithBadBlocks && !rx.fatalPicture))) return;
     const fs::path folder = m_install / "autosave";
@@ -103,11 +104,13 @@ void ReceivedFiles::autosave() {
         rx.autosaved = true;
         if (auto old = findNoCase(folder, stamped)) deleteIfExists(*old);
         if (!copyReplacing(inInstall(rx.rxFile), folder / stamped, &error)) return m_p.op.error(error);
+        rx.autosavedAs = stamped;
         line.text = "  Saved: " + stamped + "  (" + size + " bytes)";
     } else if (auto existing = findNoCase(folder, rx.rxFile); !existing || s.OverwriteRepeatedRx) {
         rx.autosaved = true;
         if (existing) deleteIfExists(*existing);
         if (!copyReplacing(inInstall(rx.rxFile), folder / rx.rxFile, &error)) return m_p.op.error(error);
+        rx.autosavedAs = rx.rxFile;
         line.text = " Saved: " + rx.rxFile + "  " + size + " bytes";
     } else {
         m_p.op.warn(kRepeatedNameText);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_station.h"
+#include "tools/reception_log.h"
 
 namespace tavolk {
 namespace {
@@ -61,6 +62,14 @@ TEST(ReceiveEndToEnd, LeaderStartsTrailerEndsAndTheDecodedFileIsTheSent) {
     EXPECT_TRUE(fs::exists(rx.install / "wkqv.txt"));
     EXPECT_TRUE(rx.station->flags().decodeFinished);
     EXPECT_GT(rx.station->settings().DecodingSpeed, 0);
+    // The reception log reads the real decoder's log: the mode sent, every block good.
+    const std::vector<ReceptionRecord> log = readReceptionLog(rx.install.path());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].file, "autosave/photo.jpg");
+    EXPECT_EQ(log[0].size, std::int64_t(payload.size()));
+    EXPECT_EQ(log[0].mode, 20);
+    EXPECT_GT(log[0].blocks, 0);
+    EXPECT_EQ(log[0].badBlocks, 0);
 }
 
 TEST(ReceiveEndToEnd, ManualRecordingWithItsHeaderSavedAndDecodedAsAnyCodedFile) {

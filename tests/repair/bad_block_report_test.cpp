@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tools/file_ops.h"
+#include "tools/reception_log.h"
 #include "tx/tx_fixture.h"
 
 namespace tavolk::test {
@@ -401,6 +402,14 @@ TEST(BadBlockReportRepair, PatchesTheStoredCopyWithTheServedBlocks) {
     EXPECT_EQ(rx.rxFileSize, S);
     EXPECT_EQ(r.st().scratch().rxFile, kName);
     EXPECT_EQ(contents(r.dir / "autosave" / kName), r.original);  // saved as any received file
+    const std::vector<ReceptionRecord> log = readReceptionLog(r.dir.path());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].file, "autosave/" + kName);
+    EXPECT_EQ(log[0].size, S);
+    EXPECT_TRUE(log[0].repaired);
+    EXPECT_EQ(log[0].mode, 10);  // blocks of 274 bytes
+    EXPECT_EQ(log[0].blocks, T);
+    EXPECT_EQ(log[0].badBlocks, 0);
     EXPECT_EQ(r.shows, 1);
     EXPECT_EQ(r.c().label(Label::RxStatus).text, " File repaired !");
     EXPECT_EQ(r.bbr->neededList(), "3;36;");

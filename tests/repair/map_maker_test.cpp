@@ -12,6 +12,7 @@
 #include "support/decoder_log_fixture.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "tools/reception_log.h"
 
 namespace tavolk {
 namespace {
@@ -323,6 +324,15 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
     EXPECT_EQ(controls.label(Label::RxStatus).text, MapMaker::kFixedText);
     EXPECT_FALSE(fs::exists(c1("pic.jp2")));
     EXPECT_FALSE(fs::exists(c2("pic.jp2")));
+    // The mended file is a reception of its own in the station's log; the partial repairs were not.
+    const std::vector<ReceptionRecord> log = readReceptionLog(dir.path());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].file, "autosave/pic.jp2");
+    EXPECT_EQ(log[0].size, 900);
+    EXPECT_TRUE(log[0].repaired);
+    EXPECT_EQ(log[0].mode, 10);
+    EXPECT_EQ(log[0].blocks, 4);
+    EXPECT_EQ(log[0].badBlocks, 0);
 }
 
 TEST_F(MapMakerTest, RedundancyIsTheRowWithTheGreatestScore) {

@@ -11,6 +11,7 @@
 #include "repair/split_rules.h"
 #include "rx/receive_chain.h"
 #include "support/decoder_log_fixture.h"
+#include "tools/reception_log.h"
 #include "tx/tx_fixture.h"
 
 namespace tavolk {
@@ -457,6 +458,13 @@ TEST(SplitStatus, PiecesLightTheirSlotsAndTheLastJoinsTheFile) {
               " OK ! Splitted file pieces combined into the original file: photo.jpg");
     EXPECT_EQ(r.s.controls().label(Label::RxFile).text, " Saved: photo.jpg  15000 bytes");
     EXPECT_EQ(bytesOf(r.dir / "autosave" / "photo.jpg"), whole);
+    // One reception in the log: the joined file, not its pieces.
+    const std::vector<ReceptionRecord> log = readReceptionLog(r.dir.path());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].file, "autosave/photo.jpg");
+    EXPECT_EQ(log[0].size, 15000);
+    EXPECT_EQ(log[0].pieces, 5);
+    EXPECT_EQ(log[0].badBlocks, 0);
 }
 
 TEST(SplitStatus, HostileAndInconsistentPiecesAreNotJoined) {

@@ -69,6 +69,31 @@ TEST(DecoderLog, OutcomeTable) {
     }
 }
 
+TEST(DecoderLog, FiguresForTheReceptionLog) {
+    struct Case {
+        const char* what;
+        LogShape spec;
+        int redundancy, blocks, bad;
+    };
+    const Case cases[] = {
+        {"clean, 10 %", {.marks = "++++"}, 10, 4, 0},
+        {"two bad of six, 40 %", {.marks = test::blockMarks(6, {1, 4}), .scores = {0.1, 0.2, 0.6, 0.1}}, 40, 6, 2},
+        {"a tie tells no mode", {.scores = {0.4, 0.4, 0.1, 0.1}}, 0, 4, 0},
+        {"121 blocks", {.marks = std::string(121, '+'), .scores = {0, 0, 0, 1}}, 70, 121, 0},
+    };
+    for (const Case& c : cases) {
+        const DecoderLog log = interpretDecoderLog(decoderLog(c.spec), true);
+        EXPECT_EQ(log.redundancy, c.redundancy) << c.what;
+        EXPECT_EQ(log.blocks, c.blocks) << c.what;
+        EXPECT_EQ(log.badBlocks, c.bad) << c.what;
+    }
+    // A log that does not hold them tells nothing.
+    const DecoderLog bare = interpretDecoderLog({"Decoded output is file: a.txt", "x", "decoder gave up"}, true);
+    EXPECT_EQ(bare.redundancy, 0);
+    EXPECT_EQ(bare.blocks, -1);
+    EXPECT_EQ(bare.badBlocks, -1);
+}
+
 TEST(DecoderLog, StatusWithoutBadIsFailedEvenWhenAccepting) {
     auto lines = decoderLog({});
     lines.back() = "decoder gave up";

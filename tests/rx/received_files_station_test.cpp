@@ -6,6 +6,7 @@
 #include "imaging/test_pictures.h"
 #include "support/decoder_log_fixture.h"
 #include "support/station_fixture.h"
+#include "tools/reception_log.h"
 
 namespace tavolk {
 namespace {
@@ -70,6 +71,35 @@ TEST(ReceivedFilesInTheStation, PictureWithBadBlocksGoesToTheRendererInTheStatio
     EXPECT_TRUE(r.s.receivedFiles().watchingClipboard());
     EXPECT_EQ(r.clipboard.text, "nada");
     EXPECT_FALSE(fs::exists(r.dir / "autosave" / "pic.jpg"));  // bad blocks are not kept by default
+}
+
+TEST(ReceivedFilesInTheStation, EveryReceptionIsLoggedWhereItIsKept) {
+    Reception r;
+    r.s.settings().AcceptBadBlocks = true;
+    r.decode({.name = "pic.jpg", .scores = {0.1, 0.8, 0.05, 0.05}}, true);
+    r.decode({.name = "bad,\"one\".jpg", .marks = test::blockMarks(6, {2, 4})}, true);  // not autosaved
+    r.decode({.name = "holiday.jpg.01of05"}, false);                                    // a piece: logged once joined
+    r.s.settings().SaveWithTimeStamp = true;
+    r.decode({.name = "note.txt", .scores = {0.0, 0.0, 0.1, 0.9}}, false);
+
+    const std::vector<ReceptionRecord> log = readReceptionLog(r.dir.path());
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].file, "autosave/pic.jpg");
+    EXPECT_EQ(log[0].size, std::int64_t(fs::file_size(r.dir / "autosave" / "pic.jpg")));
+    EXPECT_EQ(log[0].mode, 20);
+    EXPECT_EQ(log[0].blocks, 4);
+    EXPECT_EQ(log[0].badBlocks, 0);
+    EXPECT_FALSE(log[0].repaired);
+    EXPECT_EQ(log[1].file, "bad,\"one\".jpg");
+    EXPECT_EQ(log[1].blocks, 6);
+    EXPECT_EQ(log[1].badBlocks, 2);
+    EXPECT_EQ(log[1].mode, 10);
+    // Stamped by the autosave: the log names the stamped copy.
+    EXPECT_EQ(log[2].file.rfind("autosave/", 0), 0u);
+    EXPECT_EQ(log[2].file.substr(log[2].file.size() - 9), "-note.txt");
+    EXPECT_TRUE(fs::exists(r.dir / log[2].file));
+    EXPECT_EQ(log[2].mode, 70);
+    EXPECT_EQ(log[2].time.size(), 19u);  // "2026-12-13 20:15:02"
 }
 
 }  // namespace
