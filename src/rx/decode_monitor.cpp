@@ -101,7 +101,11 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     m_state.rxFileSize = sizeOfFile(m_install / m_state.rxFile);
     m_state.autosaved = false;
     c.label(Label::RxFile).text = " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
-    if (!isSplitPiece()) handOver.call(handOver.autosave);
+    // The self-test decodes the station's own file: shown, not filed as received.
+    if (m_state.decodingOwnFile)
+        c.label(Label::RxFile).text += "   (self-test: not saved)";
+    else if (!isSplitPiece())
+        handOver.call(handOver.autosave);
     // Twice the bytes per second, weighted two to one against the old figure.
     const std::int64_t size = std::max<std::int64_t>(m_state.rxFileSize, 0);
     const std::int64_t rate = std::llround(2000.0 * double(size) / double(ms));
