@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(sized.pixel(580, 150), around);
         QVERIFY(sized.pixel(125, 150) != around);
         QVERIFY(sized.pixel(515, 150) != around);
+        if (const QByteArray shots = qgetenv("TAVOLK_SHOTS"); !shots.isEmpty())
+            sized.save(QString::fromLocal8Bit(shots) + QStringLiteral("/viewer-sizeable.png"));
     }
     // Two corrupt receptions of one file: the first is stored ("OK !"), the
     // second offers "TRY TO REPAIR !", which mends the file and closes the
