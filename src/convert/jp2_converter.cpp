@@ -38,7 +38,6 @@ void Jp2Converter::show() {
     }
     setVisible(true);
     showNoPicture();
-    m_menus.undo = false;
     m_labels.zoomCaption = kZoomCaption;
     changed();
 }
@@ -47,6 +46,7 @@ void Jp2Converter::showNoPicture() {
     m_working = Bitmap{};
     m_preview = Bitmap{};
     m_backup = Bitmap{};
+    m_history.clear();
     m_view = View::Source;
     m_menus.codify = m_menus.split = m_menus.saveAs = m_menus.addText = false;
     m_menus.copy = m_menus.crop = m_menus.select = m_menus.imageAdjust = false;
@@ -173,6 +173,12 @@ void Jp2Converter::finishLoad(PictureSource source, PreparedPicture prepared) {
     // 6-8
     m_labels.sourceDims = sizeText(prepared.original);
     m_backup = m_working;
+    // A paste (and so a crop) changes the picture there was: Undo goes back
+    // to it. A picture opened, captured or taken from a thumbnail starts anew.
+    if (source == PictureSource::PasteAsNewImage && !m_history.empty())
+        m_history.record(m_working);
+    else
+        m_history.start(m_working);
     if (prepared.resized) {
         m_zoom = 1.0;
         m_labels.zoom = zoomText(1.0);
@@ -294,7 +300,7 @@ void Jp2Converter::takeCapture(const Bitmap& picture, CaptureDevice device) {
         m_clipboardSource = false;
         m_p.scratch.capturedPicture = m_captureName;
         m_sourceFile = (m_install / m_captureName).string();
-        m_menus.undo = m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
+        m_menus.pasteAsNewImage = m_menus.pasteAsNewLayer = false;
         return [picture, file = m_sourceFile, &pictures = m_p.pictures] {
             pictures.save(picture, file);
             return pictures.loadPicture(file);
@@ -578,10 +584,6 @@ void Jp2Converter::emptyLayer() { m_layer = FloatingLayer{}; }
 
 void Jp2Converter::closeOverlay() {
     if (m_overlay.visible() || m_overlay.enabled()) m_overlay.FormClose();
-}
-
-void Jp2Converter::closeAdjust() {
-    if (m_adjust.visible()) m_adjust.FormClose();
 }
 
 }  // namespace tavolk::convert

@@ -19,6 +19,7 @@
 #include "convert/jp2_conversion.h"
 #include "convert/picture_adjust.h"
 #include "convert/picture_editor.h"
+#include "convert/picture_history.h"
 #include "convert/text_stamp.h"
 #include "imaging/bitmap.h"
 #include "imaging/picture_files.h"
@@ -99,6 +100,7 @@ public:
     void sharpenClick();  // "Sharpen"
     void undoClick();     // "Undo"
     void okClick();       // "OK"
+    // Closed by the operator: the picture stays as adjusted, a change kept.
     void FormClose();
 
     int contrastSlider() const { return m_contrast; }
@@ -110,6 +112,7 @@ private:
     friend class Jp2Converter;
     void open();
     void resetSliders();
+    void cancel();  // the picture as it was before, the window closed
     Jp2Converter& m_c;
     int m_contrast = 100, m_brightness = 127, m_saturation = 100;
     ColourAdjust m_adjust;
@@ -180,6 +183,7 @@ public:
         bool apply = false;            // "Apply !"
         bool resizeToZoomed = false;   // "Resize to zoomed"
         bool undo = false;             // "Undo"
+        bool redo = false;             // "Redo"
         bool pasteAsNewImage = false;  // "Paste as new image"
         bool pasteAsNewLayer = false;  // "Paste as new layer"
         bool autoSave = false;         // "Auto save Jp2 converted pictures"
@@ -279,7 +283,11 @@ public:
     void layerMouseMove(Point at);
     void layerMouseUp(Point at);
     void applyClick();  // "Apply !"
+    // Undo: a change still under way (a floating layer, a stamp or an
+    // adjustment not yet kept) is dropped; otherwise the picture before the
+    // last kept change comes back. Redo brings back what Undo took.
     void undoClick();
+    void redoClick();         // "Redo"
     void addTextClick();      // "Add text  ": the overlay window
     void imageAdjustClick();  // "Image adjust": the adjust window
 
@@ -287,6 +295,7 @@ public:
     const Bitmap& workingPicture() const { return m_working; }
     const Bitmap& jp2Preview() const { return m_preview; }
     const Bitmap& backupPicture() const { return m_backup; }
+    const PictureHistory& history() const { return m_history; }
     View selectedView() const { return m_view; }
     const Menus& menus() const { return m_menus; }
     // "TWAIN Acquire" follows the scanner chosen with "Select TWAIN source".
@@ -353,7 +362,6 @@ private:
     void showDimensions();
     void fitTheView();
     void closeOverlay();
-    void closeAdjust();
     void refreshTargetDisplay();
     void deleteJp2File();
     void deleteCaptureFile();
@@ -361,12 +369,23 @@ private:
     void showNoPicture();  // the window as it opens: no picture, nothing to hand over, the chosen target
     bool coderBusy();
     void emptyLayer();
+    // The working picture as it is now, kept as a change in the history
+    // (nothing when it is the picture the history shows already).
+    void keepChange();
+    // A change under way that is not in the history yet.
+    bool changeUnderWay() const;
+    // Out of the editing modes, dropping what was under way.
+    void leaveEditing();
+    void showFromHistory(const Bitmap& picture);
+    // Every change of state ends here: Undo and Redo follow the history.
+    void changed();
 
     ConverterParts m_p;
     std::filesystem::path m_install;
     Bitmap m_working;
     Bitmap m_preview;
     Bitmap m_backup;
+    PictureHistory m_history;
     FloatingLayer m_layer;
     bool m_layerActive = false;
     Selection m_selection;

@@ -1,5 +1,6 @@
 // The converter's picture editor: zoom, resize to the zoomed size, select,
-// copy, crop, the floating layer, apply and undo.
+// copy, crop, the floating layer, apply, and undo and redo over the
+// picture's history.
 #include "convert/jp2_converter.h"
 #include "imaging/resample.h"
 
@@ -65,6 +66,7 @@ void Jp2Converter::resizeToZoomedClick() {
     m_view = View::Source;
     const Size size = scaled({m_backup.width, m_backup.height}, m_zoom);
     setWorking(stretchPicture(m_backup, std::max(1, size.width), std::max(1, size.height)));
+    keepChange();
     m_zoom = 1.0;
     m_labels.zoom = zoomText(1.0);
     showDimensions();
@@ -77,7 +79,7 @@ void Jp2Converter::resizeToZoomedClick() {
 // ---------------------------------------------------------------- selection
 
 void Jp2Converter::selectClick() {
-    m_menus.addText = m_menus.undo = true;
+    m_menus.addText = true;
     closeOverlay();
     m_labels.zoomCaption = kZoomCaption;
     m_layerActive = false;
@@ -131,8 +133,7 @@ void Jp2Converter::copyClick() {
 void Jp2Converter::cropClick() {
     m_labels.zoomCaption = kZoomCaption;
     copyClick();
-    pasteAsNewImage();
-    m_menus.undo = false;
+    pasteAsNewImage();  // kept in the history as a paste is
     changed();
 }
 
@@ -152,7 +153,6 @@ void Jp2Converter::pasteAsNewLayerClick() {
     deleteCaptureFile();
     m_layerActive = true;
     m_menus.select = m_menus.imageAdjust = m_menus.copy = m_menus.crop = m_menus.addText = m_menus.apply = false;
-    m_menus.undo = true;
     closeOverlay();
     // 3-6
     resetViewZoom();
@@ -186,12 +186,11 @@ void Jp2Converter::layerMouseUp(Point) {
 void Jp2Converter::applyClick() {
     if (!m_layerActive) return;
     m_menus.addText = true;
-    m_menus.undo = false;
     m_labels.zoomCaption = kZoomCaption;
     m_labels.zoom = zoomText(m_zoom);
     mergeLayer(m_working, m_layer, origin);
-    m_backup = m_working;
     m_layerActive = false;
+    keepChange();
     m_menus.apply = false;
     m_menus.select = m_menus.imageAdjust = true;
     convert();
@@ -199,19 +198,71 @@ void Jp2Converter::applyClick() {
 }
 
 void Jp2Converter::undoClick() {
-    closeOverlay();
-    closeAdjust();
-    m_selectMode = false;
-    m_cursor = Cursor::Normal;
-    m_labels.zoomCaption = kZoomCaption;
-    if (!m_backup.empty()) setWorking(m_backup);
-    m_view = View::Source;
-    m_layerActive = false;
-    m_menus.undo = m_menus.apply = m_menus.copy = m_menus.crop = false;
-    m_menus.select = m_menus.imageAdjust = true;
+    if (busy()) return;
+    if (changeUnderWay()) {
+        // The last change is the one under way: the picture kept before it
+        // comes back, and was encoded already.
+        leaveEditing();
+        setWorking(m_history.current());
+        m_backup = m_working;
+        showDimensions();
+        changed();
+        return;
+    }
+    if (const Bitmap* before = m_history.undo()) showFromHistory(*before);
+}
+
+void Jp2Converter::redoClick() {
+    if (busy()) return;
+    if (const Bitmap* after = m_history.redo()) showFromHistory(*after);
+}
+
+void Jp2Converter::showFromHistory(const Bitmap& picture) {
+    leaveEditing();
+    setWorking(picture);
+    m_zoom = 1.0;
+    m_labels.zoom = zoomText(1.0);
+    m_menus.resizeToZoomed = false;
+    m_backup = m_working;
+    fitTheView();  // the whole picture in sight, whatever its size now
     showDimensions();
     convert();
     changed();
+}
+
+void Jp2Converter::leaveEditing() {
+    closeOverlay();  // an unapplied stamp goes with it
+    if (m_adjust.visible()) m_adjust.cancel();
+    m_selectMode = false;
+    m_selection.clear();
+    m_cursor = Cursor::Normal;
+    m_labels.zoomCaption = kZoomCaption;
+    m_labels.zoom = zoomText(m_zoom);
+    m_layerActive = false;
+    emptyLayer();
+    m_view = View::Source;
+    m_menus.apply = m_menus.copy = m_menus.crop = false;
+    m_menus.select = m_menus.imageAdjust = m_menus.addText = !m_working.empty();
+}
+
+void Jp2Converter::keepChange() {
+    m_backup = m_working;
+    const Bitmap& shown = m_history.current();
+    if (m_working.width == shown.width && m_working.height == shown.height && m_working.pixels == shown.pixels) return;
+    m_history.record(m_working);
+}
+
+bool Jp2Converter::changeUnderWay() const {
+    if (m_layerActive) return true;
+    if (!m_overlay.visible() && !m_adjust.visible()) return false;
+    const Bitmap& kept = m_history.current();
+    return m_working.width != kept.width || m_working.height != kept.height || m_working.pixels != kept.pixels;
+}
+
+void Jp2Converter::changed() {
+    m_menus.undo = m_history.canUndo() || changeUnderWay();
+    m_menus.redo = m_history.canRedo();
+    WindowModel::changed();
 }
 
 // ---------------------------------------------------------------- the two tool windows
@@ -323,7 +374,7 @@ void TextOverlayWindow::stampAt(int x, int y) {
 void TextOverlayWindow::applyClick() {
     Jp2Converter& c = m_c;
     c.refreshTargetDisplay();
-    c.m_backup = c.m_working;
+    c.keepChange();
     if (c.m_loaded) c.convert();
     c.fitTheView();
     c.changed();
@@ -395,12 +446,27 @@ void ImageAdjustWindow::undoClick() {
 }
 
 void ImageAdjustWindow::okClick() {
-    FormClose();
+    setVisible(false);
+    m_c.keepChange();
     m_c.convert();
     m_c.changed();
+    changed();
 }
 
 void ImageAdjustWindow::FormClose() {
+    if (!visible()) return;
+    const bool adjusted = m_c.changeUnderWay();
+    setVisible(false);
+    m_c.keepChange();
+    if (adjusted) m_c.convert();
+    m_c.changed();
+    changed();
+}
+
+void ImageAdjustWindow::cancel() {
+    if (!m_c.m_history.empty()) m_c.setWorking(m_c.m_history.current());
+    m_c.m_backup = m_c.m_working;
+    resetSliders();
     setVisible(false);
     changed();
 }

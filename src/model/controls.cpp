@@ -132,7 +132,7 @@ Controls::Controls() {
         {Menu::MapMakerItem, "Map_Maker", false},
         {Menu::DecodeSelfTest, "Decode last coded  self-test", false},
         {Menu::DecodeAnyWav, "Decode any RDFT coded wav file", false},
-        {Menu::FastDecode, "Fast decode  (use CygWin)", false},
+        {Menu::FastDecode, "Fast decode  (leader's tuning only)", false},
         {Menu::LoadAnyFile, "Load  ANY  file", false},
         {Menu::LoadImageWithPreview, "Load image file with preview", false},
         {Menu::LoadImageJp2, "Load image with Jp2 converter", false},

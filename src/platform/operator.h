@@ -27,6 +27,8 @@ public:
     virtual void warn(const std::string& text) = 0;     // warning box, OK
     virtual void error(const std::string& text) = 0;    // error box, OK
     virtual bool confirm(const std::string& text) = 0;  // Yes / No; true on Yes
+    // Yes / No with No the default button, for what cannot be undone: Enter keeps the file.
+    virtual bool confirmNoByDefault(const std::string& text) { return confirm(text); }
     // Colour dialog; the colour value (low byte red) or nothing on Cancel.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
     // File dialogs: the chosen full path, or nothing on Cancel. An operator

@@ -190,7 +190,10 @@ void BadBlockReport::serveReportRequest() {
     std::error_code ec;
     if (m_found != "-" && fs::is_regular_file(m_found, ec)) {
         m_p.tx.previewPath = m_found;
-        if (hooks.showTxPreview) hooks.showTxPreview();
+        // Coding by itself, the station opens no viewer over the main window
+        // (it would cover Transmit, with nobody there to close it); the TX
+        // area names the file served. Asked first, the operator sees the file
+        // asked for while he answers, and the viewer closes with the answer.
         if (m_p.settings.CodifyBlocksForRepair) {
             joinRequestedBlocks();
             return;
@@ -201,6 +204,7 @@ void BadBlockReport::serveReportRequest() {
             std::to_string(r.fileSize) + " bytes)." + "\r\r" + "Found: " + m_found + "\r\r" + "Send only " +
             std::to_string(r.count) + " blocks out of " + std::to_string(r.totalBlocks) + " total blocks." + "\r\r" +
             "Blocks # : " + m_neededList + "\r\r" + "Do you want to codify a file with these blocks ?";
+        if (hooks.showTxPreview) hooks.showTxPreview();
         if (m_p.op.confirm(text))
             joinRequestedBlocks();
         else if (hooks.closePictureViewer)

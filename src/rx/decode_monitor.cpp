@@ -103,10 +103,14 @@ void ReceiveChain::cleanOrAccepted(const DecoderLog& log) {
     m_state.autosaved = false;
     m_state.autosavedAs.clear();
     c.label(Label::RxFile).text = " File: " + m_state.rxFile + "   " + std::to_string(m_state.rxFileSize) + " bytes";
-    if (!isSplitPiece()) handOver.call(handOver.autosave);
+    // The self-test decodes the station's own file: shown, not filed as received.
+    if (m_state.decodingOwnFile)
+        c.label(Label::RxFile).text += "   (self-test: not saved)";
+    else if (!isSplitPiece())
+        handOver.call(handOver.autosave);
     // Pieces are logged once joined; requests and block files of the Bad
     // Block Report are the station's traffic, not receptions.
-    if (!isSplitPiece() && m_state.rxType != "RPT")
+    if (!m_state.decodingOwnFile && !isSplitPiece() && m_state.rxType != "RPT")
         logReception(m_install, keptAt(m_state), m_state.rxFileSize,
                      {.redundancy = log.redundancy, .blocks = log.blocks, .badBlocks = log.badBlocks}, m_p.op);
     // Twice the bytes per second, weighted two to one against the old figure.

@@ -28,7 +28,7 @@ ReceiveChain::ReceiveChain(ReceiveChainParts parts, fs::path installFolder)
     : m_p(parts), m_install(std::move(installFolder)),
       m_runner(parts.launcher, parts.settings.ShowDosWindows, m_install) {}
 
-void ReceiveChain::startDecoder() {
+void ReceiveChain::startDecoder(bool ownFile) {
     Controls& c = m_p.controls;
     StationFlags& f = m_p.flags;
     // 1-2
@@ -46,6 +46,7 @@ void ReceiveChain::startDecoder() {
     caption.foreground = Colour::Black;
     caption.background = Colour::MoneyGreen;
     m_state.selfTest = false;
+    m_state.decodingOwnFile = ownFile;
     // 5-6
     c.label(Label::RxStatus).text = "  Decoding...    Please wait...";
     c.label(Label::RxFile).show(" ", Colour::MoneyGreen);
@@ -98,7 +99,7 @@ bool ReceiveChain::busyRecordingOrDecoding() {
     return true;
 }
 
-void ReceiveChain::decodeCopiedRecording() {
+void ReceiveChain::decodeCopiedRecording(bool ownFile) {
     Controls& c = m_p.controls;
     m_state.selfTest = true;
     c.label(Label::RecordedSeconds).text = " ";
@@ -107,7 +108,7 @@ void ReceiveChain::decodeCopiedRecording() {
     m_p.recording.recordedBlocks = size > 0 ? unsigned(size / 2048) : 0u;
     setAutoModeLabel();
     c.label(Label::RxStatus).show("", Colour::MoneyGreen);
-    startDecoder();
+    startDecoder(ownFile);
 }
 
 void ReceiveChain::decodeSelfTest() {
@@ -121,7 +122,7 @@ void ReceiveChain::decodeSelfTest() {
         m_p.op.error(error);
         return;
     }
-    decodeCopiedRecording();
+    decodeCopiedRecording(true);
 }
 
 void ReceiveChain::decodeWavFile() {
@@ -145,7 +146,7 @@ void ReceiveChain::decodeWavFile() {
             return;
         }
     }
-    decodeCopiedRecording();
+    decodeCopiedRecording(false);
 }
 
 void ReceiveChain::showDecodingLog() {

@@ -45,6 +45,9 @@ struct RxState {
     std::uint64_t decodeStartTick = 0;
     std::string saveReceivedName;    // the "Save received file" dialog's file name
     std::string audioFolder = "\\";  // where the last recording was saved; memory only
+    // The run under way decodes the station's own last coded file (the
+    // self-test): its result is shown, never filed as received.
+    bool decodingOwnFile = false;
 };
 
 // What the chain hands on to the received-file handling, repair and
@@ -97,12 +100,14 @@ public:
     void saveRecordedAudio();      // savauClick: "Save last recorded audio file"
 
     // Decoder run
-    void startDecoder();     // decodifica
     void clickDecode();      // SpeedButton8Click: Decode button
     void decodeSelfTest();   // testdClick: "Decode last coded  self-test"
     void decodeWavFile();    // DecodeRDFTwavfile1Click
     void showDecodingLog();  // decodinglog1Click: "Decoding log"
     void rxStatusClick();    // Label13Click: a click on the RX status line
+
+    // `decodifica`; `ownFile`: the self-test, the station's own last coded file.
+    void startDecoder(bool ownFile = false);
 
     // Decode monitor, every second
     void decodeMonitorTick();  // Timer2Timer
@@ -124,7 +129,7 @@ private:
     void enableTransmitIfReady();
     // self-test and any-file decode after the file is in place
     bool busyRecordingOrDecoding();
-    void decodeCopiedRecording();
+    void decodeCopiedRecording(bool ownFile);
     // decode monitor
     void logFound();
     // A received name the station or the renderer would load or run is

@@ -224,9 +224,10 @@ void ThumbnailBrowser::updatePaging() {
     const int last = pageCount() - 1;
     if (m_kind == Kind::RxHistory) {
         const bool any = !m_files.empty();
-        p.minimum = 0;
-        p.maximum = any ? last : 0;
-        p.position = m_page;
+        // The box counts pages from 1, as "Page 1 of 3" beside it does.
+        p.minimum = 1;
+        p.maximum = last + 1;
+        p.position = m_page + 1;
         p.upDownEnabled = any;
         p.firstEnabled = any && m_page != 0;
         p.lastEnabled = any && m_page != last;
@@ -264,8 +265,8 @@ void ThumbnailBrowser::requestPicture(std::size_t i) {
     auto fail = [&] {
         s.state = Slot::State::Failed;
         s.picture.reset();
-        // Only the RX history says so; elsewhere the slot stays empty.
-        if (m_kind == Kind::RxHistory) s.texts = {{10, 15, kErrorText}};
+        // The folders say so; the TX history's slot stays empty.
+        if (m_kind != Kind::TxHistory) s.texts = {{10, 15, kErrorText}};
     };
     if (!key) return fail();
     if (const auto kept = m_p.cache.find(*key)) {
@@ -310,17 +311,17 @@ void ThumbnailBrowser::pictureMade(const ThumbnailKey& key, ThumbnailPicture pic
 
 void ThumbnailBrowser::firstPage() {
     if (m_kind != Kind::RxHistory || m_files.empty()) return;
-    upDownClick(0);
+    upDownClick(1);
 }
 
 void ThumbnailBrowser::lastPage() {
     if (m_kind != Kind::RxHistory || m_files.empty()) return;
-    upDownClick(pageCount() - 1);
+    upDownClick(pageCount());
 }
 
 void ThumbnailBrowser::upDownClick(int position) {
     if (m_kind == Kind::TxHistory || m_warningShown) return;
-    const int page = std::clamp(m_kind == Kind::AnyFolder ? position - 1 : position, 0, pageCount() - 1);
+    const int page = std::clamp(position - 1, 0, pageCount() - 1);  // the box counts from 1
     m_page = page;
     m_drawn = false;
     drawPage();
@@ -366,9 +367,7 @@ void ThumbnailBrowser::takeAnyFolder(const fs::path& folder, bool resetPage) {
 
 void ThumbnailBrowser::fileListClick(std::size_t index) {
     if (m_kind != Kind::AnyFolder || index >= m_files.size()) return;
-    m_p.viewer.title = " ";
-    m_p.viewer.showWindow();
-    m_p.viewer.loadFile(m_folder / m_files[index], m_p.pictures, m_p.op);
+    showInViewer(m_folder / m_files[index]);
     const int page = int(index / slotsPerPage());
     if (page != m_page) {
         m_page = page;
@@ -468,9 +467,14 @@ void ThumbnailBrowser::viewClick() {
         if (hooks.viewTransmittedFile) hooks.viewTransmittedFile(currentPicture().string());
         return;
     }
-    m_p.viewer.title = " ";
+    showInViewer(currentPicture());
+}
+
+void ThumbnailBrowser::showInViewer(const fs::path& file) {
+    // A file that cannot be read: its error, and no viewer showing the picture before.
+    if (!m_p.viewer.loadFile(file, m_p.pictures, m_p.op)) return;
+    m_p.viewer.title = file.filename().string();
     m_p.viewer.showWindow();
-    m_p.viewer.loadFile(currentPicture(), m_p.pictures, m_p.op);
 }
 
 void ThumbnailBrowser::openWithJp2Click() {
@@ -518,7 +522,7 @@ void ThumbnailBrowser::deleteClick() {
     const std::string name = file.filename().string();
     std::error_code ec;
     if (m_kind == Kind::RxHistory) {
-        if (!m_p.op.confirm(name + "\r\r" + "DELETE this file from autosave folder ?")) return;
+        if (!m_p.op.confirmNoByDefault(name + "\r\r" + "DELETE this file from autosave folder ?")) return;
         fs::remove(file, ec);
         m_drawn = false;
         close();
@@ -526,7 +530,8 @@ void ThumbnailBrowser::deleteClick() {
         return;
     }
     const fs::path precoded = precodedFor(file);
-    if (!m_p.op.confirm(name + "\r\r" + (precoded.empty() ? "DELETE this file ?" : "DELETE this PRECODED file ?")))
+    if (!m_p.op.confirmNoByDefault(name + "\r\r" +
+                                   (precoded.empty() ? "DELETE this file ?" : "DELETE this PRECODED file ?")))
         return;
     fs::remove(file, ec);
     if (!precoded.empty()) fs::remove(precoded, ec);

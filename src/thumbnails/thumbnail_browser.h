@@ -171,6 +171,7 @@ public:
     static std::string fileTimeText(const std::filesystem::path& file);
 
 private:
+    void showInViewer(const std::filesystem::path& file);  // under its name; nothing when it cannot be read
     void listRxHistory();
     void listAnyFolder();
     void listTxHistory();

@@ -6,6 +6,7 @@
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 #include "tx/transmit_chain.h"
+#include "waterfall/waterfall_preview.h"
 
 namespace tavolk {
 
@@ -188,15 +189,17 @@ void TransmitChain::quickLoadWaterfallPicture() {
     if (!chosen) return;
     m_s.picture.clear();
     takeQuickLoadFile(*chosen, false);
-    const fs::path preview = fs::path(*chosen).replace_extension(".wfi");
-    if (fs::exists(preview)) {
-        const fs::path tmp = m_install / "precoded" / "wfpictmp.jpg";
-        deleteIfExists(tmp);
-        copyReplacing(preview, tmp);
-        loadTxPicture(tmp);
-        // The picture is read now: the shell keeps its own copy of the pixels.
-        m_s.picture.file = preview.string();
-        deleteIfExists(tmp);
+    if (const auto preview = waterfall::previewOf(*chosen)) {
+        // The TX area reads its picture by the file's extension, and again
+        // only when the name changes: a JPEG copy under one of two names in
+        // turn, kept while it is shown.
+        std::error_code ec;
+        const fs::path first = m_install / "wfpictmp.jpg", second = m_install / "wfpictm2.jpg";
+        const bool firstShown = fs::exists(first, ec);
+        const fs::path shown = firstShown ? second : first;
+        deleteIfExists(firstShown ? first : second);
+        copyReplacing(*preview, shown);
+        loadTxPicture(shown);
     } else {
         m_s.picture.texts.push_back({10, 220, "Waterfall picture. No preview !"});
     }

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -205,6 +207,12 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     QMenu* edit = m_bar->addMenu(QStringLiteral("Edit  "));
     connect(edit, &QMenu::aboutToShow, this, [this] { m_c.editMenuOpen(); });
     m_undo = addItem(edit, "Undo", &Jp2Converter::undoClick);
+    m_redo = addItem(edit, "Redo", &Jp2Converter::redoClick);
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The keys work wherever the window has the focus, its menu closed.
+    addAction(m_undo);
+    addAction(m_redo);
     edit->addSeparator();
     m_select = addItem(edit, "Select", &Jp2Converter::selectClick);
     m_copy = addItem(edit, "Copy", &Jp2Converter::copyClick);
@@ -254,7 +262,7 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     m_slider->setRange(convert::kSliderMin, convert::kSliderMax);
     m_slider->setFixedWidth(220);
     m_slider->setToolTip(QStringLiteral("Jp2 file size"));
-    m_commands.push_back(m_slider);
+    m_slider->setFocusPolicy(Qt::StrongFocus);
     m_targetSize = new QLabel(m_controls);
     m_targetSize->setMinimumWidth(170);
     m_estimate = new QLabel(m_controls);
@@ -319,12 +327,20 @@ ConverterWindow::ConverterWindow(Jp2Converter& converter, QWidget* parent)
     layout->addWidget(m_scroll, 1);
 
     // The target size follows the slider; the picture is encoded again when
-    // the slider is let go (or moved by a click or a key, which has no drag).
+    // the slider is let go, or when the steps of the keys (arrows, PgUp,
+    // PgDn) or of clicks beside the handle have rested.
+    m_sliderSettle = new QTimer(this);
+    m_sliderSettle->setSingleShot(true);
+    m_sliderSettle->setInterval(kSliderSettleMs);
+    connect(m_sliderSettle, &QTimer::timeout, this, [this] { m_c.sliderRelease(); });
     connect(m_slider, &QSlider::valueChanged, this, [this](int v) {
         m_c.sliderMove(v);
-        if (!m_slider->isSliderDown()) m_c.sliderRelease();
+        if (!m_slider->isSliderDown()) m_sliderSettle->start();
     });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_c.sliderRelease(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        m_sliderSettle->stop();
+        m_c.sliderRelease();
+    });
 
     resize(800, m_bar->sizeHint().height() + m_c.origin.y + 320);
 }
@@ -352,6 +368,7 @@ void ConverterWindow::draw() {
     m_split->setEnabled(m.split && bool(m_c.hooks.splitAndCodify));
     m_saveAs->setEnabled(m.saveAs);
     m_undo->setEnabled(m.undo);
+    m_redo->setEnabled(m.redo);
     m_select->setEnabled(m.select);
     m_copy->setEnabled(m.copy);
     m_crop->setEnabled(m.crop);

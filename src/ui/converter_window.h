@@ -11,6 +11,8 @@
 
 #include "ui/model_window.h"
 
+class QTimer;
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -29,6 +31,7 @@ class BackgroundQueue;
 class ConverterWindow : public ModelWindow {
     Q_OBJECT
 public:
+    static constexpr int kSliderSettleMs = 300;
     ConverterWindow(convert::Jp2Converter& converter, QWidget* parent);
     ~ConverterWindow() override;
 
@@ -57,6 +60,9 @@ private:
     QWidget* m_controls = nullptr;
     QMenuBar* m_bar = nullptr;
     QSlider* m_slider = nullptr;
+    // A key or a click moves the slider a step at a time: the picture is
+    // encoded once the steps have rested, and the slider keeps its focus.
+    QTimer* m_sliderSettle = nullptr;
     QLabel* m_targetSize = nullptr;
     QLabel* m_estimate = nullptr;
     QLabel* m_sourceHeader = nullptr;
@@ -73,6 +79,7 @@ private:
     QAction* m_split = nullptr;
     QAction* m_saveAs = nullptr;
     QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     QAction* m_select = nullptr;
     QAction* m_copy = nullptr;
     QAction* m_crop = nullptr;

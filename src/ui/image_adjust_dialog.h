@@ -3,6 +3,7 @@
 // "Soften", "Sharpen", "Undo" and "OK", on the converter's picture.
 #include "ui/model_window.h"
 
+class QLabel;
 class QSlider;
 
 namespace tavolk {
@@ -27,6 +28,10 @@ private:
     QSlider* m_contrast = nullptr;
     QSlider* m_brightness = nullptr;
     QSlider* m_saturation = nullptr;
+    // Each slider's value beside it.
+    QLabel* m_contrastValue = nullptr;
+    QLabel* m_brightnessValue = nullptr;
+    QLabel* m_saturationValue = nullptr;
 };
 
 }  // namespace tavolk

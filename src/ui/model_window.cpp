@@ -1,6 +1,7 @@
 #include "ui/model_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QScreen>
 
 #include <algorithm>
@@ -66,6 +67,16 @@ void ModelWindow::closedByOperator() { m_model.hideWindow(); }
 void ModelWindow::closeEvent(QCloseEvent* e) {
     closedByOperator();
     QWidget::closeEvent(e);
+}
+
+void ModelWindow::widenForCaption() {
+    // Title bars use a font a little larger and bolder than the window's, and
+    // keep room for an icon and three buttons.
+    QFont title = font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.2);
+    const int text = QFontMetrics(title).horizontalAdvance(windowTitle());
+    setMinimumWidth(std::max(minimumWidth(), text + 160));
 }
 
 }  // namespace tavolk

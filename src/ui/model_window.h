@@ -30,6 +30,9 @@ protected:
     // model's own close operation instead.
     virtual void closedByOperator();
     void closeEvent(QCloseEvent* e) override;
+    // At least as wide as the caption needs beside the title bar's buttons,
+    // so that a window manager does not cut it short.
+    void widenForCaption();
 
 private:
     void placeOnFirstShow();

@@ -56,7 +56,9 @@ void PictureViewWidget::paintEvent(QPaintEvent*) {
     }
     const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), fitted), m_image);
+    const QPoint corner =
+        m_centred ? QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2) : QPoint();
+    p.drawImage(QRect(corner, fitted), m_image);
 }
 
 void PictureViewWidget::mouseReleaseEvent(QMouseEvent* e) { emit clicked(e->button()); }

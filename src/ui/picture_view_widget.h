@@ -17,6 +17,8 @@ public:
     // Redraws when the view changed since the last call.
     void refresh();
     void setBackground(const QColor& colour);
+    // A scaled picture in the middle of the widget rather than its corner.
+    void setCentred(bool centred) { m_centred = centred; }
     static QImage toImage(const Bitmap& b);
 
 signals:
@@ -34,6 +36,7 @@ private:
     std::shared_ptr<const Bitmap> m_shown;
     QImage m_image;
     QColor m_background = Qt::gray;
+    bool m_centred = false;
 };
 
 }  // namespace tavolk

@@ -16,6 +16,8 @@ PictureViewerWindow::PictureViewerWindow(PictureViewer& viewer, std::function<vo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_picture);
     m_picture->setBackground(palette().color(QPalette::Window));  // the window's own, around a picture
+    // "Sizeable": the picture in the middle of the window.
+    m_picture->setCentred(true);
     connect(m_picture, &PictureViewWidget::clicked, this, [this](Qt::MouseButton b) {
         if (b != Qt::LeftButton) return;
         m_viewer.toggleTrueSize();

@@ -42,6 +42,11 @@ bool QtOperator::confirm(const std::string& text) {
            QMessageBox::Yes;
 }
 
+bool QtOperator::confirmNoByDefault(const std::string& text) {
+    return QMessageBox::question(owner(), QStringLiteral("TAVOLK"), toQt(text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace tavolk
 
 namespace tavolk {
@@ -93,20 +98,20 @@ QString QtOperator::toQtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> QtOperator::openFile(const FileDialog& d) {
-    const QString start =
-        QDir(QString::fromStdString(d.initialFolder)).exists()
-            ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
-            : QString();
+    // The name offered, in the folder offered when there is one.
+    const QString name = QString::fromStdString(d.fileName).trimmed();
+    const QDir folder(QString::fromStdString(d.initialFolder));
+    const QString start = !d.initialFolder.empty() && folder.exists() ? folder.filePath(name) : name;
     const QString chosen = QFileDialog::getOpenFileName(owner(), toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();
 }
 
 std::optional<std::string> QtOperator::saveFile(const FileDialog& d) {
-    const QString start =
-        QDir(QString::fromStdString(d.initialFolder)).exists()
-            ? QDir(QString::fromStdString(d.initialFolder)).filePath(QString::fromStdString(d.fileName).trimmed())
-            : QString();
+    // The name offered, in the folder offered when there is one.
+    const QString name = QString::fromStdString(d.fileName).trimmed();
+    const QDir folder(QString::fromStdString(d.initialFolder));
+    const QString start = !d.initialFolder.empty() && folder.exists() ? folder.filePath(name) : name;
     const QString chosen = QFileDialog::getSaveFileName(owner(), toQt(d.title), start, toQtFilter(d.filter));
     if (chosen.isEmpty()) return std::nullopt;
     return chosen.toStdString();

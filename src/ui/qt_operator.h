@@ -14,6 +14,7 @@ public:
     void warn(const std::string& text) override;
     void error(const std::string& text) override;
     bool confirm(const std::string& text) override;
+    bool confirmNoByDefault(const std::string& text) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
     std::optional<std::size_t> chooseItem(const std::string& caption, const std::string& text,
                                           const std::vector<std::string>& items, std::size_t current) override;

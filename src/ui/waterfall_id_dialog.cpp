@@ -25,6 +25,7 @@ WaterfallIdDialog::WaterfallIdDialog(waterfall::WaterfallIdWindow& window, TextR
     auto* create = new QToolButton(this);
     create->setText(QStringLiteral("If OK, Create !"));
     box->addWidget(create, 0, Qt::AlignHCenter);
+    widenForCaption();
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.callEdited(t.toStdString()); });
     connect(create, &QToolButton::clicked, this, [this] {
         // The synthesis takes a moment: let the yellow "please wait" show first.

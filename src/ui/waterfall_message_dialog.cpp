@@ -39,6 +39,7 @@ WaterfallMessageDialog::WaterfallMessageDialog(waterfall::WaterfallMessageWindow
     auto* create = new QToolButton(this);
     create->setText(QStringLiteral("If OK , Create"));
     box->addWidget(create, 0, Qt::AlignHCenter);
+    widenForCaption();
     connect(create, &QToolButton::clicked, this, [this] {
         // The synthesis takes a moment: let the yellow "please wait" show first.
         setTitle("     Please wait ...     ", Colour::Yellow);

@@ -100,9 +100,16 @@ WaterfallPictureDialog::WaterfallPictureDialog(WaterfallPictureWindow& window, Q
     m_progress = new QProgressBar(this);
     m_progress->setTextVisible(false);
     top->addWidget(m_progress);
+    m_made = new QLabel(this);
+    m_made->setWordWrap(true);
+    m_made->setFixedWidth(WaterfallPictureWindow::kViewWidth);
+    m_made->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_made->setMinimumHeight(4 * m_made->fontMetrics().lineSpacing());  // a long folder takes a line more
+    m_made->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    top->addWidget(m_made, 0, Qt::AlignHCenter);
     // The window keeps its size while these come and go.
-    for (QWidget* w :
-         {static_cast<QWidget*>(m_create), static_cast<QWidget*>(m_pleaseWait), static_cast<QWidget*>(m_progress)}) {
+    for (QWidget* w : {static_cast<QWidget*>(m_create), static_cast<QWidget*>(m_pleaseWait),
+                       static_cast<QWidget*>(m_progress), static_cast<QWidget*>(m_made)}) {
         QSizePolicy keep = w->sizePolicy();
         keep.setRetainSizeWhenHidden(true);
         w->setSizePolicy(keep);
@@ -181,6 +188,8 @@ void WaterfallPictureDialog::draw() {
     m_progress->setVisible(v.progressVisible);
     m_progress->setRange(0, v.progressMax);
     m_progress->setValue(v.progress);
+    m_made->setText(QString::fromStdString(v.made));
+    m_made->setVisible(!v.made.empty());
     if (v.pleaseWait != m_hourglass) {
         m_hourglass = v.pleaseWait;
         m_hourglass ? QApplication::setOverrideCursor(Qt::WaitCursor) : QApplication::restoreOverrideCursor();

@@ -49,6 +49,8 @@ private:
     QRadioButton* m_chirpPix = nullptr;
     QLabel* m_pleaseWait = nullptr;
     QProgressBar* m_progress = nullptr;
+    // What the last creation made.
+    QLabel* m_made = nullptr;
     QTimer m_adjust;  // Timer1
     QTimer m_poll;    // Timer2
     QTimer m_slices;

@@ -9,6 +9,7 @@
 #include "tools/file_ops.h"
 #include "tools/file_replace.h"
 #include "waterfall/waterfall_id.h"
+#include "waterfall/waterfall_preview.h"
 
 namespace tavolk::waterfall {
 
@@ -66,6 +67,7 @@ bool WaterfallPictureWindow::openWith(const fs::path& file) {
     try {
         load(m_pictures.loadPicture(file), file.filename().string());
     } catch (const PictureError& e) {
+        showNoPicture();
         m_op.error(e.what());
         changed();
         return false;
@@ -74,18 +76,36 @@ bool WaterfallPictureWindow::openWith(const fs::path& file) {
 }
 
 void WaterfallPictureWindow::openClick() {
-    resetSliders();
     const auto chosen = m_op.openFile({kOpenTitle, kOpenFilter, m_install.string(), {}});
-    if (!chosen) {
+    if (!chosen) {  // the picture there was stays, as it was set
         changed();
         return;
     }
+    resetSliders();
     try {
         load(m_pictures.loadPicture(*chosen), fs::path(*chosen).filename().string());
     } catch (const PictureError& e) {
+        showNoPicture();
         m_op.error(e.what());
         changed();
     }
+}
+
+void WaterfallPictureWindow::showNoPicture() {
+    stopWork();
+    m_loaded = false;
+    m_adjustPending = false;
+    m_pictureName.clear();
+    m_prepared = PreparedPicture{};
+    m_adjusted = AdjustedPicture{};
+    m_levelLines.clear();
+    resetSliders();
+    m_view.name.clear();
+    m_view.nameHint.clear();
+    m_view.made.clear();
+    m_view.slidersEnabled = m_view.referenceLinesEnabled = m_view.modeEnabled = false;
+    m_view.createEnabled = false;
+    m_view.contrastColour = m_view.brightnessColour = Colour::Red;
 }
 
 void WaterfallPictureWindow::pasteClick() {
@@ -116,10 +136,16 @@ void WaterfallPictureWindow::stopWork() {
 void WaterfallPictureWindow::load(const Bitmap& picture, const std::string& name) {
     // A newer picture drops the sound still being made from the last one.
     stopWork();
+    if (picture.width <= 1) {  // nothing to paint: no picture, and none offered
+        showNoPicture();
+        changed();
+        return;
+    }
     m_pictureName = name;
     m_view.name = name;
     m_view.nameHint = bitDepthHint(picture);
-    if (picture.width > 1) segue(picture);
+    m_view.made.clear();
+    segue(picture);
     changed();
 }
 
@@ -200,8 +226,15 @@ void WaterfallPictureWindow::referenceLinesClick(bool on) {
 }
 
 void WaterfallPictureWindow::modeClick(bool tessaro) {
+    // The sound being made keeps the mode it is made in, and its name.
+    if (synthesising() || polling()) {
+        changed();
+        return;
+    }
     m_view.tessaro = tessaro;
     if (hooks.setPictureMode) hooks.setPictureMode(tessaro);
+    // The other mode is another sound to make: Create is offered again.
+    if (m_loaded) ajusta();
     changed();
 }
 
@@ -217,35 +250,61 @@ std::string WaterfallPictureWindow::soundExtension() const { return m_view.tessa
 
 bool WaterfallPictureWindow::mayWriteTheSet() {
     m_preview = codec::writeJpeg(m_prepared.tessaro, PictureFiles::kPreviewJpegQuality);
-    const std::string other = m_view.tessaro ? ".wfc" : ".wfp";
+    const fs::path sound = precodedFile(soundExtension());
+    const fs::path other = precodedFile(m_view.tessaro ? ".wfc" : ".wfp");
+    const fs::path shared = sharedPreviewOf(sound);
     std::error_code ec;
-    const auto there = [&](const std::string& extension) { return fs::exists(precodedFile(extension), ec); };
-    // The preview tells whose the files are: this picture's, made in the other mode, or another's.
+    const auto there = [&](const fs::path& f) { return fs::exists(f, ec); };
+    // The other sound's preview tells whose it is: this picture's, made in
+    // the other mode, or another picture's of the same name.
     bool samePicture = false;
     try {
-        samePicture = there(".wfi") && readWholeFile(precodedFile(".wfi")) == m_preview;
+        const auto otherPreview = previewOf(other);
+        samePicture = otherPreview && readWholeFile(*otherPreview) == m_preview;
     } catch (const PictureError&) {}
     m_removeOther = !samePicture && there(other);
-    std::string replaced;
-    for (const std::string& e : {soundExtension(), std::string(".wfi"), other})
-        if (there(e) && (e == soundExtension() || !samePicture)) replaced += "\r" + precodedFile(e).filename().string();
-    if (replaced.empty()) return true;
+    // The older preview of both sounds goes once no sound is left that shows it.
+    m_removeShared = there(shared) && (!there(other) || m_removeOther || there(ownPreviewOf(other)));
+    std::vector<fs::path> replaced{sound, ownPreviewOf(sound)};
+    if (m_removeShared) replaced.push_back(shared);
+    if (m_removeOther) {
+        replaced.push_back(other);
+        replaced.push_back(ownPreviewOf(other));
+    }
+    std::string names;
+    for (const fs::path& f : replaced)
+        if (there(f)) names += "\r" + f.filename().string();
+    if (names.empty()) return true;
     return m_op.confirm("A waterfall picture of the name \"" + precodedFile("").filename().string() +
-                        "\" is already in \"precoded\":\r" + replaced + "\r\rReplace it ?");
+                        "\" is already in \"precoded\":\r" + names + "\r\rReplace it ?");
 }
 
 bool WaterfallPictureWindow::writeTheSet(const fs::path& sound) {
     // The sound and its preview go in together; the other mode's sound of
     // another picture of that name goes with the picture it belonged to.
+    const fs::path made = precodedFile(soundExtension());
+    const fs::path other = precodedFile(m_view.tessaro ? ".wfc" : ".wfp");
     FileSet set;
     std::string error;
     const bool written =
-        set.stageCopy(sound, precodedFile(soundExtension()), error) &&
-        set.stage(precodedFile(".wfi"), {reinterpret_cast<const char*>(m_preview.data()), m_preview.size()}, error);
-    if (written && m_removeOther) set.removeAtCommit(precodedFile(m_view.tessaro ? ".wfc" : ".wfp"));
-    if (written && set.commit(error)) return true;
-    m_op.error(error);
-    return false;
+        set.stageCopy(sound, made, error) &&
+        set.stage(ownPreviewOf(made), {reinterpret_cast<const char*>(m_preview.data()), m_preview.size()}, error);
+    if (written && m_removeOther) {
+        set.removeAtCommit(other);
+        set.removeAtCommit(ownPreviewOf(other));
+    }
+    if (written && m_removeShared) set.removeAtCommit(sharedPreviewOf(made));
+    if (!written || !set.commit(error)) {
+        m_op.error(error);
+        return false;
+    }
+    // 16-bit samples at 11025 per second after the 44-byte header, as the quick load counts them.
+    std::error_code ec;
+    const auto bytes = std::int64_t(fs::file_size(made, ec));
+    const long seconds = ec ? 0 : std::lround(double(std::max<std::int64_t>(bytes - 44, 0)) / 22050.0);
+    m_view.made = made.filename().string() + " made in " + made.parent_path().string() + ", " +
+                  std::to_string(seconds) + " s on the air.";
+    return true;
 }
 
 void WaterfallPictureWindow::createClick() {
@@ -254,6 +313,7 @@ void WaterfallPictureWindow::createClick() {
     if (!mayWriteTheSet()) return;
     m_view.createVisible = false;
     m_view.pleaseWait = true;
+    m_view.made.clear();
     if (m_view.tessaro)
         startTessaro();
     else
@@ -333,7 +393,6 @@ void WaterfallPictureWindow::Timer2Timer() {
     deleteIfExists(m_install / kChirpOutput);
     deleteIfExists(m_install / kChirpInput);
     m_vel = (m_prepared.chirp.height * 100 / m_polls + m_vel) / 2;
-    m_view.name = "OK !";
     m_view.closeHint = "vel=" + std::to_string(m_vel);
     changed();
 }

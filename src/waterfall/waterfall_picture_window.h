@@ -4,7 +4,8 @@
 // operator's contrast and brightness, and turned into sound that paints it
 // into a receiving waterfall: Tessaro, synthesised here a few rows at a time,
 // or ChirpPix, made by the outside tool behind "chirppix.bat". The result goes
-// to "precoded" (".wfp" or ".wfc") with a JPEG preview (".wfi"). Owns the
+// to "precoded" (".wfp" or ".wfc") with a JPEG preview of its own
+// (waterfall/waterfall_preview.h). Owns the
 // loaded pictures, the grid, the tone table, S_max, vel and the running
 // synthesis or tool wait.
 #include <array>
@@ -90,6 +91,8 @@ public:
         int progress = 0;
         std::string closeHint = "vel=0";  // SpeedButton5
         bool pasteEnabled = false;        // SpeedButton3
+        // What the last creation made: the file, its folder and its air time.
+        std::string made;
     };
     // One row of the level display, in the display's pixels.
     struct LevelLine {
@@ -166,7 +169,10 @@ private:
     bool mayWriteTheSet();
     // `sound` and the preview as the picture's files, written together
     // (salvajpg and the copies of the sound); a failure leaves the old ones.
+    // Says what was made.
     bool writeTheSet(const std::filesystem::path& sound);
+    // Nothing loaded: nothing offered to create, as after a failed load.
+    void showNoPicture();
 
     Settings& m_settings;
     Operator& m_op;
@@ -188,6 +194,7 @@ private:
     std::unique_ptr<TessaroSynthesis> m_synthesis;
     std::vector<std::uint8_t> m_preview;  // the ".wfi" of the picture being made
     bool m_removeOther = false;           // the other mode's sound belongs to another picture
+    bool m_removeShared = false;          // the older preview of both sounds serves none after this one
     bool m_polling = false;
     int m_polls = 0;
     int m_vel = 0;

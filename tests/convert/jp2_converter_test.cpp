@@ -554,7 +554,14 @@ TEST_F(Converter, SelectsCopiesAndCrops) {
     converter.cropClick();
     EXPECT_EQ(converter.pictureSize(), (Size{100, 80}));
     EXPECT_TRUE(converter.clipboardSource());
-    EXPECT_FALSE(converter.menus().undo);
+    // Undo goes back to the whole picture, Redo to the crop.
+    ASSERT_TRUE(converter.menus().undo);
+    converter.undoClick();
+    EXPECT_EQ(converter.pictureSize(), (Size{320, 240}));
+    EXPECT_EQ(converter.jp2Preview().width, 320);  // encoded again
+    ASSERT_TRUE(converter.menus().redo);
+    converter.redoClick();
+    EXPECT_EQ(converter.pictureSize(), (Size{100, 80}));
 }
 
 TEST_F(Converter, PastesALayerMovesItAndMergesIt) {
@@ -593,7 +600,7 @@ TEST_F(Converter, PastesALayerMovesItAndMergesIt) {
     EXPECT_EQ(converter.layer().shown.left, before.left + 100);
     converter.applyClick();
     EXPECT_FALSE(converter.layerActive());
-    EXPECT_FALSE(converter.menus().undo);
+    EXPECT_TRUE(converter.menus().undo);  // back to before the merge
     EXPECT_EQ(converter.labels().zoomCaption, "  Zoom:");
     const Rect at = converter.layer().shown;
     EXPECT_EQ(converter.workingPicture().rgbAt(at.left - o.x + 10, at.top - o.y + 10), 0xFFFFFFu);
@@ -688,7 +695,6 @@ TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {
     offer("a.png", test::rampPicture(320, 240));
     converter.openFile();
     const Bitmap before = converter.workingPicture();
-    converter.selectClick();  // enables Undo
     converter.imageAdjustClick();
     ImageAdjustWindow& adjust = converter.imageAdjust();
     ASSERT_TRUE(adjust.visible());
@@ -701,9 +707,144 @@ TEST_F(Converter, AdjustsFromTheBackupAndUndoesToBeforeTheAdjustment) {
     adjust.okClick();
     EXPECT_FALSE(adjust.visible());
     EXPECT_NE(converter.workingPicture().pixels, before.pixels);
-    EXPECT_EQ(converter.backupPicture().pixels, before.pixels);  // adjustments leave the backup
+    const Bitmap adjusted = converter.workingPicture();
     converter.undoClick();
     EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+    converter.redoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, adjusted.pixels);
+
+    // Closed by the operator, the window leaves its picture: a change kept.
+    converter.imageAdjustClick();
+    adjust.slidersChange(60, 127, 100);
+    const Bitmap flat = converter.workingPicture();
+    adjust.FormClose();
+    EXPECT_EQ(converter.workingPicture().pixels, flat.pixels);
+    converter.undoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, adjusted.pixels);
+}
+
+// Every kept change of the picture is one step back and forth: an
+// adjustment, a stamp, a merged layer, a resize to the zoomed size, a crop.
+TEST_F(Converter, UndoAndRedoWalkEveryKeptChange) {
+    Bitmap grey = Bitmap::rgb(320, 240);
+    std::fill(grey.pixels.begin(), grey.pixels.end(), 100);
+    offer("grey.png", grey);
+    settings.OverlayMode = "3";
+    settings.CallSign = "AB";
+    converter.openFile();
+    EXPECT_FALSE(converter.menus().undo);
+    EXPECT_FALSE(converter.menus().redo);
+    std::vector<Bitmap> kept{converter.workingPicture()};
+    const Point o = converter.origin;
+    const std::function<void()> changes[] = {
+        [&] {
+            converter.imageAdjustClick();
+            converter.imageAdjust().slidersChange(150, 160, 100);
+            converter.imageAdjust().okClick();
+        },
+        [&] {
+            converter.addTextClick();
+            converter.pictureMouseDown({o.x + 100, o.y + 100});
+            converter.overlay().applyClick();
+            converter.overlay().FormClose();
+        },
+        [&] {
+            Bitmap white = Bitmap::rgb(40, 30);
+            std::fill(white.pixels.begin(), white.pixels.end(), 255);
+            putOnClipboard(white);
+            converter.pasteAsNewLayerClick();
+            converter.applyClick();
+        },
+        [&] {
+            converter.zoomInClick();
+            converter.resizeToZoomedClick();
+        },
+        [&] {
+            converter.selectClick();
+            converter.pictureMouseDown({o.x + 10, o.y + 10});
+            converter.pictureMouseMove({o.x + 110, o.y + 90});
+            converter.pictureMouseUp({o.x + 110, o.y + 90});
+            converter.cropClick();
+        },
+    };
+    for (const auto& change : changes) {
+        change();
+        ASSERT_NE(converter.workingPicture().pixels, kept.back().pixels);
+        kept.push_back(converter.workingPicture());
+        EXPECT_TRUE(converter.menus().undo);
+        EXPECT_FALSE(converter.menus().redo);
+    }
+    for (std::size_t i = kept.size() - 1; i-- > 0;) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(converter.menus().undo);
+        converter.undoClick();
+        EXPECT_EQ(converter.workingPicture().pixels, kept[i].pixels);
+        EXPECT_EQ(converter.workingPicture().width, kept[i].width);
+        EXPECT_EQ(converter.jp2Preview().width, kept[i].width);  // what goes on the air follows
+        EXPECT_TRUE(converter.menus().redo);
+    }
+    EXPECT_FALSE(converter.menus().undo);
+    for (std::size_t i = 1; i < kept.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(converter.menus().redo);
+        converter.redoClick();
+        EXPECT_EQ(converter.workingPicture().pixels, kept[i].pixels);
+    }
+    EXPECT_FALSE(converter.menus().redo);
+
+    // A change after two undos drops the two steps undone.
+    converter.undoClick();
+    converter.undoClick();
+    changes[0]();
+    EXPECT_FALSE(converter.menus().redo);
+    converter.undoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, kept[3].pixels);
+
+    // Another picture opened starts a history of its own.
+    offer("other.png", grey);
+    converter.openFile();
+    EXPECT_FALSE(converter.menus().undo);
+    EXPECT_FALSE(converter.menus().redo);
+}
+
+// A change still under way is the last change: Undo drops it alone.
+TEST_F(Converter, UndoDropsAChangeUnderWayBeforeGoingBack) {
+    offer("a.png", test::rampPicture(320, 240));
+    settings.CallSign = "AB";
+    converter.openFile();
+    const Bitmap opened = converter.workingPicture();
+    converter.imageAdjustClick();
+    converter.imageAdjust().slidersChange(150, 160, 100);
+    converter.imageAdjust().okClick();
+    const Bitmap adjusted = converter.workingPicture();
+    const Point o = converter.origin;
+    Bitmap white = Bitmap::rgb(40, 30);
+    std::fill(white.pixels.begin(), white.pixels.end(), 255);
+    putOnClipboard(white);
+
+    const std::function<void()> underWay[] = {
+        [&] { converter.pasteAsNewLayerClick(); },
+        [&] {
+            converter.addTextClick();
+            converter.pictureMouseDown({o.x + 100, o.y + 100});
+        },
+        [&] {
+            converter.imageAdjustClick();
+            converter.imageAdjust().slidersChange(40, 60, 0);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(underWay); ++i) {
+        SCOPED_TRACE(i);
+        underWay[i]();
+        converter.undoClick();
+        EXPECT_FALSE(converter.layerActive());
+        EXPECT_FALSE(converter.overlay().active());
+        EXPECT_FALSE(converter.imageAdjust().visible());
+        EXPECT_EQ(converter.workingPicture().pixels, adjusted.pixels);
+        EXPECT_FALSE(converter.menus().redo);
+    }
+    converter.undoClick();
+    EXPECT_EQ(converter.workingPicture().pixels, opened.pixels);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "convert/converter_parts.h"
+#include "imaging/test_pictures.h"
 
 namespace tavolk::convert {
 namespace {
@@ -258,6 +259,51 @@ TEST_F(ScannerCaptureTest, ACancelledFailedOrEmptyScanBringsNoPicture) {
     capture.cancel();
     EXPECT_FALSE(capture.visible());
     EXPECT_EQ(scanner.scans.size(), 4u);
+}
+
+// The converter keeps its picture through a scan that brings none: cancelled,
+// failed, empty, or its name prompt cancelled.
+TEST_F(ScannerCaptureTest, AScanThatBringsNoPictureKeepsTheConvertersPicture) {
+    chooseDevice(0);
+    const fs::path photo = dir / "photo.png";
+    files.save(test::rampPicture(320, 240), photo);
+    op.files.push_back(photo.string());
+    converter.openFile();
+    ASSERT_TRUE(converter.pictureLoaded());
+    const Bitmap before = converter.workingPicture();
+    const std::string caption = converter.caption();
+    const std::function<void()> scans[] = {
+        [&] {
+            acquire();
+            capture.startScan();
+            capture.cancel();
+            finishScan();
+        },
+        [&] {
+            scanner.result.error = "Document feeder out of documents";
+            acquire();
+            capture.startScan();
+            finishScan();
+            scanner.result = {};
+        },
+        [&] {
+            scanner.result.width = scanner.result.height = 10;
+            scanner.result.pixels.assign(100, 0);
+            acquire();
+            capture.startScan();
+            finishScan();  // the name prompt is cancelled: no answer typed
+            scanner.result = {};
+        },
+    };
+    for (std::size_t i = 0; i < std::size(scans); ++i) {
+        SCOPED_TRACE(i);
+        scans[i]();
+        EXPECT_TRUE(converter.visible());
+        ASSERT_TRUE(converter.pictureLoaded());
+        EXPECT_EQ(converter.workingPicture().pixels, before.pixels);
+        EXPECT_EQ(converter.caption(), caption);
+        EXPECT_TRUE(converter.menus().codify);
+    }
 }
 
 }  // namespace

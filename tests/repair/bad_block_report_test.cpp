@@ -218,7 +218,7 @@ TEST(BadBlockReportServe, FindsTheFileInTheTxHistory) {
         EXPECT_EQ(f.splitCloses, 1);
         if (k.found) {
             EXPECT_EQ(f.bbr->foundPath(), (f.dir / "last-tx" / k.history).string());
-            EXPECT_EQ(f.previews, std::vector<std::string>{f.bbr->foundPath()});
+            EXPECT_TRUE(f.previews.empty());  // coded by itself: no viewer over the main window
             EXPECT_TRUE(fs::exists(f.corrupt(f.st().scratch().bbrBlockFile)));
             EXPECT_TRUE(f.rxTexts().empty());
         } else {
@@ -267,6 +267,8 @@ TEST(BadBlockReportServe, CutsTheRequestedBlocksAndCodesThemUnderTheirOwnName) {
 
     ASSERT_FALSE(f.tabs.empty());
     EXPECT_EQ(f.tabs.front(), Tab::Tx);
+    // Working by itself, the station opens no picture viewer over its main window.
+    EXPECT_TRUE(f.previews.empty());
     std::vector<std::pair<int, std::string>> lines;
     for (const auto& t : tx.picture.texts) lines.emplace_back(t.y, t.text);
     EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{160, "BBR for repairing the file : "},
@@ -296,7 +298,9 @@ TEST(BadBlockReportServe, AsksBeforeCodingWhenCodifyIsOff) {
                                           "Do you want to codify a file with these blocks ?");
         EXPECT_EQ(fs::exists(f.corrupt("BBR-pic.jp2-#-37-2-3-17-.rpt")), yes);
         EXPECT_EQ(f.launcher.coderStarted(), yes);
-        EXPECT_GE(f.viewerCloses, 1);  // No closes it; Yes closes it before coding
+        // Asked, the operator sees the file asked for; No closes it, Yes closes it before coding.
+        EXPECT_EQ(f.previews, std::vector<std::string>{(f.dir / "last-tx" / kName).string()});
+        EXPECT_GE(f.viewerCloses, 1);
     }
 }
 

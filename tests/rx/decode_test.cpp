@@ -431,10 +431,19 @@ TEST(DecoderRun, SelfTestDecodesTheLastCodedFile) {
               "TAVOLK is now recording/decoding !\rFor \"decode self-test\",\rwait until present task ends ! ");
     EXPECT_EQ(d.launcher.started.size(), 1u);
 
-    d.decoderWrites({});
+    // The station's own file decoded: shown, and not filed in "autosave" as received.
+    d.decoderWrites({.name = "pic.jp2"}, std::string(5000, 'x'));
     d.tick();
-    d.start();  // the next reception is a recording again
+    EXPECT_EQ(d.s.rx().state().outcome, DecodeOutcome::Clean);
+    EXPECT_EQ(d.spy.hooks, std::vector<std::string>{"mostraetum"});
+    EXPECT_EQ(d.c.label(Label::RxFile).text, " File: pic.jp2   5000 bytes   (self-test: not saved)");
+    EXPECT_FALSE(fs::exists(d.dir / "autosave" / "pic.jp2"));
+
+    d.start();  // the next reception is a recording again, and filed
     EXPECT_EQ(d.c.label(Label::RecordCaption).text, " Recorded:");
+    d.decoderWrites({.name = "pic.jp2"}, std::string(5000, 'x'));
+    d.tick();
+    EXPECT_EQ(d.spy.hooks, (std::vector<std::string>{"mostraetum", "autosalva", "mostraetum"}));
 }
 
 TEST(DecoderRun, AnyCodedFileIsCopiedUnchangedAndDecoded) {

@@ -36,6 +36,11 @@ public:
         answers.pop_front();
         return a;
     }
+    // Recorded as a confirm, and also among the questions that default to No.
+    bool confirmNoByDefault(const std::string& t) override {
+        noByDefault.push_back(t);
+        return confirm(t);
+    }
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override {
         boxes.push_back({"colour", std::to_string(initial)});
         if (colours.empty()) return std::nullopt;
@@ -84,6 +89,7 @@ public:
     std::deque<std::optional<std::string>> typed;    // answers of the input boxes
     std::vector<Box> boxes;
     std::deque<bool> answers;
+    std::vector<std::string> noByDefault;  // the questions asked with No as the default
     std::deque<std::optional<std::uint32_t>> colours;
     std::deque<std::optional<std::string>> files;  // answers of the file dialogs
     std::vector<FileDialog> dialogs;

@@ -3,6 +3,8 @@
 // what each menu item leaves behind in the station.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <ctime>
 #include <deque>
@@ -70,7 +72,10 @@ TEST(RxHistoryThumbnails, FortyOneFilesMakeThreePagesNewestFirst) {
     EXPECT_EQ(t.caption(), "Thumbnails of autosave folder   ( RX history )");
     EXPECT_EQ(t.paging().countText, "41 pictures");
     EXPECT_EQ(t.paging().pageText, "Page 1 of 3");
-    EXPECT_EQ(t.paging().maximum, 2);
+    // The page box counts as the text beside it does.
+    EXPECT_EQ(t.paging().minimum, 1);
+    EXPECT_EQ(t.paging().position, 1);
+    EXPECT_EQ(t.paging().maximum, 3);
     EXPECT_FALSE(t.paging().firstEnabled);
     EXPECT_TRUE(t.paging().lastEnabled);
     ASSERT_EQ(t.pageSlots().size(), 20u);
@@ -79,14 +84,16 @@ TEST(RxHistoryThumbnails, FortyOneFilesMakeThreePagesNewestFirst) {
     EXPECT_EQ(t.pageSlots()[0].state, State::Ready);
     EXPECT_EQ(t.pageSlots()[0].picture->width, 40);
 
-    t.upDownClick(1);
+    t.upDownClick(2);
     EXPECT_EQ(t.paging().pageText, "Page 2 of 3");
+    EXPECT_EQ(t.paging().position, 2);
     EXPECT_EQ(t.pageSlots()[0].name, "p20.bmp");
     EXPECT_TRUE(t.paging().firstEnabled);
     EXPECT_TRUE(t.paging().lastEnabled);
 
     t.lastPage();
     EXPECT_EQ(t.paging().pageText, "Page 3 of 3");
+    EXPECT_EQ(t.paging().position, 3);
     EXPECT_FALSE(t.paging().lastEnabled);
     EXPECT_EQ(t.pageSlots()[0].name, "p00.bmp");
     for (std::size_t i = 1; i < 20; ++i) {
@@ -96,6 +103,7 @@ TEST(RxHistoryThumbnails, FortyOneFilesMakeThreePagesNewestFirst) {
     }
     t.firstPage();
     EXPECT_EQ(t.paging().pageText, "Page 1 of 3");
+    EXPECT_EQ(t.paging().position, 1);
 }
 
 TEST(RxHistoryThumbnails, KeepsItsPageAndDrawsAgainOnlyAfterAChange) {
@@ -166,7 +174,7 @@ TEST(AnyFolderThumbnails, SeventeenFilesMakeTwoPagesInNameOrder) {
     f.station->pictureViewer().hideWindow();
     t.fileListClick(3);
     EXPECT_TRUE(f.station->pictureViewer().visible());
-    EXPECT_EQ(f.station->pictureViewer().title, " ");
+    EXPECT_EQ(f.station->pictureViewer().title, "p03.bmp");
     ASSERT_TRUE(f.station->pictureViewer().view.picture);
     EXPECT_EQ(t.paging().pageText, "1");
     EXPECT_EQ(t.pageSlots()[3].name, "p03.bmp");
@@ -265,7 +273,7 @@ TEST(TxHistoryThumbnails, DrawsAgainOnlyWhenTheTransmitSideSaysTheHistoryChanged
     EXPECT_EQ(t.pageSlots()[1].name, "a.bmp");
 }
 
-TEST(Thumbnails, AFileThatFailsToLoadSaysErrorOnlyInTheRxHistory) {
+TEST(Thumbnails, AFileThatFailsToLoadSaysErrorInBothFolders) {
     Thumbs f;
     touch(f.autosave() / "broken.png", "not a picture");
     writePicture(f.autosave() / "good.bmp", 40, 30, 100);
@@ -281,8 +289,39 @@ TEST(Thumbnails, AFileThatFailsToLoadSaysErrorOnlyInTheRxHistory) {
     ThumbnailBrowser& any = f.anyOn(f.autosave());
     EXPECT_EQ(any.pageSlots()[0].name, "broken.png");
     EXPECT_EQ(any.pageSlots()[0].state, State::Failed);
-    EXPECT_TRUE(any.pageSlots()[0].texts.empty());
+    ASSERT_EQ(any.pageSlots()[0].texts.size(), 1u);
+    EXPECT_EQ(any.pageSlots()[0].texts[0].text, "Error!");
     EXPECT_EQ(any.pageSlots()[1].state, State::Ready);
+}
+
+// A file that cannot be read: its error, and no viewer popping up with the
+// picture viewed before.
+TEST(Thumbnails, ABrokenFileOpensNoViewerOnThePictureBefore) {
+    Thumbs f;
+    touch(f.autosave() / "broken.png", "not a picture");
+    writePicture(f.autosave() / "good.bmp", 40, 30, 100);
+    PictureViewer& viewer = f.station->pictureViewer();
+    ThumbnailBrowser& any = f.anyOn(f.autosave());
+    ThumbnailBrowser& rx = f.rx();
+    rx.open();
+    const std::function<void(const std::string&)> views[] = {
+        [&](const std::string& name) { any.fileListClick(name == "broken.png" ? 0 : 1); },
+        [&](const std::string& name) {
+            rx.hoverSlot(rx.pageSlots()[0].name == name ? 0 : 1);
+            rx.viewClick();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        SCOPED_TRACE(i);
+        views[i]("good.bmp");
+        ASSERT_TRUE(viewer.visible());
+        EXPECT_EQ(viewer.caption(), "good.bmp  40x30");
+        viewer.hideWindow();
+        f.op.boxes.clear();
+        views[i]("broken.png");
+        EXPECT_FALSE(viewer.visible());
+        EXPECT_EQ(f.op.texts("error").size(), 1u);
+    }
 }
 
 TEST(Thumbnails, InformationLinesAndTheEmptySlot) {
@@ -371,6 +410,9 @@ TEST(Thumbnails, DeleteAsksFirstAndNamesAPrecodedFile) {
     EXPECT_EQ(f.op.boxes.back().text, "plain.bmp\r\rDELETE this file ?");
     EXPECT_FALSE(fs::exists(folder / "plain.bmp"));
     EXPECT_EQ(any.paging().countText, "0 file");  // fewer than 2
+    // Every one asked with No as the answer Enter gives.
+    EXPECT_EQ(f.op.noByDefault.size(), 4u);
+    EXPECT_EQ(f.op.noByDefault, f.op.texts("confirm"));
 }
 
 TEST(Thumbnails, QuickLoadOfAPrecodedPictureFoundAndMissing) {
@@ -441,7 +483,8 @@ TEST(Thumbnails, SplitOpenWithJp2CopyAndView) {
     EXPECT_EQ(f.clipboard.width, 50);
     t.clickSlot(0);  // a left click views
     EXPECT_TRUE(f.station->pictureViewer().visible());
-    EXPECT_EQ(f.station->pictureViewer().title, " ");
+    EXPECT_EQ(f.station->pictureViewer().title, "a.bmp");
+    EXPECT_EQ(f.station->pictureViewer().caption(), "a.bmp  50x40");
     EXPECT_EQ(f.station->pictureViewer().view.picture->width, 50);
 
     t.splitClick();

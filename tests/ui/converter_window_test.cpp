@@ -3,11 +3,13 @@
 // overlay and the image adjust, and the hand-over to the coder.
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +29,7 @@
 #include "ui/help_viewer_window.h"
 #include "ui/image_adjust_dialog.h"
 #include "ui/main_window.h"
+#include "ui/qt_operator.h"
 #include "ui/qt_text_renderer.h"
 #include "ui/text_overlay_dialog.h"
 #include "ui/tx_picture_widget.h"
@@ -375,8 +379,185 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
         QVERIFY(r.model.jp2Preview().pixels != previewBefore.pixels);
         QVERIFY(r.model.jp2Size() > 0 && jp2Before > 0);
-        // Adjusting never refreshed the backup: Undo returns to the picture before.
-        QVERIFY(r.model.backupPicture().pixels == before.pixels);
+        // Undo returns to the picture before the adjustment.
+        r.converterItem("Undo")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+        QVERIFY(r.model.workingPicture().pixels == before.pixels);
+    }
+
+    // Crop, a layer applied and an adjustment, then Ctrl+Z three times back
+    // to the photo as opened and Ctrl+Y forward again: every step encoded
+    // again, the Edit menu's Undo and Redo following.
+    void undoAndRedoWalkTheChanges() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        QAction* undo = r.converterItem("Undo");
+        QAction* redo = r.converterItem("Redo");
+        QVERIFY(undo && redo);
+        QCOMPARE(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+        for (auto* b : r.converter->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral("100%")) QTest::mouseClick(b, Qt::LeftButton);
+        std::vector<Bitmap> kept{r.model.workingPicture()};
+        const auto wait = [&r] { return QTest::qWaitFor([&r] { return r.idle(); }, 20000); };
+
+        // Crop a 300 x 200 part.
+        r.converterItem("Select")->trigger();
+        QTest::mousePress(r.canvas(), Qt::LeftButton, {}, QPoint(50, 40));
+        QTest::mouseMove(r.canvas(), QPoint(200, 140));
+        QTest::mouseMove(r.canvas(), QPoint(350, 240));
+        QTest::mouseRelease(r.canvas(), Qt::LeftButton, {}, QPoint(350, 240));
+        r.converterItem("Crop")->trigger();
+        QVERIFY(wait());
+        QCOMPARE(r.model.pictureSize(), (convert::Size{300, 200}));
+        kept.push_back(r.model.workingPicture());
+        QVERIFY(undo->isEnabled());
+
+        // The crop pasted back as a layer, shrunk, and applied.
+        for (QMenu* m : r.converter->findChildren<QMenu*>())
+            if (m->title() == QStringLiteral("Edit  ")) QMetaObject::invokeMethod(m, "aboutToShow");
+        r.converterItem("Paste as new layer")->trigger();
+        QVERIFY(r.model.layerActive());
+        for (auto* b : r.converter->findChildren<QToolButton*>())
+            if (b->text() == QStringLiteral(" - ")) QTest::mouseClick(b, Qt::LeftButton);
+        r.converterItem("Apply !")->trigger();
+        QVERIFY(wait());
+        QVERIFY(r.model.workingPicture().pixels != kept.back().pixels);
+        kept.push_back(r.model.workingPicture());
+
+        // Brighter, and OK.
+        r.converterItem("Image adjust")->trigger();
+        auto* adjust = r.window->findChild<ImageAdjustDialog*>();
+        adjust->findChildren<QSlider*>().at(1)->setValue(200);
+        for (auto* b : adjust->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("OK")) QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY(wait());
+        QVERIFY(r.model.workingPicture().pixels != kept.back().pixels);
+        kept.push_back(r.model.workingPicture());
+        QVERIFY(undo->isEnabled() && !redo->isEnabled());
+
+        r.converter->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.converter));
+        for (int i = 2; i >= 0; --i) {
+            QTest::keyClick(r.converter->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY(wait());
+            QVERIFY2(r.model.workingPicture().pixels == kept[std::size_t(i)].pixels, qPrintable(QString::number(i)));
+            QCOMPARE(r.model.jp2Preview().width, kept[std::size_t(i)].width);  // encoded again
+            QVERIFY(redo->isEnabled());
+        }
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(r.model.pictureSize(), (convert::Size{800, 600}));
+        QTest::keyClick(r.converter->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(wait());
+        QVERIFY(r.model.workingPicture().pixels == kept[1].pixels);
+        redo->trigger();
+        QVERIFY(wait());
+        QVERIFY(r.model.workingPicture().pixels == kept[2].pixels);
+        QVERIFY(undo->isEnabled() && redo->isEnabled());
+        if (const char* shots = std::getenv("TAVOLK_SHOTS")) {
+            r.converter->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/converter-redo.png"));
+            QMenu* edit = nullptr;
+            for (QMenu* m : r.converter->findChildren<QMenu*>())
+                if (m->title() == QStringLiteral("Edit  ")) edit = m;
+            edit->popup(r.converter->mapToGlobal(QPoint(40, 20)));
+            QTest::qWait(100);
+            edit->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/converter-edit-menu.png"));
+            edit->hide();
+        }
+    }
+
+    // The slider from the keyboard: arrows and PgUp move it a step at a
+    // time, it keeps the focus while the picture is encoded, and the
+    // picture is encoded at the target the steps came to.
+    void sliderMovesFromTheKeyboard() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        r.converter->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.converter));
+        auto* slider = r.converter->findChild<QSlider*>();
+        slider->setFocus();
+        QCOMPARE(slider->value(), 77);
+        const struct {
+            Qt::Key key;
+            int value;
+        } steps[] = {{Qt::Key_Right, 78},
+                     {Qt::Key_Right, 79},
+                     {Qt::Key_PageUp, 79 + slider->pageStep()},
+                     {Qt::Key_Left, 78 + slider->pageStep()}};
+        for (const auto& step : steps) {
+            const std::int64_t before = r.model.targetSize();
+            QTest::keyClick(slider, step.key);
+            QCOMPARE(slider->value(), step.value);
+            QVERIFY(r.model.targetSize() != before);
+            // Encoded once the step has rested; the slider keeps the focus meanwhile.
+            QTRY_VERIFY_WITH_TIMEOUT(r.model.busy(), 2000);
+            QVERIFY(slider->hasFocus() && slider->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(r.idle(), 20000);
+            QVERIFY(slider->hasFocus());
+        }
+        QCOMPARE(r.model.sliderPosition(), 78 + slider->pageStep());
+        const std::int64_t target = r.model.targetSize();
+        QVERIFY(target > 5900);
+        QVERIFY(r.model.jp2Size() <= target && r.model.jp2Size() > 5900);
+    }
+
+    // "Image adjust" shows each slider's value beside it.
+    void adjustShowsTheSlidersValues() {
+        Rig r;
+        QVERIFY(r.openPhoto());
+        r.converterItem("Image adjust")->trigger();
+        auto* adjust = r.window->findChild<ImageAdjustDialog*>();
+        const auto values = [adjust] {
+            QStringList out;
+            for (QLabel* l : adjust->findChildren<QLabel*>())
+                if (!l->text().isEmpty() && l->text().at(0).isDigit()) out << l->text();
+            return out;
+        };
+        QCOMPARE(values(), (QStringList{"100", "127", "100"}));
+        const auto sliders = adjust->findChildren<QSlider*>();
+        sliders[0]->setValue(150);
+        sliders[2]->setValue(0);
+        QCOMPARE(values(), (QStringList{"150", "127", "0"}));
+        if (const char* shots = std::getenv("TAVOLK_SHOTS"))
+            adjust->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/image-adjust.png"));
+        r.model.imageAdjust().undoClick();  // the model's values come back to the window
+        QCOMPARE(values(), (QStringList{"100", "127", "100"}));
+    }
+
+    // The operator's dialogs as Qt shows them: "Save as..." proposes the
+    // name even when the folder it remembers is gone, and a question about
+    // deleting has No for its default button.
+    void operatorDialogsProposeTheNameAndDefaultToNo() {
+        QtOperator op;
+        QString proposed;
+        QTimer::singleShot(0, [&proposed] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w)) {
+                    if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) proposed = name->text();
+                    d->reject();
+                }
+        });
+        const test::TempDir dir;
+        const auto chosen = op.saveFile({"Save as", "JPEG 2000 (*.jp2)|*.JP2", (dir / "gone").string(), "photo.jp2"});
+        QVERIFY(!chosen);
+        QCOMPARE(proposed, QStringLiteral("photo.jp2"));
+
+        // Enter answers with the default button.
+        for (const bool noByDefault : {false, true}) {
+            bool asked = false;
+            QTimer::singleShot(0, [&asked] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                        asked = true;
+                        QTest::keyClick(box, Qt::Key_Return);
+                    }
+            });
+            const bool yes =
+                noByDefault ? op.confirmNoByDefault("photo.jp2\r\rDELETE this file ?") : op.confirm("Replace it ?");
+            QVERIFY(asked);
+            QCOMPARE(yes, !noByDefault);
+        }
     }
 
     // The other ways in: the "Jp2" item and "Jp2 picture format converter"

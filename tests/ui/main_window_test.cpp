@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +44,17 @@ QWidget* modeRow(QWidget* modes, const char* mode) {
     for (QLabel* l : modes->findChildren<QLabel*>())
         if (l->text() == QString::fromLatin1(mode)) return modes->childAt(l->geometry().center());
     return nullptr;
+}
+
+// Wide enough for its caption in a bold title bar font beside an icon and
+// three buttons, so that a window manager does not cut it short.
+bool titleFits(QWidget* w) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 120;
+    if (w->width() >= needed) return true;
+    qWarning("%d wide, %d needed", w->width(), needed);
+    return false;
 }
 
 }  // namespace
@@ -169,6 +181,20 @@ private slots:
         QVERIFY(viewer && viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("pic.png  640x480"));
         QCOMPARE(viewer->size(), QSize(640, 480));
+        // "Sizeable", wider than the picture: 400 x 300 in the middle, the
+        // window's colour on both sides.
+        r.station.pictureViewer().showSizeable();
+        r.window->sync();
+        viewer->resize(640, 300);
+        QTRY_COMPARE(viewer->size(), QSize(640, 300));
+        const QImage sized = viewer->grab().toImage();
+        const QRgb around = viewer->palette().color(QPalette::Window).rgb();
+        QCOMPARE(sized.pixel(60, 150), around);
+        QCOMPARE(sized.pixel(580, 150), around);
+        QVERIFY(sized.pixel(125, 150) != around);
+        QVERIFY(sized.pixel(515, 150) != around);
+        if (const QByteArray shots = qgetenv("TAVOLK_SHOTS"); !shots.isEmpty())
+            sized.save(QString::fromLocal8Bit(shots) + QStringLiteral("/viewer-sizeable.png"));
     }
     // Two corrupt receptions of one file: the first is stored ("OK !"), the
     // second offers "TRY TO REPAIR !", which mends the file and closes the
@@ -340,6 +366,7 @@ private slots:
         auto* dialog = r.window->findChild<WaterfallMessageDialog*>();
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("TAVOLK     Create new waterfall message"));
+        QVERIFY(titleFits(dialog));
         const auto edits = dialog->findChildren<QLineEdit*>();
         QCOMPARE(edits.size(), 4);
         QVERIFY(!edits[1]->isEnabled());
@@ -362,6 +389,7 @@ private slots:
         auto* id = r.window->findChild<WaterfallIdDialog*>();
         QVERIFY(id && id->isVisible());
         QCOMPARE(id->windowTitle(), QStringLiteral("  Waterfall  ID -  CALL"));
+        QVERIFY(titleFits(id));
         QTest::keyClicks(id->findChild<QLineEdit*>(), QStringLiteral("ea1/p"));
         QVERIFY(r.button(QStringLiteral("EA1-P")));
         id->close();

@@ -135,7 +135,7 @@ private slots:
             "Setup > AUTO ... > Record only   ( manual decod )  ",
             "Setup > AUTO ... > Decod only   ( manual record )",
             "Setup > AUTO ... > RX ON while decod",
-            "Setup > AUTO ... > Fast decode  (use CygWin)",
+            "Setup > AUTO ... > Fast decode  (leader's tuning only)",
             "Setup > AUTO ... > Accept bad blocks !",
             "Setup > AUTO ... > Save RX file",
             "Setup > AUTO ... > Save RX file with time stamp",

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -87,6 +88,14 @@ private slots:
         QCOMPARE(w->slotWidgets()[0]->image().width(), ThumbnailBrowser::kThumbWidth);
         QVERIFY(labelTexts(w).contains(QStringLiteral("Page 1 of 3")));
         QVERIFY(labelTexts(w).contains(QStringLiteral("41 pictures")));
+        // The page box counts as "Page 1 of 3" does.
+        auto* page = w->findChild<QSpinBox*>();
+        QVERIFY(page);
+        QCOMPARE(page->value(), 1);
+        QCOMPARE(page->minimum(), 1);
+        QCOMPARE(page->maximum(), 3);
+        if (const char* shots = std::getenv("TAVOLK_SHOTS"))
+            w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/rx-history.png"));
         hold();
 
         QToolButton* last = nullptr;
@@ -95,6 +104,10 @@ private slots:
         QVERIFY(last && last->isEnabled());
         QTest::mouseClick(last, Qt::LeftButton);
         QVERIFY(labelTexts(w).contains(QStringLiteral("Page 3 of 3")));
+        QCOMPARE(page->value(), 3);
+        page->setValue(2);  // typed or stepped in the box
+        QVERIFY(labelTexts(w).contains(QStringLiteral("Page 2 of 3")));
+        QTest::mouseClick(last, Qt::LeftButton);
         QVERIFY(!last->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(r.station.rxThumbnails().loading() == 0, 10000);
         QCOMPARE(w->slotWidgets()[0]->caption(), QStringLiteral("rx00.bmp"));

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "ui/waterfall_picture_window.h"
 #include "ui_rig.h"
@@ -116,9 +117,19 @@ private slots:
             w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/wfpic-working.png"));
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(r.dir / "precoded" / "photo.wfp"), 20000);
         QCOMPARE(fs::file_size(r.dir / "precoded" / "photo.wfp"), std::uintmax_t(50 * 3200 + 44));
-        QVERIFY(fs::exists(r.dir / "precoded" / "photo.wfi"));
+        QVERIFY(fs::exists(r.dir / "precoded" / "photo.wfp.wfi"));
         QVERIFY(create->isVisible() && !create->isEnabled());
         QVERIFY(!w->findChild<QProgressBar*>()->isVisible());
+        // What was made, where, and how long it sounds.
+        QLabel* made = labelStartingWith(w, QStringLiteral("photo.wfp made in "));
+        QVERIFY(made && made->isVisible());
+        QVERIFY(made->text().endsWith(QStringLiteral(", 7 s on the air.")));
+        // The other mode is another sound: Create is offered again.
+        QRadioButton* chirpPix = nullptr;
+        for (auto* b : w->findChildren<QRadioButton*>())
+            if (b->text() == QStringLiteral("ChirpPix")) chirpPix = b;
+        QTest::mouseClick(chirpPix, Qt::LeftButton);
+        QVERIFY(create->isEnabled());
         if (const char* shots = std::getenv("TAVOLK_SHOTS"))
             w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/wfpic-done.png"));
         w->close();
@@ -153,7 +164,31 @@ private slots:
         QVERIFY(started);
         std::ofstream(r.dir / "chirpout.wav") << "RIFF";
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(r.dir / "precoded" / "photo.wfc"), 5000);
-        QVERIFY(labelStartingWith(w, QStringLiteral("OK !")));
+        QVERIFY(labelStartingWith(w, QStringLiteral("photo.bmp")));
+        QVERIFY(labelStartingWith(w, QStringLiteral("photo.wfc made in ")));
+    }
+
+    // A file that cannot be read after a picture: nothing left to create,
+    // the picture and its name gone with it.
+    void aFailedOpenOffersNothing() {
+        test::UiRig r;
+        writePhoto(r.dir / "photo.bmp");
+        std::ofstream(r.dir / "broken.jpg") << "no picture";
+        r.station.wfPictureWindow().show();
+        r.window->sync();
+        auto* w = r.window->findChild<WaterfallPictureDialog*>();
+        QToolButton* create = button(w, QStringLiteral("If OK,  create !"));
+        r.op.files.push_back((r.dir / "photo.bmp").string());
+        QTest::mouseClick(button(w, QStringLiteral("Open")), Qt::LeftButton);
+        QVERIFY(create->isEnabled());
+        r.op.files.push_back((r.dir / "broken.jpg").string());
+        QTest::mouseClick(button(w, QStringLiteral("Open")), Qt::LeftButton);
+        QVERIFY(!create->isEnabled());
+        QVERIFY(!labelStartingWith(w, QStringLiteral("photo.bmp")));
+        for (auto* s : w->findChildren<QSlider*>()) QVERIFY(!s->isEnabled());
+        for (auto* b : w->findChildren<QRadioButton*>()) QVERIFY(!b->isEnabled());
+        if (const char* shots = std::getenv("TAVOLK_SHOTS"))
+            w->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/wfpic-failed.png"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <complex>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <numbers>
 
 #include "imaging/picture_codecs.h"
@@ -186,16 +187,85 @@ TEST_F(WaterfallPictureFixture, TessaroFilesForAFittedPhoto) {
     }
     EXPECT_EQ(fileSize(dir / "precoded" / "photo.wfp"), 50u * 3200 + 44);
     EXPECT_FALSE(fs::exists(dir / "tessaroz.wav"));
-    const auto preview = readWholeFile(dir / "precoded" / "photo.wfi");
+    const auto preview = readWholeFile(dir / "precoded" / "photo.wfp.wfi");
     ASSERT_GE(preview.size(), 2u);
     EXPECT_EQ(preview[0], 0xFF);  // a JPEG
     EXPECT_EQ(preview[1], 0xD8);
     EXPECT_EQ(codec::readJpeg(preview).width, 130);  // the Tessaro picture, as the quick load shows it
     EXPECT_FALSE(window.view().pleaseWait);
+    // 50 rows of 1600 samples: 7.3 s.
+    EXPECT_EQ(window.view().made, "photo.wfp made in " + (dir / "precoded").string() + ", 7 s on the air.");
+    EXPECT_EQ(window.view().name, "photo.bmp");
     EXPECT_FALSE(window.view().createEnabled);  // until the next change
     window.contrastChange(window.view().levels.contrast);
     EXPECT_TRUE(window.view().createEnabled);
     EXPECT_TRUE(op.boxes.empty());
+}
+
+// Made in one mode, the picture can be made in the other at once.
+TEST_F(WaterfallPictureFixture, TheOtherModeOffersCreateAgain) {
+    ASSERT_TRUE(window.openWith(photo()));
+    for (const bool tessaro : {true, false}) {
+        SCOPED_TRACE(tessaro);
+        window.modeClick(tessaro);
+        ASSERT_TRUE(window.view().createEnabled);
+        window.createClick();
+        while (window.synthesising()) window.synthesiseSlice(10);
+        if (!tessaro) {
+            touch(dir / "chirpout.wav", "RIFF chirp");
+            window.Timer2Timer();
+        }
+        EXPECT_FALSE(window.view().createEnabled);
+        EXPECT_TRUE(fs::exists(dir / "precoded" / (tessaro ? "photo.wfp" : "photo.wfc")));
+    }
+    // Not while a sound is being made.
+    window.modeClick(true);
+    op.answers.push_back(true);  // photo.wfp is there: made again on the word
+    window.createClick();
+    ASSERT_TRUE(window.synthesising());
+    window.modeClick(false);
+    EXPECT_TRUE(window.view().tessaro);
+    EXPECT_FALSE(window.view().createVisible);
+    while (window.synthesising()) window.synthesiseSlice(10);
+    EXPECT_NE(window.view().made.find("photo.wfp made"), std::string::npos);
+}
+
+// A picture that cannot be read leaves nothing of the one before: no name,
+// no levels, nothing to create over that picture's files.
+TEST_F(WaterfallPictureFixture, AFailedLoadLeavesNothingToCreate) {
+    touch(dir / "broken.jpg", "not a picture");
+    const Bitmap thin = greyPicture(1, 40, [](int, int) { return 90; });
+    const std::function<bool()> failures[] = {
+        [&] { return window.openWith(dir / "broken.jpg"); },
+        [&] {
+            op.files.push_back((dir / "broken.jpg").string());
+            window.openClick();
+            return window.pictureLoaded();
+        },
+        [&] { return window.openWith(picture("thin.bmp", thin)) && window.pictureLoaded(); },
+    };
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(window.openWith(photo()));
+        ASSERT_TRUE(window.view().createEnabled);
+        EXPECT_FALSE(failures[i]());
+        EXPECT_FALSE(window.pictureLoaded());
+        EXPECT_FALSE(window.view().createEnabled);
+        EXPECT_FALSE(window.view().modeEnabled || window.view().slidersEnabled);
+        EXPECT_EQ(window.view().name, "");
+        EXPECT_TRUE(window.adjustedPicture().empty());
+        window.createClick();
+        EXPECT_FALSE(window.synthesising() || window.polling());
+        EXPECT_TRUE(launcher.started.empty());
+    }
+    EXPECT_EQ(op.texts("error").size(), 2u);  // the thin picture is read, and has nothing to paint
+    // A cancelled Open keeps the picture there was, as it was set.
+    ASSERT_TRUE(window.openWith(photo()));
+    window.contrastChange(window.view().levels.contrast + 7);
+    const int contrast = window.view().levels.contrast;
+    window.openClick();  // no file offered: cancelled
+    EXPECT_TRUE(window.pictureLoaded() && window.view().createEnabled);
+    EXPECT_EQ(window.view().levels.contrast, contrast);
 }
 
 TEST_F(WaterfallPictureFixture, ANewPictureDropsTheSoundStillBeingMade) {
@@ -245,10 +315,11 @@ TEST_F(WaterfallPictureFixture, ChirpPixPollsForTheToolAndKeepsItsSound) {
     window.Timer2Timer();
     EXPECT_FALSE(window.polling());
     EXPECT_EQ(readLines(dir / "precoded" / "photo.wfc").front(), "RIFF....");
-    EXPECT_TRUE(fs::exists(dir / "precoded" / "photo.wfi"));
+    EXPECT_TRUE(fs::exists(dir / "precoded" / "photo.wfc.wfi"));
     EXPECT_FALSE(fs::exists(dir / "chirpout.wav"));
     EXPECT_FALSE(fs::exists(dir / "tmpchpin.bmp"));
-    EXPECT_EQ(window.view().name, "OK !");
+    EXPECT_EQ(window.view().name, "photo.bmp");
+    EXPECT_EQ(window.view().made, "photo.wfc made in " + (dir / "precoded").string() + ", 0 s on the air.");
     EXPECT_EQ(window.vel(), (140 * 100 / 3 + vel) / 2);
     EXPECT_EQ(window.view().closeHint, "vel=" + std::to_string(window.vel()));
 }
@@ -273,7 +344,7 @@ TEST_F(WaterfallPictureFixture, AToolThatNeverAnswersIsWaitedForUntilTheWindowCl
 // ".wfi" preview never ends up beside another picture's sound.
 TEST_F(WaterfallPictureFixture, AnotherPictureOfTheSameNameIsAskedAbout) {
     const fs::path wfp = dir / "precoded" / "photo.wfp", wfc = dir / "precoded" / "photo.wfc",
-                   wfi = dir / "precoded" / "photo.wfi";
+                   wfi = dir / "precoded" / "photo.wfp.wfi", wfci = dir / "precoded" / "photo.wfc.wfi";
     ASSERT_TRUE(window.openWith(photo()));
     window.modeClick(true);
     window.createClick();
@@ -285,6 +356,7 @@ TEST_F(WaterfallPictureFixture, AnotherPictureOfTheSameNameIsAskedAbout) {
     touch(dir / "chirpout.wav", "RIFF chirp of the photo");
     window.Timer2Timer();
     EXPECT_TRUE(op.texts("confirm").empty());
+    EXPECT_EQ(readWholeFile(wfi), readWholeFile(wfci));  // one picture, a preview for each sound
     const auto oldWfp = readWholeFile(wfp), oldWfi = readWholeFile(wfi), oldWfc = readWholeFile(wfc);
 
     // Another picture of the name.
@@ -295,7 +367,8 @@ TEST_F(WaterfallPictureFixture, AnotherPictureOfTheSameNameIsAskedAbout) {
     window.createClick();
     EXPECT_EQ(op.texts("confirm"),
               std::vector<std::string>{"A waterfall picture of the name \"photo\" is already in "
-                                       "\"precoded\":\r\rphoto.wfp\rphoto.wfi\rphoto.wfc\r\rReplace it ?"});
+                                       "\"precoded\":\r\rphoto.wfp\rphoto.wfp.wfi\rphoto.wfc\rphoto.wfc.wfi\r\r"
+                                       "Replace it ?"});
     EXPECT_FALSE(window.synthesising());
     EXPECT_TRUE(window.view().createVisible && window.view().createEnabled);
     EXPECT_EQ(readWholeFile(wfp), oldWfp);
@@ -308,13 +381,15 @@ TEST_F(WaterfallPictureFixture, AnotherPictureOfTheSameNameIsAskedAbout) {
     EXPECT_NE(readWholeFile(wfp), oldWfp);
     EXPECT_EQ(codec::readJpeg(readWholeFile(wfi)).width, window.tessaroSize().width);
     EXPECT_FALSE(fs::exists(wfc));
+    EXPECT_FALSE(fs::exists(wfci));
     EXPECT_EQ(op.texts("confirm").size(), 2u);
     EXPECT_TRUE(op.texts("error").empty());
     // Made again after a change, the picture's own sound is replaced only on the word too.
     window.contrastChange(window.view().levels.contrast + 5);
     window.createClick();
     EXPECT_EQ(op.texts("confirm").back(),
-              "A waterfall picture of the name \"photo\" is already in \"precoded\":\r\rphoto.wfp\r\rReplace it ?");
+              "A waterfall picture of the name \"photo\" is already in \"precoded\":\r\rphoto.wfp\rphoto.wfp.wfi\r\r"
+              "Replace it ?");
     EXPECT_FALSE(window.synthesising());
 }
 
@@ -325,7 +400,7 @@ TEST_F(WaterfallPictureFixture, AFailedWriteLeavesTheOldPictureWhole) {
     window.createClick();
     touch(dir / "chirpout.wav", "RIFF old");
     window.Timer2Timer();
-    const auto oldWfi = readWholeFile(dir / "precoded" / "photo.wfi");
+    const auto oldWfi = readWholeFile(dir / "precoded" / "photo.wfc.wfi");
     ASSERT_GT(oldWfi.size(), 1000u);
     ASSERT_TRUE(
         window.openWith(picture("photo.bmp", greyPicture(90, 60, [](int x, int y) { return scene(y, x, 60, 90); }))));
@@ -340,11 +415,11 @@ TEST_F(WaterfallPictureFixture, AFailedWriteLeavesTheOldPictureWhole) {
     ASSERT_EQ(op.texts("error").size(), 1u);
     EXPECT_NE(op.texts("error")[0].find("File too large"), std::string::npos) << op.texts("error")[0];
     EXPECT_EQ(readLines(dir / "precoded" / "photo.wfc"), std::vector<std::string>{"RIFF old"});
-    EXPECT_EQ(readWholeFile(dir / "precoded" / "photo.wfi"), oldWfi);
+    EXPECT_EQ(readWholeFile(dir / "precoded" / "photo.wfc.wfi"), oldWfi);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir / "precoded")) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"photo.wfc", "photo.wfi"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"photo.wfc", "photo.wfc.wfi"}));
 }
 
 TEST_F(WaterfallPictureFixture, PastedPictureTakesTheTypedOrTheTimeName) {
@@ -392,8 +467,22 @@ TEST(WaterfallPictureStation, MadePictureIsQuickLoadedWithItsPreview) {
     s.tx().quickLoadWaterfallPicture();
     EXPECT_EQ(s.controls().label(Label::TxFile).text, " Waterfall picture : pic.wfp");
     EXPECT_EQ(s.tx().state().txSeconds, 7);  // 50 rows of 1600 samples
-    EXPECT_EQ(s.tx().state().picture.file, (f.dir / "precoded" / "pic.wfi").string());
+    // The TX area reads the file it is given: the preview, as a picture it can read.
+    const std::string shown = s.tx().state().picture.file;
+    EXPECT_EQ(s.pictureFiles().loadPicture(shown).width, window.tessaroSize().width);
+    EXPECT_EQ(readWholeFile(shown), readWholeFile(f.dir / "precoded" / "pic.wfp.wfi"));
     EXPECT_TRUE(s.tx().state().picture.texts.empty());  // the preview, not "No preview !"
+
+    // Another one quick-loaded next is another file to the TX area, which
+    // reads a file again only under a new name; a ".wfc" of older days
+    // shows the preview it shared with its ".wfp".
+    fs::rename(f.dir / "precoded" / "pic.wfp.wfi", f.dir / "precoded" / "old.wfi");
+    fs::copy_file(f.dir / "precoded" / "pic.wfp", f.dir / "precoded" / "old.wfc");
+    f.op.files.push_back((f.dir / "precoded" / "old.wfc").string());
+    s.tx().quickLoadWaterfallPicture();
+    EXPECT_NE(s.tx().state().picture.file, shown);
+    EXPECT_EQ(readWholeFile(s.tx().state().picture.file), readWholeFile(f.dir / "precoded" / "old.wfi"));
+    EXPECT_FALSE(fs::exists(shown));  // one copy at a time
 }
 
 // A small picture through each mode and the station's own spectrum and
