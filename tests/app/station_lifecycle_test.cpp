@@ -359,7 +359,7 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
 TEST(StationLifecycle, SoundDeviceChoiceWarnsAndWaitsForRestart) {
     StationFixture f;
     Station& s = f.started();
-    s.soundDeviceClick(Menu::DeviceFirst);
+    s.options().soundDeviceClick(Menu::DeviceFirst);
     EXPECT_EQ(s.settings().SoundDevice, 0);
     ASSERT_EQ(f.op.boxes.size(), 1u);
     EXPECT_EQ(f.op.boxes[0].text, " To accept this new setting, \r\r please close and restart TAVOLK !");
@@ -381,7 +381,7 @@ TEST(StationLifecycle, RecordingTimeLimitMenu) {
         {Menu::Limit10, {6460, " Rec.time limit: 10 mn"}},
     };
     for (const auto& [item, expect] : cases) {
-        s.recordingTimeLimitClick(item);
+        s.options().recordingTimeLimitClick(item);
         EXPECT_EQ(s.settings().RecordTimeLimit, expect.first);
         EXPECT_EQ(s.controls().label(Label::RecTimeLimit).text, expect.second);
         EXPECT_EQ(s.controls().progress(ProgressBar::Recording).maximum, expect.first);
