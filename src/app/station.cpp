@@ -21,7 +21,7 @@ Station::Station(Platform platform, fs::path installFolder)
                  m_platform.launcher},
                 m_install),
       m_processor(m_controls, m_settings, m_flags, m_recording, m_frontEnd, m_platform.op, m_keyer),
-      m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
+      m_live(m_controls, m_flags, m_frontEnd), m_capture(m_platform.soundIn, m_platform.op, m_processor, m_flags),
       m_rx({m_controls, m_settings, m_flags, m_scratch, m_recording, m_capture, m_keyer,
             m_frontEnd.detection.state().trailerSeen, m_platform.op, m_platform.launcher, m_clock, m_helpViewer},
            m_install),
@@ -292,6 +292,11 @@ void Station::FormDestroy() {
     m_flags.captureStopped = true;
     m_capture.stop();
     m_recording.close();
+}
+
+void Station::decodeMonitorTick() {
+    m_rx.decodeMonitorTick();
+    m_live.refresh();
 }
 
 void Station::tabChanged(Tab tab) {

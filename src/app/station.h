@@ -1,5 +1,6 @@
 #pragma once
-// The station: the one assembly of every subsystem, for any shell. It owns all station state for
+// The station: the one assembly of every subsystem, for any shell (the
+// desktop's main window, the listening post). It owns all station state for
 // the whole run (settings, flags, the control model, the capture), wires the
 // subsystems to each other (station_wiring.cpp) and carries out the
 // lifecycle: creation, first activation, suspend and restore, close. The
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/front_end_options.h"
+#include "app/live_feed.h"
 #include "capture/block_processor.h"
 #include "capture/capture_engine.h"
 #include "capture/front_end.h"
@@ -109,6 +111,10 @@ public:
 
     // Drains the captured blocks into the per-block processing.
     std::size_t pumpCapture() { return m_capture.pump(); }
+    // Timer2: the decode monitor, then what the listening page shows.
+    void decodeMonitorTick();
+    // The station as the listening page shows it, kept as it runs.
+    const web::LiveState& liveState() const { return m_live.state(); }
 
     Controls& controls() { return m_controls; }
     Settings& settings() { return m_settings; }
@@ -201,6 +207,7 @@ private:
     SoundDeviceSetup m_soundDevices;
     FrontEndOptions m_options;
     BlockProcessor m_processor;
+    LiveFeed m_live;
     CaptureEngine m_capture;
     HelpViewer m_helpViewer;
     ReceiveChain m_rx;

@@ -12,6 +12,8 @@ void Station::wire() {
     r.startRecording = [this] { m_rx.startRecording(); };
     r.releaseAfterRecording = [this] { m_rx.releaseAfterRecording(); };
     r.startDecoder = [this] { m_rx.startDecoder(); };
+    // Every block also goes to the listening page's view.
+    m_processor.afterBlock = [this] { m_live.blockProcessed(); };
 
     // The decode monitor hands the received file on.
     ReceptionHooks& h = m_rx.handOver;

@@ -180,5 +180,46 @@ TEST(CommandLine, OptionsAndMistakes) {
     }
 }
 
+// A listening post and where its page listens: localhost unless told otherwise.
+TEST(CommandLine, ListenAndTheWebPagesAddress) {
+    struct Case {
+        std::vector<const char*> args;
+        bool listen;
+        HttpEndpoint http;
+        const char* error;
+    };
+    const HttpEndpoint local;
+    const std::vector<Case> cases = {
+        {{"--listen"}, true, local, ""},
+        {{"--listen", "--folder", "/srv/post"}, true, local, ""},
+        {{"--http", "0.0.0.0:8080", "--listen"}, true, {"0.0.0.0", 8080}, ""},
+        {{"--http=192.168.1.20:80"}, false, {"192.168.1.20", 80}, ""},
+        {{"--http", "[::1]:8073"}, false, {"::1", 8073}, ""},
+        {{"--http", "localhost:65535"}, false, {"localhost", 65535}, ""},
+        {{"--http"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", ":8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:0"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:65536"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:80x"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "::1:8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"tavolk"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : c.args) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        const CommandLine cl = parseCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(cl.listen, c.listen);
+        EXPECT_EQ(cl.error, c.error);
+        if (cl.error.empty()) {
+            EXPECT_EQ(cl.http, c.http);
+        }
+    }
+    EXPECT_NE(usageText().find("--listen"), std::string::npos);
+    EXPECT_NE(usageText().find("--http ADDR:PORT"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavolk
