@@ -146,6 +146,24 @@ TEST(StationFolder, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_NE(p.error.find("Cannot make the station folder"), std::string::npos) << p.error;
 }
 
+// The listening post's own program lives with the tools; it finds the station
+// it belongs to, and so the same station folder, as the station itself does.
+TEST(StationFolder, TheStationsOwnProgramsFindTheirStation) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    const fs::path listen = usr.files.programs / "tavolk-listen";
+    EXPECT_EQ(stationExecutableOf(listen), usr.exe);
+    EXPECT_EQ(stationProgramFolder(stationExecutableOf(listen)), usr.files.programs);
+    EXPECT_EQ(stationProgramFolder(usr.exe), usr.files.programs);
+    // A build or portable folder: everything side by side.
+    const fs::path build = dir / "build" / "station";
+    EXPECT_EQ(stationExecutableOf(build / "tavolk-listen"), build / "tavolk");
+    EXPECT_EQ(stationProgramFolder(build / "tavolk"), build);
+    // A "lib/tavolk" without an installed station beside it is a portable folder too.
+    const fs::path lookalike = dir / "opt" / "lib" / "tavolk";
+    EXPECT_EQ(stationExecutableOf(lookalike / "tavolk-listen"), lookalike / "tavolk");
+}
+
 TEST(CommandLine, OptionsAndMistakes) {
     struct Case {
         std::vector<const char*> args;
