@@ -60,7 +60,7 @@ std::string inputDescription(const Station& station, const LinuxSettings& linux,
 
 }  // namespace
 
-int runListeningPost(std::ostream& out, const std::function<void(const web::LiveState&)>& started) {
+int runListeningPost(std::ostream& out, const ListeningHooks& hooks) {
     Signals signals;
     EventLines lines(out);
     const fs::path folder = fs::current_path();
@@ -95,7 +95,7 @@ int runListeningPost(std::ostream& out, const std::function<void(const web::Live
                              inputDescription(station, linux, station.settings().SoundDevice) + "; " + options +
                              "; never transmits");
     lines.follow(station);
-    if (started) started(station.liveState());
+    if (hooks.started) hooks.started(station.liveState());
 
     constexpr auto kTick = std::chrono::seconds(1);  // Timer2, the decode monitor
     constexpr auto kReap = std::chrono::seconds(2);  // programs the station started are reaped
@@ -124,12 +124,14 @@ int runListeningPost(std::ostream& out, const std::function<void(const web::Live
         lines.follow(station);
         if (station.closeRequested()) {
             lines.write("error", "the station stopped listening: " + station.controls().label(Label::RxStatus).text);
+            if (hooks.ending) hooks.ending();
             run.restore(station.settings());
             station.FormClose();
             return 1;
         }
     }
     lines.write("stop", std::string(strsignal(signal)));
+    if (hooks.ending) hooks.ending();
     run.restore(station.settings());
     station.FormClose();
     return 0;

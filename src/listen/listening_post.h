@@ -11,10 +11,16 @@
 
 namespace tavolk::listen {
 
+// What a listening page needs of the run: the station's live state once the
+// station listens, and word before the station closes, so the page stops
+// reading it first.
+struct ListeningHooks {
+    std::function<void(const web::LiveState&)> started;
+    std::function<void()> ending;
+};
+
 // Runs until a signal ends it: 0 then; 1 with a line on `out` when the
 // station cannot listen (no capture device, the station asked to close).
-// `started`, when given, is called with the station's live state once the
-// station listens (a web page reads it while the loop runs).
-int runListeningPost(std::ostream& out, const std::function<void(const web::LiveState&)>& started = {});
+int runListeningPost(std::ostream& out, const ListeningHooks& hooks = {});
 
 }  // namespace tavolk::listen
