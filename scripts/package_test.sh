@@ -38,11 +38,17 @@ desktop-file-validate /usr/share/applications/io.github.tavolk.Tavolk.desktop ||
 appstreamcli validate --no-net /usr/share/metainfo/io.github.tavolk.Tavolk.metainfo.xml || fail "metainfo"
 man -l /usr/share/man/man1/tavolk.1.gz > /dev/null 2>&1 || [ -s /usr/share/man/man1/tavolk.1.gz ] || fail "man page"
 
+step "the listening post's user unit"
+unit=/usr/lib/systemd/user/tavolk-listen.service
+[ -f "$unit" ] || fail "no $unit"
+grep -q '^ExecStart=/usr/bin/tavolk --listen --folder %h/' "$unit" || fail "the unit does not start a listening post"
+grep -q '^Restart=on-failure$' "$unit" || fail "the unit does not restart on failure"
+
 step "--version and --help without a display"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/tavolk --version)
 [ "$version" = "TAVOLK $(dpkg-deb -f "$deb" Version)" ] || fail "--version printed '$version'"
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/tavolk --help)
-[[ "$usage" == *"--folder DIR"* ]] || fail "--help printed '$usage'"
+[[ "$usage" == *"--folder DIR"* && "$usage" == *"--listen"* ]] || fail "--help printed '$usage'"
 
 # An ordinary user with a fresh home.
 home=$(mktemp -d /tmp/tavolk-home.XXXXXX)

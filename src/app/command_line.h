@@ -1,17 +1,33 @@
 #pragma once
 // The station's command line: --help and --version print and end without a
 // display; --folder DIR chooses the station folder (a second call sign, a
-// portable copy on a USB stick).
+// portable copy on a USB stick); --listen runs the station without a display
+// (a listening post); --http ADDR:PORT is where the listening page is
+// offered.
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tavolk {
+
+// Where the listening page listens: localhost unless told otherwise.
+struct HttpEndpoint {
+    std::string address = "127.0.0.1";
+    int port = 8073;
+    bool operator==(const HttpEndpoint&) const = default;
+};
+
+// "ADDR:PORT", "[IPv6]:PORT"; nullopt when it is neither.
+std::optional<HttpEndpoint> parseHttpEndpoint(std::string_view text);
 
 struct CommandLine {
     bool help = false;
     bool version = false;
+    bool listen = false;  // no display: receive only, events on standard output
     std::optional<std::filesystem::path> folder;
+    HttpEndpoint http;  // the default unless --http was given
+    bool httpGiven = false;
     std::string error;  // what was wrong with the arguments; empty when they were fine
 };
 

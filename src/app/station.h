@@ -1,13 +1,18 @@
 #pragma once
-// The station: owns all station state for the whole run (settings, flags,
-// the control model, the capture) and carries out the main window's
-// lifecycle: creation, first activation, suspend and restore, close.
-// The shell forwards the operator's actions here and draws `controls()`.
+// The station: the one assembly of every subsystem, for any shell (the
+// desktop's main window, the listening post). It owns all station state for
+// the whole run (settings, flags, the control model, the capture), wires the
+// subsystems to each other (station_wiring.cpp) and carries out the
+// lifecycle: creation, first activation, suspend and restore, close. The
+// front end's menu options are `options()`. A shell forwards the operator's
+// actions here and draws `controls()`.
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/front_end_options.h"
+#include "app/live_feed.h"
 #include "capture/block_processor.h"
 #include "capture/capture_engine.h"
 #include "capture/front_end.h"
@@ -95,40 +100,21 @@ public:
     // A click on a main-window button; a toggle button's down state is already set.
     void buttonClick(Button b);
     void tabChanged(Tab tab);  // TabControl1Change
-    void recordingTimeLimitClick(Menu item);
-    void soundDeviceClick(Menu item);
     void deleteAllFilesClick(Menu item);
-    void toggleAutoRx();                // autrxClick
-    void toggleRecordOnly();            // ReconlyClick
-    void toggleDecodeOnly();            // DeconlyClick
-    void captureRangeClick(Menu item);  // "Auto Rx capture range"
-    void toggleOption(Menu item);       // a plain ticked option kept in the settings
-    void setWaterfallPalette(bool colour);
-    void setSmoothing(bool on);
+    // The options of the receive front end's menus.
+    FrontEndOptions& options() { return m_options; }
 
-    // Receive front end: the menus of the spectrum, waterfall and oscilloscope.
-    void squelchClick(Menu item);
-    void fftWindowClick(Menu item);
-    void verticalScaleClick(Menu item);
-    void averageClick();
-    void sweepClick(Menu item);
-    void scopeColourClick(Menu item);  // "Trace color" / "Background color"
-    // "Background color" of the RX and TX picture popups: the colour of both picture panels.
-    void pictureBackgroundClick();
-    void pictureModeClick(Menu item);  // "Tessaro" / "ChirpPix"
-    void waterfallAgcClick();
-    void waterfallOnClick();  // also a left click on the waterfall
-    void waterfallCopyClick();
     // "Open with Jp2conv." of the waterfall and of the RX picture: the picture
     // goes to the clipboard, then into the converter as a pasted picture.
     void waterfallToConverter();
-    void rxPictureToConverter();    // owjp2Click
-    void mixerClick(Menu item);     // also a left click on the oscilloscope or level bar
-    void cursorOverDisplay(int x);  // mouse over the spectrum or waterfall
-    void cursorElsewhere();
+    void rxPictureToConverter();  // owjp2Click
 
     // Drains the captured blocks into the per-block processing.
     std::size_t pumpCapture() { return m_capture.pump(); }
+    // Timer2: the decode monitor, then what the listening page shows.
+    void decodeMonitorTick();
+    // The station as the listening page shows it, kept as it runs.
+    const web::LiveState& liveState() const { return m_live.state(); }
 
     Controls& controls() { return m_controls; }
     Settings& settings() { return m_settings; }
@@ -182,12 +168,10 @@ public:
 
 private:
     void applySettings();
-    void applyAutoMode(AutoMode mode);
     bool startCapture(bool closeOnFailure = true);
     void captureDeviceChosen();  // switches the capture to the chosen device
     void reopenCapture();
     void requestClose();
-    void syncOptionMenus();
     void toggleButtonAndClick(Button b, bool onlyWhenEnabled, void (Station::*click)());
     void deleteIfExists(const std::filesystem::path& file);
     void clickRecord() { m_rx.clickRecord(); }
@@ -197,7 +181,7 @@ private:
     void clickTransmit() { m_tx.clickTransmit(); }
     void clickTuning() { m_tx.clickTuning(); }
     void click1750() { m_tx.click1750(); }
-    // Every subsystem's hooks into the others, in one place.
+    // Every subsystem's hooks into the others, in one place (station_wiring.cpp).
     void wire();
     void showTextFile(const std::string& caption, const std::string& file);  // the text viewer
     ThumbnailParts thumbnailParts() {
@@ -223,7 +207,9 @@ private:
     FrontEnd m_frontEnd;
     ComPortSetup m_comPort;
     SoundDeviceSetup m_soundDevices;
+    FrontEndOptions m_options;
     BlockProcessor m_processor;
+    LiveFeed m_live;
     CaptureEngine m_capture;
     HelpViewer m_helpViewer;
     ReceiveChain m_rx;

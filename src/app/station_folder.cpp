@@ -1,6 +1,9 @@
 #include "app/station_folder.h"
 
+#include "names/station_names.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 namespace tavolk {
@@ -102,6 +105,42 @@ FolderPreparation prepareStationFolder(const fs::path& folder, const InstalledFi
         }
     }
     return r;
+}
+
+fs::path stationExecutableOf(const fs::path& program) {
+    const fs::path folder = program.parent_path();
+    const fs::path installedStation = folder.parent_path().parent_path() / "bin" / "tavolk";
+    if (folder.filename() == "tavolk" && folder.parent_path().filename() == "lib" && installedFilesOf(installedStation))
+        return installedStation;
+    return folder / "tavolk";
+}
+
+std::string enterStationFolder(const std::optional<fs::path>& chosen, const fs::path& station) {
+    std::error_code ec;
+    const auto installed = installedFilesOf(station);
+    fs::path folder;
+    if (chosen)
+        folder = fs::absolute(*chosen, ec);
+    else if (installed)
+        folder = userStationFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    else
+        return {};  // a build or portable folder: the current folder, as it is
+    if (folder.empty()) return "No station folder: neither XDG_DATA_HOME nor HOME is set; start with --folder DIR.";
+    // A build or portable copy lends the folder its shipped files, never the
+    // operator's files it holds beside them.
+    const FolderPreparation p =
+        installed ? prepareStationFolder(folder, *installed)
+                  : prepareStationFolder(folder, {station.parent_path(), station.parent_path()},
+                                         [](const std::string& n) { return names::isShippedFile(n); });
+    if (!p.ok) return p.error;
+    fs::current_path(folder, ec);
+    if (ec) return "Cannot use the station folder " + folder.string() + ": " + ec.message();
+    return {};
+}
+
+fs::path stationProgramFolder(const fs::path& station) {
+    const auto installed = installedFilesOf(station);
+    return installed ? installed->programs : station.parent_path();
 }
 
 }  // namespace tavolk

@@ -50,4 +50,20 @@ struct FolderPreparation {
 FolderPreparation prepareStationFolder(const std::filesystem::path& folder, const InstalledFiles& installed,
                                        const std::function<bool(const std::string&)>& take = {});
 
+// The station executable (`tavolk`) that `program`, the station itself or one
+// of its own programs, belongs to: <prefix>/bin/tavolk for a program of an
+// installed copy's <prefix>/lib/tavolk, otherwise the one beside it.
+std::filesystem::path stationExecutableOf(const std::filesystem::path& program);
+
+// Chooses the station folder of `station` (the station executable): `folder`
+// when given, the user's own for an installed copy, else the current folder
+// as it is; makes it ready and enters it. Empty when it did; otherwise why not.
+std::string enterStationFolder(const std::optional<std::filesystem::path>& folder,
+                               const std::filesystem::path& station);
+
+// The folder of the station's own programs (the guard, the listening post):
+// beside `station` in a build or portable folder, with the other tools when
+// installed; never the station folder, where an operator's files live.
+std::filesystem::path stationProgramFolder(const std::filesystem::path& station);
+
 }  // namespace tavolk

@@ -27,6 +27,7 @@ void BlockProcessor::process(std::span<const std::int16_t> block) {
     autoRecordAndDecode();
     waterfallLine();
     statusLabels();
+    if (afterBlock) afterBlock();
 }
 
 void BlockProcessor::appendToRecording(std::span<const std::int16_t> block) {

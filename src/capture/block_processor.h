@@ -4,6 +4,7 @@
 // automatic recording and decoding, waterfall, status labels. Each step is a
 // named place; the receive subsystems fill theirs.
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "capture/auto_record.h"
@@ -25,6 +26,9 @@ public:
 
     // What the steps ask of the receive chain; wired by the station.
     RecorderHooks recorder;
+    // After the last step of each block: whoever follows the station from
+    // elsewhere (the listening page) takes the block's level and line.
+    std::function<void()> afterBlock;
 
     // Steps 2 to 13 for one block.
     void process(std::span<const std::int16_t> block);

@@ -55,10 +55,19 @@ bool Waterfall::process(std::span<const float> spectrum, std::span<const float> 
         fastAverages.size() <= static_cast<std::size_t>(kLastBin)) {
         throw std::invalid_argument("Waterfall::process: fewer than 264 bins");
     }
+    m_picture.scrollDown();
+    drawLine(spectrum, fastAverages, displayScale, m_picture.row(0));
+    return true;
+}
+
+void Waterfall::drawLine(std::span<const float> spectrum, std::span<const float> fastAverages, float displayScale,
+                         std::span<Pixel> line) const {
+    if (spectrum.size() <= static_cast<std::size_t>(kLastBin) ||
+        fastAverages.size() <= static_cast<std::size_t>(kLastBin) || line.size() < std::size_t(kWidth)) {
+        throw std::invalid_argument("Waterfall::drawLine: fewer than 264 bins");
+    }
     // The waterfall is six times brighter than the linear trace at the same gain.
     const double scale = static_cast<float>(displayScale * 6.0);
-    m_picture.scrollDown();
-    auto top = m_picture.row(0);
     for (int x = 0; x < kWidth; ++x) {
         const int k = x + kFirstBin;
         double magnitude = spectrum[k];
@@ -73,9 +82,8 @@ bool Waterfall::process(std::span<const float> spectrum, std::span<const float> 
         if (!(v > 0.0)) {
             v = 0.0;  // a magnitude is never negative; keeps NaN out of the index too
         }
-        top[x] = m_palette[static_cast<std::size_t>(v)];
+        line[x] = m_palette[static_cast<std::size_t>(v)];
     }
-    return true;
 }
 
 }  // namespace tavolk::display

@@ -49,6 +49,11 @@ public:
     bool process(std::span<const float> spectrum, std::span<const float> fastAverages, float displayScale,
                  bool aboveSquelch);
 
+    // The line a block would add, in the palette and smoothing of now, whatever the squelch and
+    // `WaterfallOn`; `line` holds kWidth pixels.
+    void drawLine(std::span<const float> spectrum, std::span<const float> fastAverages, float displayScale,
+                  std::span<Pixel> line) const;
+
     const PixelBuffer& picture() const { return m_picture; }
     // Black picture, as at creation.
     void clear() { m_picture.fill(0); }

@@ -39,4 +39,17 @@ public:
     virtual std::string lastError() const = 0;
 };
 
+// No port at all: no line is ever raised (a station that only listens).
+class NoSerialLines final : public SerialLines {
+public:
+    bool open(const std::string&) override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    bool setRts(bool) override { return false; }
+    bool setDtr(bool) override { return false; }
+    bool setBreak(bool) override { return false; }
+    std::vector<std::string> listPorts() override { return {}; }
+    std::string lastError() const override { return "this station has no serial port"; }
+};
+
 }  // namespace tavolk

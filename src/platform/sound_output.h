@@ -41,4 +41,12 @@ public:
     virtual std::string playFailure() { return {}; }
 };
 
+// No output at all: nothing ever sounds (a station that only listens).
+class NoSoundOutput final : public SoundOutput {
+public:
+    int outputDeviceCount() override { return 0; }
+    std::uint32_t volume(int) override { return 0; }
+    void setVolume(int, std::uint32_t) override {}
+};
+
 }  // namespace tavolk

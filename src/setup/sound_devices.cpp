@@ -110,6 +110,7 @@ void SoundDeviceSetup::numberedInputChosen() {
     m_input.clear();
     m_linux.inputDevice.clear();
     tickInput({});
+    if (inputChosen) inputChosen();
 }
 
 void SoundDeviceSetup::outputClick(std::size_t index) {

@@ -59,7 +59,8 @@ public:
     // through `inputChosen`.
     void inputClick(std::size_t index);
     std::function<void()> inputChosen;
-    // One of the numbered items was chosen: no named capture device any more.
+    // One of the numbered items was chosen: no named capture device any more;
+    // the station switches through `inputChosen`.
     void numberedInputChosen();
     // "Sound output device": a named playback device, or the numbered one
     // ("Same as Sound card device"); heard from the next play on.

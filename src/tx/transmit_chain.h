@@ -148,18 +148,24 @@ public:
     void recodeReceivedFile();  // replayClick
 
     // Coding
-    void prepareTxFile();      // testarqtx
-    void loadTxPreview();      // telatx
-    void startCoding();        // processaarqtx
-    void codingMonitorTick();  // Timer3Timer
-    void txStatusClick();      // Label7Click
+    // The file to send from now on (the converter's, a thumbnail's, the text
+    // editor's message): the TX check, then the coder. True when the check took
+    // it; `taken` runs then, before the coding starts. Refused, the chain keeps
+    // the file it had and whether it was coded.
+    bool codify(const std::string& file, const std::function<void()>& taken = {});
+    // The TX check of the TX file already set; true when it went on to the coder.
+    bool prepareTxFile(const std::function<void()>& taken = {});  // testarqtx
+    void loadTxPreview();                                         // telatx
+    void startCoding();                                           // processaarqtx
+    void codingMonitorTick();                                     // Timer3Timer
+    void txStatusClick();                                         // Label7Click
 
     // Mode window TForm15
     void clickMode();  // SpeedButton11Click
     void modeWindowShow();
     void modeRowHover(int mode);  // 11..14
     void modeRowClick(int mode);
-    void setMode(int mode);  // the main window's mode setters
+    void setMode(int mode);  // the main window's mode setters, 11..14
 
     // TX preview
     void showTxPreview();         // showfiletx
@@ -263,6 +269,9 @@ private:
 std::uint32_t outputVolume(int percent);
 // Seconds of air time estimated before coding: size x k div 1000 + 4.
 std::int64_t estimatedSeconds(std::int64_t size, const std::string& redundancy);
+// The TX mode (11..14) of a redundancy kept in the settings ("10", "20", "40",
+// "70"); 12 for anything else.
+int txModeOf(const std::string& redundancy);
 // The coded name: blanks and "&" made "_"; the call sign and "-" in front
 // when `prefix`.
 std::string codedNameOf(const std::string& fileName, const std::string& callSign, bool prefix);

@@ -121,34 +121,46 @@ void TransmitChain::openFolderChanged(const std::string& folder) {
     if (!endsWithPrecoded(folder)) m_p.settings.LastOpenFolder = folder;
 }
 
-void TransmitChain::prepareTxFile() {
+bool TransmitChain::codify(const std::string& file, const std::function<void()>& taken) {
+    const bool wasCoded = m_p.flags.codedFileReady;
+    m_s.previousTxFile = m_s.txFile;
+    m_s.txFile = file;
+    m_s.txFolder = fs::path(file).parent_path().string();
+    m_s.fileSize = 0;
+    m_p.flags.codedFileReady = false;
+    if (prepareTxFile(taken)) return true;
+    m_p.flags.codedFileReady = wasCoded;
+    return false;
+}
+
+bool TransmitChain::prepareTxFile(const std::function<void()>& taken) {
     m_p.controls.menu(Menu::SaveTxFileAsPrecoded).enabled = false;
     m_p.controls.menu(Menu::SaveAsPrecoded).enabled = false;
     const std::int64_t size = sizeOfFile(m_s.txFile);
     m_s.fileSize = size;
     const std::int64_t seconds = estimatedSeconds(size, m_p.settings.TxMode);
+    auto refuse = [this] {
+        m_s.txFile = m_s.previousTxFile;
+        return false;
+    };
     if (size >= 64000) {
         m_p.op.warn("File too large: " + std::to_string(size) + " bytes !\r\rFile size must be less than 64 kB !");
-        m_s.txFile = m_s.previousTxFile;
-        return;
+        return refuse();
     }
     if (size <= 0) {
         m_p.op.warn("File not found !");
-        m_s.txFile = m_s.previousTxFile;
-        return;
+        return refuse();
     }
-    if (size <= 12000) {
-        loadTxPreview();
-        return;
+    if (size > 12000) {
+        const std::string question = "This file has  " + std::to_string(size) + " bytes, and will take\r\rabout   " +
+                                     std::to_string(seconds) +
+                                     "  seconds to transmit,\r\rusing the selected redundancy of  " +
+                                     m_p.settings.TxMode + " %. \r\rDo you want to continue ?";
+        if (!m_p.op.confirm(question)) return refuse();
     }
-    const std::string question = "This file has  " + std::to_string(size) + " bytes, and will take\r\rabout   " +
-                                 std::to_string(seconds) +
-                                 "  seconds to transmit,\r\rusing the selected redundancy of  " + m_p.settings.TxMode +
-                                 " %. \r\rDo you want to continue ?";
-    if (m_p.op.confirm(question))
-        loadTxPreview();
-    else
-        m_s.txFile = m_s.previousTxFile;
+    if (taken) taken();
+    loadTxPreview();
+    return true;
 }
 
 void TransmitChain::loadTxPreview() {
@@ -359,11 +371,21 @@ void TransmitChain::modeRowClick(int mode) {
     m_modeWindow.hideWindow();
 }
 
+namespace {
+// The redundancy of the modes 11..14.
+constexpr const char* kRedundancy[] = {"10", "20", "40", "70"};
+}  // namespace
+
+int txModeOf(const std::string& redundancy) {
+    for (int mode = 11; mode <= 14; ++mode)
+        if (redundancy == kRedundancy[mode - 11]) return mode;
+    return 12;
+}
+
 void TransmitChain::setMode(int mode) {
-    static const char* const redundancy[] = {"10", "20", "40", "70"};
     if (mode < 11 || mode > 14) mode = 12;
     m_s.modeNumber = mode;
-    m_p.settings.TxMode = redundancy[mode - 11];
+    m_p.settings.TxMode = kRedundancy[mode - 11];
     // The short form of "Mode: Z12": the button is narrow.
     m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(mode);
     recodeForNewMode();

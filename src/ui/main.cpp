@@ -16,7 +16,7 @@
 #include "app/command_line.h"
 #include "app/station.h"
 #include "app/station_folder.h"
-#include "names/station_names.h"
+#include "listen/listening_post.h"
 #include "platform/linux/cpu_clock.h"
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/portaudio_input.h"
@@ -43,40 +43,27 @@ void onTerminate(int sig) {
 
 namespace fs = std::filesystem;
 
-// Makes the station folder ready and enters it; the message says why not.
-std::string enterStationFolder(const tavolk::CommandLine& cl) {
+// This program, as the station folder's links and the station's own programs are found from it.
+fs::path thisProgram() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    const auto installed = ec ? std::nullopt : tavolk::installedFilesOf(exe);
-    fs::path folder;
-    if (cl.folder)
-        folder = fs::absolute(*cl.folder, ec);
-    else if (installed)
-        folder = tavolk::userStationFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    else
-        return {};  // a build or portable folder: the current folder, as it is
-    if (folder.empty()) return "No station folder: neither XDG_DATA_HOME nor HOME is set; start with --folder DIR.";
-    // A build or portable copy lends the folder its shipped files, never the
-    // operator's files it holds beside them.
-    const tavolk::FolderPreparation p =
-        installed ? tavolk::prepareStationFolder(folder, *installed)
-                  : tavolk::prepareStationFolder(folder, {exe.parent_path(), exe.parent_path()},
-                                                 [](const std::string& n) { return tavolk::names::isShippedFile(n); });
-    if (!p.ok) return p.error;
-    fs::current_path(folder, ec);
-    if (ec) return "Cannot use the station folder " + folder.string() + ": " + ec.message();
-    return {};
+    return ec ? fs::path() : exe;
 }
 
-// The guard of the transmitter: a program of the station's own, beside the
-// station in a build or portable folder, with the other tools when installed;
-// never one of the station folder, where an operator's files live.
+// The guard of the transmitter, a program of the station's own.
 fs::path guardProgram() {
+    const fs::path exe = thisProgram();
+    return exe.empty() ? fs::path() : tavolk::stationProgramFolder(exe) / "pttguard";
+}
+
+// A listening post needs nothing of Qt: its own program, without the desktop's
+// libraries, takes over this process. Returns only when it cannot.
+void becomeListeningPost(char** argv) {
+    const fs::path exe = thisProgram();
+    if (exe.empty()) return;
+    const fs::path program = tavolk::stationProgramFolder(exe) / "tavolk-listen";
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    const auto installed = tavolk::installedFilesOf(exe);
-    return (installed ? installed->programs : exe.parent_path()) / "pttguard";
+    if (fs::is_regular_file(program, ec)) ::execv(program.c_str(), argv);
 }
 
 }  // namespace
@@ -92,8 +79,14 @@ int main(int argc, char** argv) {
         std::cout << (cl.help ? tavolk::usageText() : tavolk::versionText() + "\n");
         return 0;
     }
-    const std::string folderError = enterStationFolder(cl);
+    if (cl.listen) becomeListeningPost(argv);
+    const std::string folderError = tavolk::enterStationFolder(cl.folder, thisProgram());
     if (!folderError.empty()) std::cerr << "tavolk: " << folderError << "\n";
+    if (cl.listen) {
+        // Its own program is missing: the listening post runs here, Qt unused.
+        if (!folderError.empty()) return 1;
+        return tavolk::listen::runListeningPost(std::cout);
+    }
 
     QApplication app(argc, argv);
     tavolk::setUpApplication();

@@ -57,7 +57,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
     connect(spectrum, &DisplayView::hovered, this, [this](QPoint at) { hover(at.x()); });
     connect(waterfall, &DisplayView::hovered, this, [this](QPoint at) { hover(at.x()); });
     connect(m_levelBar, &DisplayView::clicked, this, [this](Qt::MouseButton b, QPoint) {
-        if (b == Qt::LeftButton) run([this] { m_station.mixerClick(Menu::MixerRx); });
+        if (b == Qt::LeftButton) run([this] { m_station.options().mixerClick(Menu::MixerRx); });
     });
 
     // Right: the button groups.
@@ -320,7 +320,8 @@ void MainWindow::buildMenus() {
     makeCommand(Menu::ThumbnailsAnyFolder, thumbs, [&s] { s.anyThumbnails().open(); });
     makeCommand(Menu::ThumbnailsTxHistory, thumbs, [&s] { s.txThumbnails().open(); });
     thumbs->addSeparator();
-    makeAction(Menu::ThumbnailsWhileRecording, thumbs, [&s] { s.toggleOption(Menu::ThumbnailsWhileRecording); });
+    makeAction(Menu::ThumbnailsWhileRecording, thumbs,
+               [&s] { s.options().toggleOption(Menu::ThumbnailsWhileRecording); });
     // "Jp2" is an item of the bar itself: it shows the converter.
     m_actions[Menu::Jp2] = bar->addAction(QStringLiteral("Jp2"));
     connect(m_actions[Menu::Jp2], &QAction::triggered, this,
@@ -328,36 +329,37 @@ void MainWindow::buildMenus() {
 
     QMenu* setup = topMenu(Menu::Count, "Setup");
     QMenu* autoMenu = setup->addMenu(QStringLiteral("AUTO ..."));
-    makeAction(Menu::AutoRx, autoMenu, [&s] { s.toggleAutoRx(); });
-    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.toggleRecordOnly(); });
-    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.toggleDecodeOnly(); });
+    makeAction(Menu::AutoRx, autoMenu, [&s] { s.options().toggleAutoRx(); });
+    makeAction(Menu::RecordOnly, autoMenu, [&s] { s.options().toggleRecordOnly(); });
+    makeAction(Menu::DecodeOnly, autoMenu, [&s] { s.options().toggleDecodeOnly(); });
     radioGroup({Menu::AutoRx, Menu::RecordOnly, Menu::DecodeOnly});
     autoMenu->addSeparator();
     for (Menu m : {Menu::RxOnWhileDecoding, Menu::FastDecode, Menu::AcceptBadBlocks})
-        makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+        makeAction(m, autoMenu, [&s, m] { s.options().toggleOption(m); });
     autoMenu->addSeparator();
     for (Menu m : {Menu::SaveRxFile, Menu::SaveWithTimeStamp, Menu::SaveWithBadBlocks, Menu::OverwriteRepeatedRx,
                    Menu::OpenRxFile})
-        makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+        makeAction(m, autoMenu, [&s, m] { s.options().toggleOption(m); });
     autoMenu->addSeparator();
-    for (Menu m : {Menu::SaveTxAsPrecoded, Menu::SendBbr}) makeAction(m, autoMenu, [&s, m] { s.toggleOption(m); });
+    for (Menu m : {Menu::SaveTxAsPrecoded, Menu::SendBbr})
+        makeAction(m, autoMenu, [&s, m] { s.options().toggleOption(m); });
     m_actions[Menu::SaveTxAsPrecoded]->setToolTip(
         QStringLiteral("If checked, saves the coded wav file for quick load"));
     autoMenu->setToolTipsVisible(true);
     autoMenu->addSeparator();
     makeAction(Menu::OpenMapMaker, autoMenu, [&bbr] { bbr.toggleOpenMapMaker(); });
     makeAction(Menu::OpenMapMakerOrBbr, autoMenu, [&bbr] { bbr.toggleOpenMapMakerAndReport(); });
-    makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.toggleOption(Menu::CodifyBlocksForRepair); });
+    makeAction(Menu::CodifyBlocksForRepair, autoMenu, [&s] { s.options().toggleOption(Menu::CodifyBlocksForRepair); });
 
     QMenu* options = setup->addMenu(QStringLiteral("Options"));
     QMenu* limit = options->addMenu(QStringLiteral("Recording time limit"));
     for (Menu m : {Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1})
-        makeAction(m, limit, [&s, m] { s.recordingTimeLimitClick(m); });
+        makeAction(m, limit, [&s, m] { s.options().recordingTimeLimitClick(m); });
     radioGroup({Menu::Limit10, Menu::Limit5, Menu::Limit3, Menu::Limit1});
     m_useRenderer = options->addAction(QStringLiteral("Use IrfanView"));
     m_useRenderer->setCheckable(true);
     connect(m_useRenderer, &QAction::triggered, this, [this, &files] { run([&files] { files.toggleIrfanView(); }); });
-    makeAction(Menu::ShowDosWindows, options, [&s] { s.toggleOption(Menu::ShowDosWindows); });
+    makeAction(Menu::ShowDosWindows, options, [&s] { s.options().toggleOption(Menu::ShowDosWindows); });
 
     // The sound devices: the numbered ones, then those the sound system offers by name.
     SoundDeviceSetup& sound = s.soundDevices();
@@ -375,7 +377,7 @@ void MainWindow::buildMenus() {
     };
     QMenu* device = setup->addMenu(QStringLiteral("Sound card device"));
     for (Menu m : {Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond})
-        makeAction(m, device, [&s, m] { s.soundDeviceClick(m); });
+        makeAction(m, device, [&s, m] { s.options().soundDeviceClick(m); });
     radioGroup({Menu::DeviceDefault, Menu::DeviceFirst, Menu::DeviceSecond});
     namedItems(device, m_actions.at(Menu::DeviceDefault)->actionGroup(), sound.inputItems(), m_namedInputs,
                [&sound](std::size_t i) { sound.inputClick(i); });
@@ -386,25 +388,26 @@ void MainWindow::buildMenus() {
                [&sound](std::size_t i) { sound.outputClick(i); });
     QMenu* squelch = setup->addMenu(QStringLiteral("               RX and WF squelch level :"));
     for (Menu m : {Menu::Squelch20, Menu::Squelch30, Menu::Squelch40})
-        makeAction(m, squelch, [&s, m] { s.squelchClick(m); });
+        makeAction(m, squelch, [&s, m] { s.options().squelchClick(m); });
     radioGroup({Menu::Squelch20, Menu::Squelch30, Menu::Squelch40});
     squelch->addSeparator();
-    makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.toggleOption(Menu::AbortRecordOnSquelch); });
+    makeAction(Menu::AbortRecordOnSquelch, squelch, [&s] { s.options().toggleOption(Menu::AbortRecordOnSquelch); });
     QMenu* range = setup->addMenu(
         QString::fromLatin1(dsp::kCaptureRangeMenuTitle.data(), qsizetype(dsp::kCaptureRangeMenuTitle.size())));
     for (Menu m : {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz})
-        makeAction(m, range, [&s, m] { s.captureRangeClick(m); });
+        makeAction(m, range, [&s, m] { s.options().captureRangeClick(m); });
     radioGroup({Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz});
     QMenu* id = setup->addMenu(QStringLiteral("CALL - Waterfall  ID"));
     makeCommand(Menu::CreateNewId, id, [&s] { s.idWindow().show(); });
-    makeAction(Menu::UseWaterfallId, id, [&s] { s.toggleOption(Menu::UseWaterfallId); });
-    makeAction(Menu::AddIdToFileName, setup, [&s] { s.toggleOption(Menu::AddIdToFileName); });
+    makeAction(Menu::UseWaterfallId, id, [&s] { s.options().toggleOption(Menu::UseWaterfallId); });
+    makeAction(Menu::AddIdToFileName, setup, [&s] { s.options().toggleOption(Menu::AddIdToFileName); });
     makeCommand(Menu::WaveOutLevelPreset, setup, [&tx] { tx.showLevelPreset(); });
     setup->addSeparator();
-    for (Menu m : {Menu::LoopbackTest, Menu::LoopbackWithAutoRx}) makeAction(m, setup, [&s, m] { s.toggleOption(m); });
+    for (Menu m : {Menu::LoopbackTest, Menu::LoopbackWithAutoRx})
+        makeAction(m, setup, [&s, m] { s.options().toggleOption(m); });
     setup->addSeparator();
-    makeCommand(Menu::MixerRx, setup, [&s] { s.mixerClick(Menu::MixerRx); });
-    makeCommand(Menu::MixerTx, setup, [&s] { s.mixerClick(Menu::MixerTx); });
+    makeCommand(Menu::MixerRx, setup, [&s] { s.options().mixerClick(Menu::MixerRx); });
+    makeCommand(Menu::MixerTx, setup, [&s] { s.options().mixerClick(Menu::MixerTx); });
 
     QMenu* com = topMenu(Menu::ComPort, "Com Port for PTT / Mute");
     ComPortSetup& port = s.comPort();
@@ -458,37 +461,38 @@ void MainWindow::buildDisplayMenus() {
     // The waterfall's popup menu; a left click turns the waterfall on and off.
     QMenu* wf = new QMenu(QStringLiteral("Waterfall :"), this);
     wf->setObjectName(QStringLiteral("waterfallPopup"));
-    showKey(makeAction(Menu::WaterfallAgc, wf, [&s] { s.waterfallAgcClick(); }), Qt::Key_F7);
-    showKey(makeAction(Menu::WaterfallOn, wf, [&s] { s.waterfallOnClick(); }), Qt::Key_F8);
-    makeCommand(Menu::WaterfallCopy, wf, [&s] { s.waterfallCopyClick(); });
+    showKey(makeAction(Menu::WaterfallAgc, wf, [&s] { s.options().waterfallAgcClick(); }), Qt::Key_F7);
+    showKey(makeAction(Menu::WaterfallOn, wf, [&s] { s.options().waterfallOnClick(); }), Qt::Key_F8);
+    makeCommand(Menu::WaterfallCopy, wf, [&s] { s.options().waterfallCopyClick(); });
     makeCommand(Menu::WaterfallOpenWithJp2, wf, [&s] { s.waterfallToConverter(); });
-    showKey(makeAction(Menu::Smoothing, wf, [&s] { s.setSmoothing(!s.settings().WaterfallSmoothing); }),
+    showKey(makeAction(Menu::Smoothing, wf, [&s] { s.options().setSmoothing(!s.settings().WaterfallSmoothing); }),
             QKeySequence(Qt::CTRL | Qt::Key_S));
     wf->addSeparator();
-    makeAction(Menu::Tessaro, wf, [&s] { s.pictureModeClick(Menu::Tessaro); });
-    makeAction(Menu::ChirpPix, wf, [&s] { s.pictureModeClick(Menu::ChirpPix); });
+    makeAction(Menu::Tessaro, wf, [&s] { s.options().pictureModeClick(Menu::Tessaro); });
+    makeAction(Menu::ChirpPix, wf, [&s] { s.options().pictureModeClick(Menu::ChirpPix); });
     radioGroup({Menu::Tessaro, Menu::ChirpPix});
     wf->addSeparator();
-    showKey(makeAction(Menu::BlackAndWhite, wf, [&s] { s.setWaterfallPalette(false); }),
+    showKey(makeAction(Menu::BlackAndWhite, wf, [&s] { s.options().setWaterfallPalette(false); }),
             QKeySequence(Qt::CTRL | Qt::Key_B));
-    showKey(makeAction(Menu::Colour, wf, [&s] { s.setWaterfallPalette(true); }), QKeySequence(Qt::CTRL | Qt::Key_C));
+    showKey(makeAction(Menu::Colour, wf, [&s] { s.options().setWaterfallPalette(true); }),
+            QKeySequence(Qt::CTRL | Qt::Key_C));
     radioGroup({Menu::BlackAndWhite, Menu::Colour});
     connect(m_displays[Panel::Waterfall], &DisplayView::clicked, this, [this, wf](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) wf->popup(QCursor::pos());
-        if (b == Qt::LeftButton) run([this] { m_station.waterfallOnClick(); });
+        if (b == Qt::LeftButton) run([this] { m_station.options().waterfallOnClick(); });
     });
 
     // The spectrum's popup menu.
     QMenu* sp = new QMenu(QStringLiteral("   Spectrum :"), this);
     sp->setObjectName(QStringLiteral("spectrumPopup"));
-    makeAction(Menu::SpectrumAverage, sp, [&s] { s.averageClick(); });
+    makeAction(Menu::SpectrumAverage, sp, [&s] { s.options().averageClick(); });
     sp->addSection(QStringLiteral("   Vert. scale :"));
     for (Menu m : {Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100})
-        makeAction(m, sp, [&s, m] { s.verticalScaleClick(m); });
+        makeAction(m, sp, [&s, m] { s.options().verticalScaleClick(m); });
     radioGroup({Menu::ScaleLinear, Menu::ScaleLog60, Menu::ScaleLog100});
     QMenu* fft = sp->addMenu(QStringLiteral("   FFT  Window :"));
     for (Menu m : {Menu::FftRectangle, Menu::FftTriangle, Menu::FftRaisedCosine, Menu::FftHamming, Menu::FftBlackman})
-        makeAction(m, fft, [&s, m] { s.fftWindowClick(m); });
+        makeAction(m, fft, [&s, m] { s.options().fftWindowClick(m); });
     radioGroup({Menu::FftRectangle, Menu::FftTriangle, Menu::FftRaisedCosine, Menu::FftHamming, Menu::FftBlackman});
     connect(m_displays[Panel::Spectrum], &DisplayView::clicked, this, [sp](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) sp->popup(QCursor::pos());
@@ -497,14 +501,15 @@ void MainWindow::buildDisplayMenus() {
     // The oscilloscope's popup menu; a left click opens the recording mixer.
     QMenu* os = new QMenu(QStringLiteral("Oscilloscope :"), this);
     os->setObjectName(QStringLiteral("oscilloscopePopup"));
-    makeCommand(Menu::ScopeTraceColour, os, [&s] { s.scopeColourClick(Menu::ScopeTraceColour); });
-    makeCommand(Menu::ScopeBackgroundColour, os, [&s] { s.scopeColourClick(Menu::ScopeBackgroundColour); });
+    makeCommand(Menu::ScopeTraceColour, os, [&s] { s.options().scopeColourClick(Menu::ScopeTraceColour); });
+    makeCommand(Menu::ScopeBackgroundColour, os, [&s] { s.options().scopeColourClick(Menu::ScopeBackgroundColour); });
     os->addSection(QStringLiteral("Sweep time :"));
-    for (Menu m : {Menu::SweepX1, Menu::SweepX2, Menu::SweepX4}) makeAction(m, os, [&s, m] { s.sweepClick(m); });
+    for (Menu m : {Menu::SweepX1, Menu::SweepX2, Menu::SweepX4})
+        makeAction(m, os, [&s, m] { s.options().sweepClick(m); });
     radioGroup({Menu::SweepX1, Menu::SweepX2, Menu::SweepX4});
     connect(m_displays[Panel::Oscilloscope], &DisplayView::clicked, this, [this, os](Qt::MouseButton b, QPoint) {
         if (b == Qt::RightButton) os->popup(QCursor::pos());
-        if (b == Qt::LeftButton) run([this] { m_station.mixerClick(Menu::MixerRx); });
+        if (b == Qt::LeftButton) run([this] { m_station.options().mixerClick(Menu::MixerRx); });
     });
 }
 
@@ -514,7 +519,7 @@ void MainWindow::run(const std::function<void()>& action) {
 }
 
 void MainWindow::hover(int x) {
-    m_station.cursorOverDisplay(x);
+    m_station.options().cursorOverDisplay(x);
     m_labels[Label::CursorFreq]->setText(q(m_station.controls().label(Label::CursorFreq).text));
 }
 
@@ -523,7 +528,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (receiveEvent(watched, e)) return true;
     if (transmitEvent(watched, e)) return true;
     if (e->type() == QEvent::MouseMove && watched == centralWidget()) {
-        m_station.cursorElsewhere();
+        m_station.options().cursorElsewhere();
         m_labels[Label::CursorFreq]->setText(q(m_station.controls().label(Label::CursorFreq).text));
     }
     return QMainWindow::eventFilter(watched, e);

@@ -63,7 +63,8 @@ void MainWindow::buildReceivedFiles() {
         sync();
     });
     QAction* background = popup->addAction(QStringLiteral("Background color"));
-    connect(background, &QAction::triggered, this, [this] { run([this] { m_station.pictureBackgroundClick(); }); });
+    connect(background, &QAction::triggered, this,
+            [this] { run([this] { m_station.options().pictureBackgroundClick(); }); });
     connect(m_rxPicture, &PictureViewWidget::clicked, this, [this, popup](Qt::MouseButton b) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([this] { m_station.receivedFiles().rxPictureClick(); });

@@ -18,7 +18,7 @@ void MainWindow::buildReceiveChain() {
     timer2->setInterval(1000);
     connect(timer2, &QTimer::timeout, this, [this] {
         if (!m_station.rx().state().timer2Enabled) return;
-        m_station.rx().decodeMonitorTick();
+        m_station.decodeMonitorTick();
         sync();
     });
     timer2->start();

@@ -30,7 +30,8 @@ void MainWindow::buildTransmitChain() {
     makeCommand(Menu::SaveAsPrecoded, popup, [&tx] { tx.saveAsPrecoded(); });
     makeAction(Menu::StretchTxPicture, popup, [&tx] { tx.toggleStretchSmallTx(); });
     QAction* background = popup->addAction(QStringLiteral("Background color"));
-    connect(background, &QAction::triggered, this, [this] { run([this] { m_station.pictureBackgroundClick(); }); });
+    connect(background, &QAction::triggered, this,
+            [this] { run([this] { m_station.options().pictureBackgroundClick(); }); });
     connect(m_txPage, &TxPictureWidget::clicked, this, [this, popup, &tx](Qt::MouseButton b) {
         if (b == Qt::RightButton) popup->popup(QCursor::pos());
         if (b == Qt::LeftButton) run([&tx] { tx.txPreviewClick(); });

@@ -146,6 +146,24 @@ TEST(StationFolder, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_NE(p.error.find("Cannot make the station folder"), std::string::npos) << p.error;
 }
 
+// The listening post's own program lives with the tools; it finds the station
+// it belongs to, and so the same station folder, as the station itself does.
+TEST(StationFolder, TheStationsOwnProgramsFindTheirStation) {
+    TempDir dir;
+    const Installed usr(dir / "usr");
+    const fs::path listen = usr.files.programs / "tavolk-listen";
+    EXPECT_EQ(stationExecutableOf(listen), usr.exe);
+    EXPECT_EQ(stationProgramFolder(stationExecutableOf(listen)), usr.files.programs);
+    EXPECT_EQ(stationProgramFolder(usr.exe), usr.files.programs);
+    // A build or portable folder: everything side by side.
+    const fs::path build = dir / "build" / "station";
+    EXPECT_EQ(stationExecutableOf(build / "tavolk-listen"), build / "tavolk");
+    EXPECT_EQ(stationProgramFolder(build / "tavolk"), build);
+    // A "lib/tavolk" without an installed station beside it is a portable folder too.
+    const fs::path lookalike = dir / "opt" / "lib" / "tavolk";
+    EXPECT_EQ(stationExecutableOf(lookalike / "tavolk-listen"), lookalike / "tavolk");
+}
+
 TEST(CommandLine, OptionsAndMistakes) {
     struct Case {
         std::vector<const char*> args;
@@ -178,6 +196,47 @@ TEST(CommandLine, OptionsAndMistakes) {
         EXPECT_EQ(cl.folder.value_or(""), fs::path(c.folder ? c.folder : ""));
         EXPECT_EQ(cl.error, c.error);
     }
+}
+
+// A listening post and where its page listens: localhost unless told otherwise.
+TEST(CommandLine, ListenAndTheWebPagesAddress) {
+    struct Case {
+        std::vector<const char*> args;
+        bool listen;
+        HttpEndpoint http;
+        const char* error;
+    };
+    const HttpEndpoint local;
+    const std::vector<Case> cases = {
+        {{"--listen"}, true, local, ""},
+        {{"--listen", "--folder", "/srv/post"}, true, local, ""},
+        {{"--http", "0.0.0.0:8080", "--listen"}, true, {"0.0.0.0", 8080}, ""},
+        {{"--http=192.168.1.20:80"}, false, {"192.168.1.20", 80}, ""},
+        {{"--http", "[::1]:8073"}, false, {"::1", 8073}, ""},
+        {{"--http", "localhost:65535"}, false, {"localhost", 65535}, ""},
+        {{"--http"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", ":8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:0"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:65536"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "host:80x"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+        {{"--http", "::1:8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"tavolk"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string trace;
+        for (const char* a : c.args) trace += std::string(a) + " ";
+        SCOPED_TRACE(trace);
+        const CommandLine cl = parseCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(cl.listen, c.listen);
+        EXPECT_EQ(cl.error, c.error);
+        if (cl.error.empty()) {
+            EXPECT_EQ(cl.http, c.http);
+        }
+    }
+    EXPECT_NE(usageText().find("--listen"), std::string::npos);
+    EXPECT_NE(usageText().find("--http ADDR:PORT"), std::string::npos);
 }
 
 }  // namespace

@@ -361,7 +361,7 @@ TEST(StationLifecycle, ShortcutsActOnTheirButtons) {
 TEST(StationLifecycle, ASoundDeviceChoiceSwitchesTheCaptureAtOnce) {
     StationFixture f;
     Station& s = f.started();
-    s.soundDeviceClick(Menu::DeviceFirst);
+    s.options().soundDeviceClick(Menu::DeviceFirst);
     EXPECT_EQ(s.settings().SoundDevice, 0);
     EXPECT_TRUE(f.op.boxes.empty());
     EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
@@ -372,7 +372,7 @@ TEST(StationLifecycle, ASoundDeviceChoiceSwitchesTheCaptureAtOnce) {
 
     // A recording keeps its device; the switch follows its end.
     s.flags().recording = true;
-    s.soundDeviceClick(Menu::DeviceSecond);
+    s.options().soundDeviceClick(Menu::DeviceSecond);
     EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0}));
     EXPECT_EQ(s.controls().label(Label::RxStatus).text,
               " The new sound input is used when the recording or transmission ends.");
@@ -384,7 +384,7 @@ TEST(StationLifecycle, ASoundDeviceChoiceSwitchesTheCaptureAtOnce) {
 
     // So does a transmission, which pauses the capture.
     s.capture().pause();
-    s.soundDeviceClick(Menu::DeviceDefault);
+    s.options().soundDeviceClick(Menu::DeviceDefault);
     EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1}));
     s.capture().resume();
     f.feed(1);
@@ -393,7 +393,7 @@ TEST(StationLifecycle, ASoundDeviceChoiceSwitchesTheCaptureAtOnce) {
     // Suspended: Restore opens the device chosen meanwhile.
     s.controls().button(Button::Suspend).down = true;
     s.clickSuspend();
-    s.soundDeviceClick(Menu::DeviceFirst);
+    s.options().soundDeviceClick(Menu::DeviceFirst);
     EXPECT_EQ(f.soundIn.openedDevices, (std::vector<int>{-1, 0, 1, -1}));
     s.controls().button(Button::Suspend).down = false;
     s.clickSuspend();
@@ -406,14 +406,14 @@ TEST(StationLifecycle, ACaptureDeviceThatWillNotOpenLeavesTheStationRunning) {
     StationFixture f;
     Station& s = f.started();
     f.soundIn.failWith = 4;
-    s.soundDeviceClick(Menu::DeviceSecond);
+    s.options().soundDeviceClick(Menu::DeviceSecond);
     EXPECT_FALSE(s.closeRequested());
     EXPECT_TRUE(s.flags().captureStopped);
     ASSERT_EQ(f.op.boxes.size(), 1u);
     EXPECT_EQ(f.op.boxes[0].text.rfind("Error opening wave input device (", 0), 0u);
     EXPECT_EQ(s.controls().label(Label::RxStatus).text, " No sound input: choose another Sound card device.");
     f.soundIn.failWith = 0;
-    s.soundDeviceClick(Menu::DeviceDefault);
+    s.options().soundDeviceClick(Menu::DeviceDefault);
     EXPECT_FALSE(s.flags().captureStopped);
     EXPECT_TRUE(f.soundIn.running);
 }
@@ -428,7 +428,7 @@ TEST(StationLifecycle, RecordingTimeLimitMenu) {
         {Menu::Limit10, {6460, " Rec.time limit: 10 mn"}},
     };
     for (const auto& [item, expect] : cases) {
-        s.recordingTimeLimitClick(item);
+        s.options().recordingTimeLimitClick(item);
         EXPECT_EQ(s.settings().RecordTimeLimit, expect.first);
         EXPECT_EQ(s.controls().label(Label::RecTimeLimit).text, expect.second);
         EXPECT_EQ(s.controls().progress(ProgressBar::Recording).maximum, expect.first);

@@ -151,20 +151,20 @@ TEST(AutoRecord, TemplatesAreLoadedAtStartAndTheSignalsAreTold) {
 
 TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays) {
     struct Case {
-        void (Station::*choose)();
+        void (FrontEndOptions::*choose)();
         bool starts;         // a leader starts a recording
         Calls afterTrailer;  // what the receive chain is asked to do when the trailer is confirmed
         bool decodeEnabled;  // the Decode button afterwards
         bool decoding;       // the decoding flag afterwards
     };
     const Case cases[] = {
-        {&Station::toggleAutoRx, true, {"gravar", "decodifica", "desligamute"}, false, true},
-        {&Station::toggleRecordOnly, true, {"gravar", "desligamute"}, true, false},
-        {&Station::toggleDecodeOnly, false, {}, false, false},
+        {&FrontEndOptions::toggleAutoRx, true, {"gravar", "decodifica", "desligamute"}, false, true},
+        {&FrontEndOptions::toggleRecordOnly, true, {"gravar", "desligamute"}, true, false},
+        {&FrontEndOptions::toggleDecodeOnly, false, {}, false, false},
     };
     for (const Case& c : cases) {
         Station2 f;
-        (f.s().*c.choose)();
+        (f.s().options().*c.choose)();
         f.leader();
         EXPECT_EQ(f.s().flags().recording, c.starts);
         EXPECT_EQ(f.c().button(Button::Record).down, c.starts);
@@ -185,14 +185,14 @@ TEST(AutoRecord, EachModeStartsEndsAndDecodesAsItSays) {
 // shorter than that, or one the signal comes back from, ends nothing.
 TEST(AutoRecord, ASenderThatFallsSilentEndsTheRecordingAfterThirtySeconds) {
     const struct {
-        void (Station::*choose)();
+        void (FrontEndOptions::*choose)();
         Calls calls;
         bool decodeEnabled;
-    } cases[] = {{&Station::toggleAutoRx, {"gravar", "decodifica", "desligamute"}, false},
-                 {&Station::toggleRecordOnly, {"gravar", "desligamute"}, true}};
+    } cases[] = {{&FrontEndOptions::toggleAutoRx, {"gravar", "decodifica", "desligamute"}, false},
+                 {&FrontEndOptions::toggleRecordOnly, {"gravar", "desligamute"}, true}};
     for (const auto& c : cases) {
         Station2 f;
-        (f.s().*c.choose)();
+        (f.s().options().*c.choose)();
         f.leader();
         ASSERT_TRUE(f.s().flags().recording);
         f.quiet(kSilentBlocksToEnd - 1);  // a long fade
@@ -215,7 +215,7 @@ TEST(AutoRecord, ASenderThatFallsSilentEndsTheRecordingAfterThirtySeconds) {
 
 TEST(AutoRecord, DecodeOnlyStillEndsAndDecodesARecordingMadeByHand) {
     Station2 f;
-    f.s().toggleDecodeOnly();
+    f.s().options().toggleDecodeOnly();
     f.manualRecording();
     f.leader();
     f.trailer();
@@ -279,7 +279,7 @@ TEST(AutoRecord, ATrailerWhileTheDecoderRunsWaitsAndDecodesWhenItEnds) {
 
 TEST(AutoRecord, RecordOnlyWithTheDecoderBusyNeitherWaitsNorDecodesLater) {
     Station2 f;
-    f.s().toggleRecordOnly();
+    f.s().options().toggleRecordOnly();
     f.s().flags().decoding = true;
     f.leader();
     f.trailer();
@@ -443,7 +443,7 @@ TEST(AutoRecord, CaptureRangeLimitsWhereTheLeaderIsLookedFor) {
     for (const Case& c : cases) {
         Station2 f;
         EXPECT_TRUE(f.c().menu(Menu::CaptureRange150Hz).checked);
-        f.s().captureRangeClick(c.item);
+        f.s().options().captureRangeClick(c.item);
         for (Menu m :
              {Menu::CaptureRange10Hz, Menu::CaptureRange50Hz, Menu::CaptureRange100Hz, Menu::CaptureRange150Hz}) {
             EXPECT_EQ(f.c().menu(m).checked, m == c.item);

@@ -81,7 +81,7 @@ TEST(CaptureEngine, BlockCounterWrapsAfterNine) {
 TEST(CaptureEngine, OneMinuteLimitEndsTheRecordingAfter647Blocks) {
     StationFixture f;
     Station& s = f.started();
-    s.recordingTimeLimitClick(Menu::Limit1);
+    s.options().recordingTimeLimitClick(Menu::Limit1);
     Controls& c = s.controls();
     c.button(Button::Record).down = true;
     c.button(Button::Record).caption = "Stop rec.";

@@ -84,7 +84,7 @@ TEST(FrontEndWiring, SquelchMenuSetsThresholdAndSetting) {
     const std::tuple<Menu, int, const char*> cases[] = {
         {Menu::Squelch20, 3267, "-20dB"}, {Menu::Squelch30, 1036, "-30dB"}, {Menu::Squelch40, 326, "-40dB"}};
     for (const auto& [item, threshold, text] : cases) {
-        s.squelchClick(item);
+        s.options().squelchClick(item);
         EXPECT_EQ(s.frontEnd().squelchThreshold, threshold);
         EXPECT_EQ(s.settings().SquelchLevel, text);
         EXPECT_TRUE(s.controls().menu(item).checked);
@@ -109,11 +109,11 @@ TEST(FrontEndWiring, ScopeColoursAreKeptInTheSettingsUnlessTheyClash) {
     StationFixture f;
     Station& s = f.started();
     f.op.colours = {std::uint32_t(17408), std::uint32_t(255)};  // the background's own colour, then red
-    s.scopeColourClick(Menu::ScopeTraceColour);
+    s.options().scopeColourClick(Menu::ScopeTraceColour);
     EXPECT_EQ(s.settings().ScopeTrace, 65280);
-    s.scopeColourClick(Menu::ScopeTraceColour);
+    s.options().scopeColourClick(Menu::ScopeTraceColour);
     EXPECT_EQ(s.settings().ScopeTrace, 255);
-    s.scopeColourClick(Menu::ScopeBackgroundColour);  // cancelled
+    s.options().scopeColourClick(Menu::ScopeBackgroundColour);  // cancelled
     EXPECT_EQ(s.settings().ScopeBackground, 17408);
     EXPECT_EQ(formatSettings(s.settings())[28], "tr=255");
 }
@@ -122,7 +122,7 @@ TEST(FrontEndWiring, CopyPutsTheWaterfallOnTheClipboard) {
     StationFixture f;
     Station& s = f.started();
     feedTone(f, 1500.0, 8000.0, 5);
-    s.waterfallCopyClick();
+    s.options().waterfallCopyClick();
     EXPECT_EQ(f.clipboard.width, 233);
     EXPECT_EQ(f.clipboard.height, 292);
     const auto pixels = s.frontEnd().waterfall.picture().pixels();
@@ -132,13 +132,13 @@ TEST(FrontEndWiring, CopyPutsTheWaterfallOnTheClipboard) {
 TEST(FrontEndWiring, MixerOpensPavucontrolOrSaysNoneIsThere) {
     StationFixture f;
     Station& s = f.started();
-    s.mixerClick(Menu::MixerRx);
+    s.options().mixerClick(Menu::MixerRx);
     ASSERT_EQ(f.op.boxes.size(), 1u);
     EXPECT_NE(f.op.boxes[0].text.find("pavucontrol"), std::string::npos);
     EXPECT_TRUE(f.launcher.started.empty());
     f.launcher.installed = {"pavucontrol"};
-    s.mixerClick(Menu::MixerRx);
-    s.mixerClick(Menu::MixerTx);
+    s.options().mixerClick(Menu::MixerRx);
+    s.options().mixerClick(Menu::MixerTx);
     ASSERT_EQ(f.launcher.started.size(), 2u);
     EXPECT_EQ(f.launcher.started[0].program, "/usr/bin/pavucontrol");
     EXPECT_EQ(f.launcher.started[0].args, std::vector<std::string>{"--tab=4"});
@@ -150,10 +150,10 @@ TEST(FrontEndWiring, CursorReadoutOverTheDisplays) {
     Station& s = f.started();
     const std::pair<int, const char*> cases[] = {{0, "334 Hz"}, {79, "1184 Hz"}, {232, "2832 Hz"}};
     for (const auto& [x, text] : cases) {
-        s.cursorOverDisplay(x);
+        s.options().cursorOverDisplay(x);
         EXPECT_EQ(s.controls().label(Label::CursorFreq).text, text) << x;
     }
-    s.cursorElsewhere();
+    s.options().cursorElsewhere();
     EXPECT_EQ(s.controls().label(Label::CursorFreq).text, "---     ");
 }
 
@@ -170,7 +170,7 @@ TEST(FrontEndWiring, WaterfallSettingsApplyAtStartAndFollowTheMenus) {
     EXPECT_EQ(s.frontEnd().waterfall.pictureMode(), display::WaterfallPictureMode::Tessaro);
     EXPECT_TRUE(s.controls().menu(Menu::Smoothing).checked);
     EXPECT_TRUE(s.controls().menu(Menu::Tessaro).checked);
-    s.waterfallOnClick();
+    s.options().waterfallOnClick();
     EXPECT_FALSE(s.frontEnd().waterfall.on());
     EXPECT_FALSE(s.controls().menu(Menu::WaterfallOn).checked);
 }

@@ -70,6 +70,52 @@ TEST(ConverterInTheStation, AFileTheCoderRefusesStaysInTheConverter) {
     EXPECT_TRUE(f.launcher.coderStarted());
 }
 
+// The thumbnails' "Codify for TX" goes through the same coding as the
+// converter's: a file the TX check refuses leaves the converter open with its
+// picture, and the coder with the file it had. Before, the converter closed
+// (and gave up its file) whatever the check said.
+TEST(ConverterInTheStation, AThumbnailTheCoderRefusesLeavesTheConverterAsItWas) {
+    test::StationFixture f;
+    Station& s = f.started();
+    test::TempDir pictures;
+    const fs::path photo = pictures / "photo.png";
+    PictureFiles().save(test::rampPicture(320, 240), photo);
+    f.op.files.push_back(photo.string());
+    s.tx().loadPictureIntoConverter();
+    convert::Jp2Converter& c = s.converter();
+    ASSERT_TRUE(c.visible());
+    ASSERT_TRUE(c.pictureLoaded());
+    const std::string previousTx = s.tx().state().txFile;
+
+    // Far over the coder's 64 kB, in the folder the RX thumbnails show.
+    const fs::path big = f.dir / "autosave" / "big.bmp";
+    PictureFiles().save(test::rampPicture(200, 200), big);
+    ASSERT_GT(fs::file_size(big), 64000u);
+    ThumbnailBrowser& t = s.rxThumbnails();
+    t.open();
+    t.hoverSlot(0);
+    t.codifyClick();
+    EXPECT_EQ(f.op.texts("warn").size(), 1u);  // "File too large: ..."
+    EXPECT_TRUE(c.visible());
+    EXPECT_TRUE(c.pictureLoaded());
+    EXPECT_FALSE(c.handedOver());
+    EXPECT_EQ(s.tx().state().txFile, previousTx);
+    EXPECT_FALSE(f.launcher.coderStarted());
+
+    // A small one is taken: the converter lets its file go and closes.
+    const fs::path small = f.dir / "autosave" / "small.bmp";
+    PictureFiles().save(test::rampPicture(40, 30), small);
+    fs::remove(big);
+    t.clearDrawn();  // as a new reception tells the window
+    t.open();
+    t.hoverSlot(0);
+    t.codifyClick();
+    EXPECT_FALSE(c.visible());
+    EXPECT_TRUE(c.handedOver());
+    EXPECT_EQ(s.tx().state().txFile, small.string());
+    EXPECT_TRUE(f.launcher.coderStarted());
+}
+
 // "Open with Jp2conv." of the waterfall and of the RX picture: the picture
 // goes to the clipboard and comes into the converter as a pasted picture.
 TEST(ConverterInTheStation, TakesTheWaterfallAndTheRxPictureThroughTheClipboard) {

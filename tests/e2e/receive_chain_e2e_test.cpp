@@ -129,7 +129,7 @@ TEST(ReceiveEndToEnd, BadBlocksAreAcceptedOnlyWhenTheOptionIsTicked) {
 
     // The same recording decoded again with the option off is a failure,
     // though MapMaker still keeps the copy.
-    rx.station->toggleOption(Menu::AcceptBadBlocks);
+    rx.station->options().toggleOption(Menu::AcceptBadBlocks);
     ASSERT_FALSE(rx.station->settings().AcceptBadBlocks);
     rx.station->rx().startDecoder();
     ASSERT_TRUE(rx.waitForDecoder());

@@ -109,7 +109,7 @@ TEST(TwoStations, APictureSentByOneIsReceivedByTheOtherByteForByte) {
     a.station->idWindow().callEdited("ea1abc");
     a.station->idWindow().createClick();
     ASSERT_TRUE(fs::exists(a.install / "tavkqvid.wav"));
-    a.station->toggleOption(Menu::UseWaterfallId);
+    a.station->options().toggleOption(Menu::UseWaterfallId);
     ASSERT_TRUE(a.station->settings().UseWaterfallId);
 
     // Station B: the receiver, hearing the sink's monitor.

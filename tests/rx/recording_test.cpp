@@ -97,10 +97,11 @@ TEST(Recording, RecordingThatTheDecoderEndsKeepsItsSamples) {
 // A recording the operator stops by hand can be decoded with Decode, in every
 // AUTO mode; not while the decoder still works on an earlier one.
 TEST(Recording, AManualRecordingCanBeDecoded) {
-    for (auto mode : {&Station::toggleAutoRx, &Station::toggleRecordOnly, &Station::toggleDecodeOnly}) {
+    for (auto mode :
+         {&FrontEndOptions::toggleAutoRx, &FrontEndOptions::toggleRecordOnly, &FrontEndOptions::toggleDecodeOnly}) {
         StationFixture f;
         Station& s = f.started();
-        (s.*mode)();
+        (s.options().*mode)();
         SCOPED_TRACE(int(s.settings().autoMode));
         s.settings().RxOnWhileDecoding = true;  // the next recording may start at once
         Controls& c = s.controls();

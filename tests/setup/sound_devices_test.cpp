@@ -184,7 +184,7 @@ TEST(SoundDevices, TheMenusChooseAndTheFileKeepsTheChoice) {
 
     DeviceStation g(kCapture[4].name, kPlayback[2].name);
     g.started();
-    g.station->soundDeviceClick(Menu::DeviceFirst);  // a numbered item drops the name
+    g.station->options().soundDeviceClick(Menu::DeviceFirst);  // a numbered item drops the name
     EXPECT_TRUE(g.ticked(g.sound().inputItems()).empty());
     EXPECT_TRUE(g.c().menu(Menu::DeviceFirst).checked);
     g.sound().outputNumberedClick();

@@ -328,7 +328,7 @@ TEST(Transmission, TheLoopBackTestKeepsTheCaptureRunningWhileSending) {
             SCOPED_TRACE(std::string(c.what) + (loopBack ? ", loop-back test on" : ", loop-back test off"));
             TxFixture f;
             f.ready(441000);
-            if (loopBack) f.st().toggleOption(Menu::LoopbackTest);
+            if (loopBack) f.st().options().toggleOption(Menu::LoopbackTest);
             EXPECT_EQ(f.st().settings().LoopbackTest, loopBack);
             EXPECT_EQ(f.c().menu(Menu::LoopbackWithAutoRx).enabled, loopBack);
             f.press(c.button);
@@ -339,10 +339,10 @@ TEST(Transmission, TheLoopBackTestKeepsTheCaptureRunningWhileSending) {
     }
     // The auto RX item cannot be ticked while the test is off.
     TxFixture f;
-    f.st().toggleOption(Menu::LoopbackWithAutoRx);
+    f.st().options().toggleOption(Menu::LoopbackWithAutoRx);
     EXPECT_FALSE(f.st().settings().LoopbackWithAutoRx);
-    f.st().toggleOption(Menu::LoopbackTest);
-    f.st().toggleOption(Menu::LoopbackWithAutoRx);
+    f.st().options().toggleOption(Menu::LoopbackTest);
+    f.st().options().toggleOption(Menu::LoopbackWithAutoRx);
     EXPECT_TRUE(f.st().settings().LoopbackWithAutoRx);
     EXPECT_TRUE(f.c().menu(Menu::LoopbackWithAutoRx).checked);
 }

@@ -241,6 +241,44 @@ TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::ButtonFace);
 }
 
+// The mode kept in the settings and the mode the chain runs are one table:
+// the settings' redundancy comes back as the mode it was saved from.
+TEST(TxPreparation, TheSettingsRedundancyAndTheModeAreOneTable) {
+    const std::pair<const char*, int> cases[] = {{"10", 11}, {"20", 12}, {"40", 13}, {"70", 14}, {"", 12}, {"55", 12}};
+    for (const auto& [redundancy, mode] : cases) EXPECT_EQ(txModeOf(redundancy), mode) << redundancy;
+    TxFixture f;
+    for (int mode : {11, 12, 13, 14}) {
+        f.tx().setMode(mode);
+        EXPECT_EQ(txModeOf(f.st().settings().TxMode), mode);
+        EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z" + std::to_string(mode));
+    }
+}
+
+// One way to hand a file to the coder (the converter, the thumbnails and the
+// text editor all use it): taken, the coder runs on it after `taken`; refused,
+// the chain keeps the file it had and a file already coded stays ready.
+TEST(TxPreparation, CodifyTakesAFileOrKeepsWhatWasCoded) {
+    TxFixture f;
+    f.ready();
+    const std::string coded = f.tx().state().txFile;
+    ASSERT_TRUE(f.st().flags().codedFileReady);
+    int taken = 0;
+    EXPECT_FALSE(f.tx().codify(f.outside("big.jpg", 64000).string(), [&] { ++taken; }));
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(f.tx().state().txFile, coded);
+    EXPECT_TRUE(f.st().flags().codedFileReady) << "the coded file of before is still there to send";
+    EXPECT_TRUE(f.c().button(Button::Transmit).enabled);
+
+    f.launcher.started.clear();
+    const fs::path next = f.outside("next.txt", 3000);
+    EXPECT_TRUE(f.tx().codify(next.string(), [&] { ++taken; }));
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(f.tx().state().txFile, next.string());
+    EXPECT_EQ(f.tx().state().txFolder, next.parent_path().string());
+    EXPECT_FALSE(f.st().flags().codedFileReady);
+    EXPECT_TRUE(f.launcher.coderStarted());
+}
+
 // The coded WAV always carries the mode the button shows: a change codes the
 // file again, at once when the coder and the transmitter are free, otherwise
 // once they are; a precoded file keeps the mode it was coded in.

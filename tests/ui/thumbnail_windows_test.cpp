@@ -176,7 +176,7 @@ private slots:
         r.station.shortcut(Shortcut::F2);  // Stop
         r.window->sync();
         QVERIFY(thumbs->isEnabled());
-        r.station.toggleOption(Menu::ThumbnailsWhileRecording);
+        r.station.options().toggleOption(Menu::ThumbnailsWhileRecording);
         r.station.shortcut(Shortcut::F2);
         r.window->sync();
         QVERIFY(thumbs->isEnabled());

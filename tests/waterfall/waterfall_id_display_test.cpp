@@ -82,7 +82,7 @@ TEST(WaterfallIdOnTheWaterfall, TheCallSignShowsInTheReceivingWaterfall) {
 
     StationFixture fx;
     Station& st = fx.started();
-    st.setWaterfallPalette(false);  // grey level = intensity
+    st.options().setWaterfallPalette(false);  // grey level = intensity
     Block b;
     for (std::size_t at = 0; at + kBlockSamples <= air.size(); at += kBlockSamples) {
         std::copy_n(air.begin() + long(at), kBlockSamples, b.begin());

@@ -2,12 +2,18 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
+
 #include "platform/linux/portaudio_host.h"
 #include "platform/linux/sound_thread.h"
 
 namespace tavolk {
 
 using portaudio::SoundThread;
+
+namespace {
+constexpr double kMinLatencySeconds = 0.25;
+}  // namespace
 
 // The capture lives as long as the station: the sound thread's jobs use it
 // directly. A job the station stopped waiting for finishes when the sound
@@ -91,6 +97,9 @@ int PortAudioInput::openNamed(const std::string& name, BlockRing& ring) {
 int PortAudioInput::openStream(PaStreamParameters in, BlockRing& ring) {
     in.channelCount = 1;
     in.sampleFormat = paInt16;
+    // A block is 93 ms of sound: a buffer of a quarter second or more wakes
+    // the driver's threads a few times a block instead of many.
+    in.suggestedLatency = std::max(in.suggestedLatency, kMinLatencySeconds);
     m_ring = &ring;
     m_filled = 0;
     PaStream* stream = nullptr;

@@ -1,0 +1,34 @@
+// tavolk-listen: the listening post's own program, which `tavolk --listen`
+// becomes so that a station with no display loads nothing of Qt. It takes
+// the station's command line as it is.
+#include <filesystem>
+#include <iostream>
+
+#include "app/command_line.h"
+#include "app/station_folder.h"
+#include "listen/listening_post.h"
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    const tavolk::CommandLine cl = tavolk::parseCommandLine(argc, argv);
+    if (!cl.error.empty()) {
+        std::cerr << "tavolk: " << cl.error << "\n" << tavolk::usageText();
+        return 2;
+    }
+    if (cl.help || cl.version) {
+        std::cout << (cl.help ? tavolk::usageText() : tavolk::versionText() + "\n");
+        return 0;
+    }
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        std::cerr << "tavolk: cannot find this program: " << ec.message() << "\n";
+        return 1;
+    }
+    const std::string folderError = tavolk::enterStationFolder(cl.folder, tavolk::stationExecutableOf(self));
+    if (!folderError.empty()) {
+        std::cerr << "tavolk: " << folderError << "\n";
+        return 1;
+    }
+    return tavolk::listen::runListeningPost(std::cout);
+}
