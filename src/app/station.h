@@ -159,6 +159,7 @@ public:
     // Windows still to be built; the lifecycle opens and closes them already.
     WindowModel& aboutWindow() { return m_aboutWindow; }  // TForm5, the start-up screen
     const std::filesystem::path& installFolder() const { return m_install; }
+    Operator& op() { return m_platform.op; }  // the operator's boxes
 
     // The station asks to be closed (the shell closes the window, which runs
     // FormClose). Set after a failed capture start.

@@ -17,6 +17,7 @@
 #include "listen/unattended_run.h"
 #include "platform/linux/portaudio_input.h"
 #include "platform/linux/spawn_launcher.h"
+#include "web/listening_page.h"
 
 namespace tavolk::listen {
 
@@ -60,7 +61,7 @@ std::string inputDescription(const Station& station, const LinuxSettings& linux,
 
 }  // namespace
 
-int runListeningPost(std::ostream& out, const ListeningHooks& hooks) {
+int runListeningPost(std::ostream& out, const std::optional<PageChoice>& pageChoice) {
     Signals signals;
     EventLines lines(out);
     const fs::path folder = fs::current_path();
@@ -95,7 +96,28 @@ int runListeningPost(std::ostream& out, const ListeningHooks& hooks) {
                              inputDescription(station, linux, station.settings().SoundDevice) + "; " + options +
                              "; never transmits");
     lines.follow(station);
-    if (hooks.started) hooks.started(station.liveState());
+    // Declared after the station: it stops reading the station's live state
+    // before the station goes, on every way out.
+    std::optional<web::ListeningPage> page;
+    if (pageChoice) {
+        page.emplace(folder, station.liveState(), &station.pictureFiles());
+        std::string why;
+        if (page->start(pageChoice->address, pageChoice->port, why)) {
+            lines.write("page",
+                        "http://" +
+                            (pageChoice->address.find(':') != std::string::npos ? "[" + pageChoice->address + "]"
+                                                                                : pageChoice->address) +
+                            ":" + std::to_string(page->port()) + "/");
+        } else if (pageChoice->required) {
+            lines.write("error", "the listening page cannot listen: " + why + "; not listening");
+            page.reset();
+            run.restore(station.settings());
+            station.FormClose();
+            return 1;
+        } else {
+            lines.write("warning", "no listening page: " + why);
+        }
+    }
 
     constexpr auto kTick = std::chrono::seconds(1);  // Timer2, the decode monitor
     constexpr auto kReap = std::chrono::seconds(2);  // programs the station started are reaped
@@ -124,14 +146,14 @@ int runListeningPost(std::ostream& out, const ListeningHooks& hooks) {
         lines.follow(station);
         if (station.closeRequested()) {
             lines.write("error", "the station stopped listening: " + station.controls().label(Label::RxStatus).text);
-            if (hooks.ending) hooks.ending();
+            page.reset();
             run.restore(station.settings());
             station.FormClose();
             return 1;
         }
     }
     lines.write("stop", std::string(strsignal(signal)));
-    if (hooks.ending) hooks.ending();
+    page.reset();
     run.restore(station.settings());
     station.FormClose();
     return 0;

@@ -4,23 +4,24 @@
 // transmits, writes one line per event on `out`, and ends cleanly on
 // SIGTERM, SIGINT or SIGHUP. Qt-free: one poll loop on the capture ring's
 // eventfd, a signalfd, and the once-a-second tick of the decode monitor.
-#include <functional>
+#include <optional>
 #include <ostream>
-
-#include "web/live_state.h"
+#include <string>
 
 namespace tavolk::listen {
 
-// What a listening page needs of the run: the station's live state once the
-// station listens, and word before the station closes, so the page stops
-// reading it first.
-struct ListeningHooks {
-    std::function<void(const web::LiveState&)> started;
-    std::function<void()> ending;
+// Where the listening page is offered once the station listens. `required`:
+// asked for on the command line, so a page that cannot listen there stops
+// the run; otherwise the station listens on without it and says why.
+struct PageChoice {
+    std::string address = "127.0.0.1";
+    int port = 8073;
+    bool required = false;
 };
 
 // Runs until a signal ends it: 0 then; 1 with a line on `out` when the
-// station cannot listen (no capture device, the station asked to close).
-int runListeningPost(std::ostream& out, const ListeningHooks& hooks = {});
+// station cannot listen (no capture device, the station asked to close, a
+// required page that cannot listen).
+int runListeningPost(std::ostream& out, const std::optional<PageChoice>& page = std::nullopt);
 
 }  // namespace tavolk::listen

@@ -99,6 +99,13 @@ LinuxSettingsRead parseLinuxSettings(const std::string& text) {
             s.scannerDevice = value;
         } else if (key == "camera_device") {
             s.cameraDevice = value;
+        } else if (key == "listening_page") {
+            if (const auto v = onOff(value))
+                s.listeningPage = *v;
+            else
+                problem("listening_page is on or off");
+        } else if (key == "listening_page_address") {
+            s.listeningPageAddress = value;
         } else {
             s.others[key] = value;
         }
@@ -119,6 +126,8 @@ std::string formatLinuxSettings(const LinuxSettings& s) {
     line("rig_speed", std::to_string(s.rigSpeed));
     line("scanner_device", s.scannerDevice);
     line("camera_device", s.cameraDevice);
+    line("listening_page", s.listeningPage ? "on" : "off");
+    line("listening_page_address", s.listeningPageAddress);
     for (const auto& [key, value] : s.others)
         if (!key.empty() && plainKey(key) && key.find('=') == std::string::npos && key[0] != '#') line(key, value);
     return text;

@@ -31,6 +31,10 @@ struct LinuxSettings {
     // The camera last chosen with "Video &Source", by its device id.
     std::string cameraDevice;
 
+    // The desktop station offers its listening page, at "ADDR:PORT".
+    bool listeningPage = false;
+    std::string listeningPageAddress = "127.0.0.1:8073";
+
     // Keys of a newer version, kept as they were read.
     std::map<std::string, std::string> others;
 

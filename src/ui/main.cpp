@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     if (cl.listen) {
         // Its own program is missing: the listening post runs here, Qt unused.
         if (!folderError.empty()) return 1;
-        return tavolk::listen::runListeningPost(std::cout);
+        return tavolk::listen::runListeningPost(
+            std::cout, tavolk::listen::PageChoice{cl.http.address, cl.http.port, cl.httpGiven});
     }
 
     QApplication app(argc, argv);
@@ -151,6 +152,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // --http: the desktop offers the listening page there (and keeps offering it).
+    if (cl.httpGiven) {
+        tavolk::LinuxSettings& ls = station.linuxSettings();
+        const bool v6 = cl.http.address.find(':') != std::string::npos;
+        ls.listeningPageAddress =
+            (v6 ? "[" + cl.http.address + "]" : cl.http.address) + ":" + std::to_string(cl.http.port);
+        ls.listeningPage = true;
+    }
     tavolk::MainWindow mainWindow(station);
     window = &mainWindow;
     op.setParent(&mainWindow);

@@ -23,6 +23,7 @@
 #include "ui/qt_operator.h"
 #include "ui/tx_picture_widget.h"
 #include "ui/webcam_window.h"
+#include "web/listening_page.h"
 
 namespace tavolk {
 
@@ -408,6 +409,8 @@ void MainWindow::buildMenus() {
     setup->addSeparator();
     makeCommand(Menu::MixerRx, setup, [&s] { s.options().mixerClick(Menu::MixerRx); });
     makeCommand(Menu::MixerTx, setup, [&s] { s.options().mixerClick(Menu::MixerTx); });
+    setup->addSeparator();
+    buildListeningPage(setup);
 
     QMenu* com = topMenu(Menu::ComPort, "Com Port for PTT / Mute");
     ComPortSetup& port = s.comPort();
@@ -595,6 +598,7 @@ MainWindow::~MainWindow() {
     // the main window now, and the CPU speed model dies with it.
     for (ModelWindow* w : m_windows) delete w;
     m_station.receivedFiles().hooks.runAside = nullptr;
+    m_page.reset();  // stops serving before the station goes
 }
 
 void MainWindow::addWindow(ModelWindow* window) {

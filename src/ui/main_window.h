@@ -21,6 +21,9 @@ class QStackedWidget;
 
 namespace tavolk {
 
+namespace web {
+class ListeningPage;
+}
 class DisplayView;
 class ModelWindow;
 class WebcamWindow;
@@ -120,6 +123,13 @@ private:
 
     // Setup windows: CPU speed info, outside programs (main_window_setup.cpp).
     void buildSetup();
+    // "Listening page in a browser": the station's receptions and live state
+    // offered to a browser, as a listening post offers them
+    // (main_window_page.cpp).
+    void buildListeningPage(QMenu* setup);
+    void offerListeningPage(bool on);
+    std::unique_ptr<web::ListeningPage> m_page;
+    QAction* m_pageAction = nullptr;
 
     // The JPEG 2000 converter, its text overlay and image adjust windows, and
     // the main window's ways into it (main_window_convert.cpp).

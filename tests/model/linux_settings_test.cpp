@@ -24,6 +24,8 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
                              "=value\n"          // skipped: no key
                              "scanner_device=genesys:libusb:001:004\n"
                              "camera_device=/dev/video2\n"
+                             "listening_page=on\n"
+                             "listening_page_address=0.0.0.0:8080\n"
                              "future_key=kept as is\n"
                              "\n";
     const LinuxSettingsRead read = parseLinuxSettings(text);
@@ -36,6 +38,8 @@ TEST(LinuxSettings, ReadsKnownKeysKeepsUnknownOnesAndSkipsBadLines) {
     EXPECT_EQ(s.rigSpeed, 0);
     EXPECT_EQ(s.scannerDevice, "genesys:libusb:001:004");
     EXPECT_EQ(s.cameraDevice, "/dev/video2");
+    EXPECT_TRUE(s.listeningPage);
+    EXPECT_EQ(s.listeningPageAddress, "0.0.0.0:8080");
     EXPECT_EQ(s.others.at("future_key"), "kept as is");
     EXPECT_EQ(s.others.count("scanner_device"), 0u);
     ASSERT_EQ(read.problems.size(), 4u);
@@ -57,6 +61,8 @@ TEST(LinuxSettings, WritesAndReadsBackWithoutLosingAnything) {
     s.rigSpeed = 19200;
     s.scannerDevice = "test:1";
     s.cameraDevice = "/dev/video1";
+    s.listeningPage = true;
+    s.listeningPageAddress = "[::1]:8090";
     s.others["newer"] = "x";
     ASSERT_TRUE(writeLinuxSettingsFile(file, s));
     EXPECT_FALSE(std::filesystem::exists(dir / "tavolk-linux.cfg.new"));

@@ -1,7 +1,9 @@
 // `tavolk --listen` as a real process with no display: it hears a PulseAudio
 // null sink's monitor, receives a coded picture and a coded text played into
-// the sink, autosaves both, prints its events, and ends on SIGTERM within a
-// second; it refuses a folder or a device it cannot use.
+// the sink, autosaves both, prints its events, offers both on its listening
+// page (the API, the files, a real browser's view; path tricks refused), and
+// ends on SIGTERM within a second; it refuses a folder or a device it cannot
+// use.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,8 +17,16 @@
 #include <sstream>
 #include <thread>
 
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "imaging/picture_files.h"
+#include "imaging/test_pictures.h"
 #include "model/settings_file.h"
 #include "pulse_session.h"
+#include "support/browser.h"
 #include "support/station_process.h"
 #include "support/temp_dir.h"
 
@@ -48,14 +58,38 @@ bool waitFor(const fs::path& file, const std::string& text, int seconds) {
 // the coded sound's samples.
 std::vector<std::int16_t> coded(const fs::path& sender, const std::string& name, const std::string& bytes) {
     std::ofstream(sender / name, std::ios::binary) << bytes;
-    const std::string code =
-        "cd '" + sender.string() + "' && sh '" + (kBuilt / "txkqv.bat").string() + "' " + name + " 20 > /dev/null 2>&1";
+    const std::string code = "cd '" + sender.string() + "' && sh '" + (kBuilt / "txkqv.bat").string() + "' '" + name +
+                             "' 20 > /dev/null 2>&1";
     if (std::system(code.c_str()) != 0) return {};
     const std::string wav = contentsOf(sender / "woutkqv.wav");
     if (wav.size() <= 44) return {};
     std::vector<std::int16_t> samples((wav.size() - 44) / 2);
     std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
     return samples;
+}
+
+// A port nothing listens on now.
+int freeLocalPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Every "url" of a JSON answer, in order.
+std::vector<std::string> urlsIn(const std::string& json) {
+    std::vector<std::string> urls;
+    const std::string key = "\"url\":\"";
+    for (std::size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+        const std::size_t begin = at + key.size();
+        urls.push_back(json.substr(begin, json.find('"', begin) - begin));
+    }
+    return urls;
 }
 
 struct Post {
@@ -85,18 +119,22 @@ TEST(ListeningPostProcess, ReceivesAPictureAndATextIntoAutosaveAndEndsOnSigterm)
     mine.autoMode = AutoMode::RecordOnly;
     mine.SaveRxFile = false;
     ASSERT_TRUE(writeSettingsFile(post.folder / kSettingsFileName, mine));
-    post.start();
+    const int port = freeLocalPort();
+    post.start({"--http", "127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(post.process->started());
     ASSERT_TRUE(waitFor(post.out, " start: listening in ", 15)) << contentsOf(post.out) << contentsOf(post.err);
     EXPECT_NE(contentsOf(post.out).find("AUTO Rx (automatic recording and decoding), autosave on"), std::string::npos);
+    ASSERT_TRUE(waitFor(post.out, " page: http://127.0.0.1:" + std::to_string(port) + "/", 5)) << contentsOf(post.out);
 
+    // A small photograph sent under a name made to run a script in a page.
     test::TempDir sender;
-    std::mt19937 rng(11);
-    std::string picture(500, '\0');
-    for (char& c : picture) c = char(rng());
-    picture[0] = char(0xFF), picture[1] = char(0xD8);
+    const std::string pictureName = "x\"><script>alert(1)<script>.jpg";
+    PictureFiles pictures{nullptr};
+    pictures.save(test::rampPicture(40, 30), sender / "ramp.jpg", 50);
+    const std::string picture = contentsOf(sender / "ramp.jpg");
+    ASSERT_GT(picture.size(), 100u);
     const std::string text = "CQ CQ de G0ABC listening post test\r\n73\r\n";
-    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"pic.jpg", picture}, {"note.txt", text}}) {
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{pictureName, picture}, {"note.txt", text}}) {
         SCOPED_TRACE(name);
         const std::vector<std::int16_t> sound = coded(sender.path(), name, bytes);
         ASSERT_FALSE(sound.empty());
@@ -108,6 +146,43 @@ TEST(ListeningPostProcess, ReceivesAPictureAndATextIntoAutosaveAndEndsOnSigterm)
     for (const char* e : {" recording: started\n", " recording: ended\n", " decoding: started\n", " decoded: "})
         EXPECT_NE(events.find(e), std::string::npos) << e << "\n" << events;
     EXPECT_EQ(events.find(" error: "), std::string::npos) << events;
+
+    // The page: both receptions in the API, newest first, their files as received.
+    httplib::Client client("127.0.0.1", port);
+    const auto list = client.Get("/api/receptions");
+    ASSERT_TRUE(list && list->status == 200);
+    EXPECT_NE(list->body.find("\"name\":\"note.txt\""), std::string::npos) << list->body;
+    EXPECT_NE(list->body.find("\"name\":\"x\\\"\\u003e\\u003cscript\\u003ealert(1)\\u003cscript\\u003e.jpg\""),
+              std::string::npos)
+        << list->body;
+    EXPECT_NE(list->body.find("\"thumbnail\":\"/thumbnails/autosave/"), std::string::npos) << list->body;
+    const std::vector<std::string> urls = urlsIn(list->body);
+    ASSERT_EQ(urls.size(), 2u) << list->body;
+    const auto newest = client.Get(urls[0]);
+    const auto older = client.Get(urls[1]);
+    ASSERT_TRUE(newest && older);
+    EXPECT_EQ(newest->body, text);
+    EXPECT_EQ(older->body, picture);
+    // Nothing but the receptions: the station's files stay out of reach.
+    for (const char* trick :
+         {"/files/autosave/../tavolkcf.cfg", "/files/autosave/..%2Ftavolkcf.cfg", "/files/%2e%2e/tavolkcf.cfg",
+          "/files/autosave/%2e%2e%2ftavolk-linux.cfg", "/files//etc/passwd", "/files/autosave/../../out.log"}) {
+        const auto res = client.Get(trick);
+        ASSERT_TRUE(res) << trick;
+        EXPECT_EQ(res->status, 404) << trick;
+    }
+    // As a browser shows it: the picture's thumbnail, the text's lines, and
+    // the hostile name as text, never an element.
+    if (fs::exists(test::kChromium)) {
+        test::TempDir profile;
+        const std::string dom = test::renderedDom("http://127.0.0.1:" + std::to_string(port) + "/", profile.path());
+        EXPECT_NE(dom.find("class=\"thumb\" src=\"/thumbnails/autosave/"), std::string::npos) << dom;
+        EXPECT_NE(dom.find("CQ CQ de G0ABC listening post test"), std::string::npos) << dom;
+        EXPECT_NE(dom.find("x\"&gt;&lt;script&gt;alert(1)&lt;script&gt;.jpg</a>"), std::string::npos) << dom;
+        EXPECT_EQ(dom.find("<script>alert"), std::string::npos) << dom;
+    } else {
+        std::printf("chromium is not installed (%s): the page was not looked at in a browser\n", test::kChromium);
+    }
 
     const auto sent = Clock::now();
     ::kill(post.process->pid(), SIGTERM);

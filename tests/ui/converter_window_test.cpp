@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(r.converter->windowTitle(), QStringLiteral(" Jp2 converter.    Org. file: photo.png"));
         QVERIFY(r.labels().contains(QStringLiteral("Jp2 file size = 5900 bytes")));
         QVERIFY(r.labels().filter(QStringLiteral("1000 x 750")).size() == 1);  // the original's header
-        QVERIFY(r.labels().filter(QStringLiteral("800 x 600")).size() == 1);   // shrunk to the limit
-        QVERIFY(r.labels().contains(QStringLiteral("48 %")));                  // and fitted to the view
+        QVERIFY(r.labels().filter(QStringLiteral("640 x 480")).size() == 1);   // shrunk to the limit
+        QVERIFY(r.labels().contains(QStringLiteral("60 %")));                  // and fitted to the view
         QVERIFY(r.labels().contains(QStringLiteral("384 x 288")));
         const fs::path jp2 = r.dir / "jp2temp" / "photo.jp2";
         QVERIFY(fs::exists(jp2));
@@ -164,9 +164,9 @@ private slots:
             return std::abs(qRed(a) - int(b >> 16)) < 40 && std::abs(qGreen(a) - int((b >> 8) & 0xFF)) < 40 &&
                    std::abs(qBlue(a) - int(b & 0xFF)) < 40;
         };
-        QVERIFY(near(shown.pixel(10, 10), preview.rgbAt(21, 21)));
-        QVERIFY(near(shown.pixel(370, 280), preview.rgbAt(771, 583)));
-        QVERIFY(!near(shown.pixel(400, 10), preview.rgbAt(799, 21)));  // beyond the view's 384 pixels
+        QVERIFY(near(shown.pixel(10, 10), preview.rgbAt(17, 17)));  // at 60 %
+        QVERIFY(near(shown.pixel(370, 280), preview.rgbAt(617, 467)));
+        QVERIFY(!near(shown.pixel(400, 10), preview.rgbAt(639, 17)));  // beyond the view's 384 pixels
 
         // The slider dragged to 100 (10000 bytes) and let go: encoded again.
         auto* slider = r.converter->findChild<QSlider*>();
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Jp2);
         QTest::mouseClick(r.canvas(), Qt::LeftButton, {}, QPoint(100, 100));  // the preview: back to the picture
         QCOMPARE(r.model.selectedView(), convert::Jp2Converter::View::Source);
-        QCOMPARE(r.model.pictureSize(), (convert::Size{800, 600}));
+        QCOMPARE(r.model.pictureSize(), (convert::Size{640, 480}));
         const Bitmap before = r.model.workingPicture();
 
         QMenu* edit = nullptr;
@@ -447,7 +447,7 @@ private slots:
             QVERIFY(redo->isEnabled());
         }
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(r.model.pictureSize(), (convert::Size{800, 600}));
+        QCOMPARE(r.model.pictureSize(), (convert::Size{640, 480}));
         QTest::keyClick(r.converter->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(wait());
         QVERIFY(r.model.workingPicture().pixels == kept[1].pixels);
@@ -632,7 +632,7 @@ private slots:
         QVERIFY(!r.converterItem("Save as...  ")->isEnabled());
         QCOMPARE(r.converter->windowTitle(), QString::fromLatin1(convert::Jp2Converter::kCaption));
         QVERIFY(r.labels().filter(QStringLiteral("1000 x 750")).isEmpty());
-        QVERIFY(r.labels().filter(QStringLiteral("800 x 600")).isEmpty());
+        QVERIFY(r.labels().filter(QStringLiteral("640 x 480")).isEmpty());
 
         // The window after a photo and a stamp, for a look at it.
         QVERIFY(r.openPhoto());

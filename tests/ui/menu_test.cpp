@@ -10,6 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "ui_rig.h"
 
 using namespace tavolk;
@@ -57,6 +62,19 @@ void withSoundDevices(test::UiRig& r) {
     r.soundOut.named = {{"USB Audio CODEC: - (hw:1,0)", ""},
                         {"pulse:alsa_output.usb-codec.analog-stereo", "PulseAudio: USB Audio CODEC Analog Stereo"}};
     std::ofstream(r.dir / kLinuxSettingsFileName) << "output_device=pulse:unplugged\n";
+}
+
+// A port nothing listens on now.
+int freeLocalPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
 }
 
 QAction* itemOf(QMenu* bar, const QString& path) {
@@ -186,6 +204,7 @@ private slots:
             "Setup > Ext./Mix. loop-back with auto RX   (off)",  // only with the test on
             "Setup > Sound card input control (RX)",
             "Setup > Sound card output control (TX)",
+            "Setup > Listening page in a browser  (http://127.0.0.1:8073/)",
             "Com Port for PTT / Mute",
             "Com Port for PTT / Mute > Com Port = Disabled.",
             "Com Port for PTT / Mute > PTT = DTR",
@@ -216,6 +235,72 @@ private slots:
 
     // The devices by name share their menu's ticks with the other items, and
     // a choice reaches the station's settings.
+    // "Listening page in a browser" serves the page while ticked, at the address of the Linux
+    // settings, is offered again at the next start, and says why when it cannot listen.
+    void listeningPageFromSetup() {
+        const int port = freeLocalPort();
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        const auto withAddress = [&address](test::UiRig& r) {
+            std::ofstream(r.dir / kLinuxSettingsFileName) << "listening_page_address=" << address << "\n";
+        };
+        {
+            test::UiRig r(withAddress);
+            QMenu* setup = nullptr;
+            for (QAction* a : r.window->menuBar()->actions())
+                if (a->text() == QStringLiteral("Setup")) setup = a->menu();
+            QVERIFY(setup);
+            QAction* page =
+                itemOf(setup, QString::fromStdString("Listening page in a browser  (http://" + address + "/)"));
+            QVERIFY(page && !page->isChecked());
+            httplib::Client client("127.0.0.1", port);
+            QVERIFY(!client.Get("/api/status"));
+
+            page->trigger();
+            QVERIFY(page->isChecked());
+            auto status = client.Get("/api/status");
+            QVERIFY(status && status->status == 200);
+            QVERIFY(status->body.find("\"statusLine\"") != std::string::npos);
+            page->trigger();
+            QVERIFY(!page->isChecked());
+            QVERIFY(!client.Get("/api/status"));
+            page->trigger();
+            QVERIFY(r.station.linuxSettings().listeningPage);
+            r.station.FormClose();  // the choice is kept
+            const auto kept = readLinuxSettingsFile(r.dir / kLinuxSettingsFileName);
+            QVERIFY(kept && kept->settings.listeningPage && kept->settings.listeningPageAddress == address);
+        }
+        {
+            // Offered at start as it was left; a port taken by another program says so.
+            const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(std::uint16_t(port));
+            const int reuse = 1;  // the page's own connections may still wait on the port
+            ::setsockopt(taken, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+            QVERIFY(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+            QVERIFY(::listen(taken, 1) == 0);
+            test::UiRig r([&address](test::UiRig& r) {
+                std::ofstream(r.dir / kLinuxSettingsFileName)
+                    << "listening_page=on\nlistening_page_address=" << address << "\n";
+            });
+            ::close(taken);
+            QCOMPARE(r.op.boxes.size(), std::size_t(1));
+            QVERIFY(r.op.boxes[0].text.rfind("The listening page cannot be offered at " + address, 0) == 0);
+            QVERIFY(!r.station.linuxSettings().listeningPage);
+        }
+        {
+            test::UiRig r([&address](test::UiRig& r) {
+                std::ofstream(r.dir / kLinuxSettingsFileName)
+                    << "listening_page=on\nlistening_page_address=" << address << "\n";
+            });
+            QVERIFY(r.op.boxes.empty());
+            httplib::Client client("127.0.0.1", port);
+            auto page = client.Get("/");
+            QVERIFY(page && page->status == 200);
+        }
+    }
+
     void soundDevicesByName() {
         test::UiRig r(withSoundDevices);
         QMenu* setup = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "station_fixture.h"
+#include "support/browser.h"
 #include "support/temp_dir.h"
 #include "web/listening_page.h"
 
@@ -17,22 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kChromium = "/usr/bin/chromium";
-
-// What chromium's --dump-dom prints for `url` once the page's script has run.
-std::string renderedDom(const std::string& url, const fs::path& profile) {
-    const std::string command =
-        std::string("timeout 90 ") + kChromium +
-        " --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir=" + profile.string() +
-        " --virtual-time-budget=5000 --dump-dom '" + url + "' 2>/dev/null";
-    std::string dom;
-    FILE* out = ::popen(command.c_str(), "r");
-    if (!out) return dom;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, out)) dom.append(buffer, n);
-    ::pclose(out);
-    return dom;
-}
+using test::kChromium;
+using test::renderedDom;
 
 TEST(ListeningPageInABrowser, ShowsThumbnailsAndTextsAndEveryNameAsText) {
     if (!fs::exists(kChromium)) GTEST_SKIP() << "chromium is not installed (" << kChromium << "): no browser test";

@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
         std::cerr << "tavolk: " << folderError << "\n";
         return 1;
     }
-    return tavolk::listen::runListeningPost(std::cout);
+    return tavolk::listen::runListeningPost(std::cout,
+                                            tavolk::listen::PageChoice{cl.http.address, cl.http.port, cl.httpGiven});
 }
