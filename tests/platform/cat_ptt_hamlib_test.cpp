@@ -24,6 +24,7 @@
 #include "platform/linux/hamlib_rig.h"
 #include "platform/linux/ptt_guard_process.h"
 #include "pulse_session.h"
+#include "support/free_port.h"
 #include "support/temp_dir.h"
 #include "tx/tx_fixture.h"
 
@@ -35,20 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-int freeLocalPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 bool accepts(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -102,7 +89,7 @@ void stop(pid_t& pid) {
 class Rigctld {
 public:
     // pttType "NONE": a rig that answers and refuses PTT.
-    explicit Rigctld(const std::string& pttType = "RIG") : m_port(freeLocalPort()) {
+    explicit Rigctld(const std::string& pttType = "RIG") : m_port(test::freeLocalPort()) {
         m_pid = spawn({"rigctld", "-m", "1", "-P", pttType, "-T", "127.0.0.1", "-t", std::to_string(m_port)});
         for (int i = 0; i < 100 && m_pid > 0 && !accepts(m_port); ++i) std::this_thread::sleep_for(20ms);
     }
@@ -249,7 +236,7 @@ TEST(CatPttHamlib, ARigctldThatIsNotRunningGivesTheMessageAndNoTransmission) {
     HamlibRig rig;
     test::TxFixture f(&rig);
     f.ready();
-    const std::string address = "127.0.0.1:" + std::to_string(freeLocalPort());
+    const std::string address = "127.0.0.1:" + std::to_string(test::freeLocalPort());
     f.chooseCat(kRigctldModel, address);
     f.op.boxes.clear();
     const std::size_t plays = f.soundOut.plays.size();

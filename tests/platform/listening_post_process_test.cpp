@@ -27,6 +27,7 @@
 #include "model/settings_file.h"
 #include "pulse_session.h"
 #include "support/browser.h"
+#include "support/free_port.h"
 #include "support/station_process.h"
 #include "support/temp_dir.h"
 
@@ -68,19 +69,6 @@ std::vector<std::int16_t> coded(const fs::path& sender, const std::string& name,
     return samples;
 }
 
-// A port nothing listens on now.
-int freeLocalPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Every "url" of a JSON answer, in order.
 std::vector<std::string> urlsIn(const std::string& json) {
     std::vector<std::string> urls;
@@ -119,7 +107,7 @@ TEST(ListeningPostProcess, ReceivesAPictureAndATextIntoAutosaveAndEndsOnSigterm)
     mine.autoMode = AutoMode::RecordOnly;
     mine.SaveRxFile = false;
     ASSERT_TRUE(writeSettingsFile(post.folder / kSettingsFileName, mine));
-    const int port = freeLocalPort();
+    const int port = test::freeLocalPort();
     post.start({"--http", "127.0.0.1:" + std::to_string(port)});
     ASSERT_TRUE(post.process->started());
     ASSERT_TRUE(waitFor(post.out, " start: listening in ", 15)) << contentsOf(post.out) << contentsOf(post.err);

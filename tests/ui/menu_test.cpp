@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/free_port.h"
 #include "ui_rig.h"
 
 using namespace tavolk;
@@ -62,19 +63,6 @@ void withSoundDevices(test::UiRig& r) {
     r.soundOut.named = {{"USB Audio CODEC: - (hw:1,0)", ""},
                         {"pulse:alsa_output.usb-codec.analog-stereo", "PulseAudio: USB Audio CODEC Analog Stereo"}};
     std::ofstream(r.dir / kLinuxSettingsFileName) << "output_device=pulse:unplugged\n";
-}
-
-// A port nothing listens on now.
-int freeLocalPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
 }
 
 QAction* itemOf(QMenu* bar, const QString& path) {
@@ -238,7 +226,7 @@ private slots:
     // "Listening page in a browser" serves the page while ticked, at the address of the Linux
     // settings, is offered again at the next start, and says why when it cannot listen.
     void listeningPageFromSetup() {
-        const int port = freeLocalPort();
+        const int port = test::freeLocalPort();
         const std::string address = "127.0.0.1:" + std::to_string(port);
         const auto withAddress = [&address](test::UiRig& r) {
             std::ofstream(r.dir / kLinuxSettingsFileName) << "listening_page_address=" << address << "\n";
