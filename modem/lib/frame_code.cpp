@@ -14,7 +14,7 @@ namespace {
 // when its air time would allow less; only short files ever need the floor,
 // elsewhere the air time gives more.
 double minimumParityShare(Mode mode) {
-    static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60};
+    static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60, 0.15};
     return shares[static_cast<int>(mode)];
 }
 
@@ -26,6 +26,12 @@ const ReedSolomon& codeWithParity(int parity) {
 }
 
 }  // namespace
+
+Waveform waveformOf(Mode mode) { return mode == Mode::R100 ? Waveform::Datac3 : Waveform::Datac1; }
+
+int framePayload(Waveform waveform) { return waveform == Waveform::Datac3 ? kWeakFramePayload : kFramePayload; }
+
+int groupFrames(Mode mode) { return waveformOf(mode) == Waveform::Datac3 ? 64 : 32; }
 
 void FrameHeader::write(std::span<uint8_t> payload) const {
     payload[0] = kFrameMagic;
@@ -45,6 +51,8 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
     if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount) return std::nullopt;
     FrameHeader h;
     h.mode = static_cast<Mode>(payload[1]);
+    // A mode travels on one waveform only, so its frames have one size.
+    if (payload.size() != static_cast<size_t>(framePayload(h.mode))) return std::nullopt;
     h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
     h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
     h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
@@ -57,15 +65,16 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
     return h;
 }
 
-CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames) : m_frames(frames) {
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
+    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode)) {
     m_block = blockSize(mode);
     m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
     if (frames < minimumFrames(mode, streamLength)) throw std::invalid_argument("too few frames for this stream");
-    m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * kFrameSymbols / m_blocks);
+    m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * m_frameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
 
     // Groups as even as they can be: sizes differ by one frame at most.
-    const int groups = (frames + kGroupFrames - 1) / kGroupFrames;
+    const int groups = (frames + groupFrames(mode) - 1) / groupFrames(mode);
     m_groupStart.resize(groups + 1);
     m_groupOfFrame.resize(frames);
     for (int g = 0; g <= groups; ++g) m_groupStart[g] = static_cast<int>(static_cast<int64_t>(g) * frames / groups);
@@ -75,11 +84,11 @@ CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames) : m_frames(f
 
 CodeLayout::Place CodeLayout::placeOf(int64_t i) const {
     // Group g carries the symbols its frames hold, taken in stream order:
-    // those from groupStart(g) x kFrameSymbols on, dealt over its frames.
-    const int g = m_groupOfFrame[static_cast<size_t>(i / kFrameSymbols)];
+    // those from groupStart(g) x frameSymbols() on, dealt over its frames.
+    const int g = m_groupOfFrame[static_cast<size_t>(i / m_frameSymbols)];
     const int first = m_groupStart[g];
     const int size = m_groupStart[g + 1] - first;
-    const int64_t local = i - static_cast<int64_t>(first) * kFrameSymbols;
+    const int64_t local = i - static_cast<int64_t>(first) * m_frameSymbols;
     return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
@@ -87,7 +96,8 @@ int CodeLayout::minimumFrames(Mode mode, int64_t streamLength) {
     const int block = blockSize(mode);
     const int64_t blocks = (streamLength + block - 1) / block;
     const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
-    return static_cast<int>((blocks * perBlock + kFrameSymbols - 1) / kFrameSymbols);
+    const int perFrame = modem::frameSymbols(mode);
+    return static_cast<int>((blocks * perBlock + perFrame - 1) / perFrame);
 }
 
 int CodeLayout::codewordData(int c) const { return m_block / m_codewords + (c < m_block % m_codewords ? 1 : 0); }
@@ -114,7 +124,7 @@ uint16_t fileIdentity(const std::vector<uint8_t>& stream) {
 
 std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames) {
     const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames);
-    std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(kFramePayload, 0));
+    std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(static_cast<size_t>(framePayload(mode)), 0));
     FrameHeader header;
     header.mode = mode;
     header.fileId = fileIdentity(stream);

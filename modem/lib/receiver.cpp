@@ -51,7 +51,8 @@ struct Stretch {
 // before every trailer, where the first and last bursts lie whatever the scan
 // says. Nothing else in a recording is worth the demodulator's time.
 std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const SymbolScan& scan, size_t total) {
-    const auto timing = datac1Timing();
+    // DATAC1's burst, the longer of the two.
+    const auto timing = modemTiming(Waveform::Datac1);
     const size_t burst = static_cast<size_t>(timing.preambleSamples + timing.frameSamples + timing.postambleSamples);
     // Where a marker was heard is known to about a block; half a second is plenty.
     const size_t slack = kModemRate / 2;
@@ -92,19 +93,68 @@ std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const Sy
     return merged;
 }
 
-// Frames from the stretches at one tuning, from at most `limit` samples of them.
-std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
-                                               double shiftHz, size_t limit = SIZE_MAX, int* syncs = nullptr) {
+// Frames of one waveform from the stretches at one tuning, from at most
+// `limit` samples of them after the first `skip`.
+std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, Waveform waveform,
+                                               const std::vector<Stretch>& stretches, double shiftHz, size_t skip = 0,
+                                               size_t limit = SIZE_MAX, int* syncs = nullptr) {
     std::vector<ReceivedFrame> frames;
     for (const auto& s : stretches) {
         if (limit == 0) break;
-        const size_t to = s.from + std::min(s.to - s.from, limit);
-        limit -= to - s.from;
-        const std::vector<float> part(audio.begin() + static_cast<long>(s.from), audio.begin() + static_cast<long>(to));
-        for (auto& f : demodulateFrames(part, shiftHz, syncs)) {
-            f.position += s.from / double(kModemRate);
+        const size_t skipped = std::min(skip, s.to - s.from);
+        skip -= skipped;
+        const size_t from = s.from + skipped;
+        if (from == s.to) continue;
+        const size_t to = from + std::min(s.to - from, limit);
+        limit -= to - from;
+        const std::vector<float> part(audio.begin() + static_cast<long>(from), audio.begin() + static_cast<long>(to));
+        for (auto& f : demodulateFrames(part, shiftHz, syncs, waveform)) {
+            f.position += from / double(kModemRate);
             frames.push_back(std::move(f));
         }
+    }
+    return frames;
+}
+
+// The start of the stretches demodulated with each waveform at one tuning:
+// the one that passed more frames, or failing that locked on more often,
+// carries the transmission (the symbol scan cannot tell them apart). A
+// waveform that passed frames is the one: the other is not tried.
+struct WaveformProbe {
+    Waveform waveform = Waveform::Datac1;
+    std::vector<ReceivedFrame> frames;
+    int syncs = 0;
+};
+
+WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<Stretch>& stretches, double shiftHz,
+                             size_t length) {
+    WaveformProbe best;
+    bool first = true;
+    for (const Waveform waveform : {Waveform::Datac1, Waveform::Datac3}) {
+        WaveformProbe p{waveform};
+        p.frames = demodulateStretches(audio, waveform, stretches, shiftHz, 0, length, &p.syncs);
+        if (first || p.frames.size() > best.frames.size() ||
+            (p.frames.size() == best.frames.size() && p.syncs > best.syncs))
+            best = std::move(p);
+        first = false;
+        if (!best.frames.empty()) break;
+    }
+    return best;
+}
+
+// All the frames at one tuning: the probe's, then the rest of the stretches
+// with the probe's waveform, from a burst before the probe's end so that the
+// burst it cut is heard whole.
+std::vector<ReceivedFrame> framesAfterProbe(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
+                                            double shiftHz, size_t probed, WaveformProbe&& probe, size_t length,
+                                            int* syncs = nullptr) {
+    auto frames = std::move(probe.frames);
+    if (length > probed) {
+        const auto t = modemTiming(probe.waveform);
+        const size_t burst = static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
+        auto rest = demodulateStretches(audio, probe.waveform, stretches, shiftHz, probed - std::min(probed, burst),
+                                        SIZE_MAX, syncs);
+        frames.insert(frames.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     }
     return frames;
 }
@@ -167,33 +217,42 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
     int syncs = 0;
+    // Enough of the stretches for several bursts of either waveform.
+    const size_t measuredProbe = 20 * kModemRate;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        collect(demodulateStretches(modemAudio, stretches, r.offsetHz, SIZE_MAX, &syncs), groups);
+        auto probe = probeWaveforms(modemAudio, stretches, r.offsetHz, measuredProbe);
+        syncs = probe.syncs;
+        collect(framesAfterProbe(modemAudio, stretches, r.offsetHz, measuredProbe, std::move(probe), length, &syncs),
+                groups);
     }
     if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
-        size_t bestCount = 0;
         double bestShift = 0;
-        std::vector<ReceivedFrame> bestFrames;
+        WaveformProbe best;
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
             if (r.offsetFromMarker && shift == r.offsetHz) continue;
             ++r.tuningsTried;
-            auto frames = demodulateStretches(modemAudio, stretches, shift, probeLength);
-            if (frames.size() > bestCount) {
-                bestCount = frames.size();
+            auto probe = probeWaveforms(modemAudio, stretches, shift, probeLength);
+            if (probe.frames.size() > best.frames.size()) {
                 bestShift = shift;
-                bestFrames = std::move(frames);
+                best = std::move(probe);
             }
+            // A tuning that passed a frame from at least half the bursts the
+            // probe can hold is good enough: the others cost time only.
+            const auto t = modemTiming(best.waveform);
+            const size_t burst = static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
+            if (best.frames.size() * burst * 2 >= std::min(probeLength, length)) break;
         }
-        if (bestCount > 0) {
+        if (!best.frames.empty()) {
             r.offsetHz = bestShift;
-            // A probe that covered everything already holds every frame.
-            collect(length <= probeLength ? bestFrames : demodulateStretches(modemAudio, stretches, bestShift), groups);
+            collect(framesAfterProbe(modemAudio, stretches, bestShift, probeLength, std::move(best), length), groups);
         }
     } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
-        collect(demodulateStretches(modemAudio, stretches, 0), groups);
+        collect(framesAfterProbe(modemAudio, stretches, 0, measuredProbe,
+                                 probeWaveforms(modemAudio, stretches, 0, measuredProbe), length),
+                groups);
     }
     if (groups.empty()) return r;
 

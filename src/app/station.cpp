@@ -5,6 +5,7 @@
 #include "app/working_folders.h"
 #include "display/frequency_readout.h"
 #include "model/settings_file.h"
+#include "model/tx_modes.h"
 #include "names/station_names.h"
 
 namespace tavolk {
@@ -12,13 +13,6 @@ namespace tavolk {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* txModeCaption(const std::string& mode) {
-    if (mode == "10") return "Z11";
-    if (mode == "40") return "Z13";
-    if (mode == "70") return "Z14";
-    return "Z12";
-}
 
 struct OptionBinding {
     Menu menu;
@@ -387,7 +381,7 @@ void Station::applySettings() {
     setWaterfallPalette(s.WaterfallColour);
     pictureModeClick(s.TessaroMode ? Menu::Tessaro : Menu::ChirpPix);
     m_controls.button(Button::TxMode).caption = txModeCaption(s.TxMode);
-    m_tx.setMode(s.TxMode == "10" ? 11 : s.TxMode == "40" ? 13 : s.TxMode == "70" ? 14 : 12);
+    m_tx.setMode(txModeOfCode(s.TxMode).value_or(txModeOfNumber(kDefaultTxModeNumber)).number);
     // PTT line and the serial port
     m_comPort.applyAtStart();
 }

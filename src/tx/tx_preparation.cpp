@@ -2,6 +2,7 @@
 // preview, the coder run and the coding monitor, the mode window.
 #include <system_error>
 
+#include "model/tx_modes.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 #include "tx/transmit_chain.h"
@@ -227,8 +228,9 @@ void TransmitChain::startCoding() {
 }
 
 std::string TransmitChain::redundancyFor(std::int64_t size) const {
-    // Very short files go out with more redundancy.
-    if (size < 160 && m_p.settings.TxMode != "70") return "40";
+    // Very short files go out with more redundancy; the two heaviest modes
+    // already have it.
+    if (size < 160 && m_p.settings.TxMode != "70" && m_p.settings.TxMode != "100") return "40";
     return m_p.settings.TxMode;
 }
 
@@ -339,12 +341,12 @@ void TransmitChain::clickMode() {
 void TransmitChain::modeWindowShow() {
     TxModeWindow::RowColours rows;
     rows.fill(Colour::ButtonFace);
-    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 14) rows[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
+    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 15) rows[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
     m_modeWindow.setRowColours(rows);
 }
 
 void TransmitChain::modeRowHover(int mode) {
-    if (mode < 11 || mode > 14) {
+    if (mode < 11 || mode > 15) {
         modeWindowShow();  // over the panel or the header
         return;
     }
@@ -360,12 +362,11 @@ void TransmitChain::modeRowClick(int mode) {
 }
 
 void TransmitChain::setMode(int mode) {
-    static const char* const redundancy[] = {"10", "20", "40", "70"};
-    if (mode < 11 || mode > 14) mode = 12;
-    m_s.modeNumber = mode;
-    m_p.settings.TxMode = redundancy[mode - 11];
+    const TxMode chosen = txModeOfNumber(mode);
+    m_s.modeNumber = chosen.number;
+    m_p.settings.TxMode = chosen.code;
     // The short form of "Mode: Z12": the button is narrow.
-    m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(mode);
+    m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(chosen.number);
     recodeForNewMode();
 }
 

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, EveryMode,
                                            ModeCase{"20", Mode::R20, "--snr 6 --seed 2"},
                                            ModeCase{"40", Mode::R40, "--snr 6 --seed 3"},
                                            ModeCase{"70", Mode::R70, "--snr 6 --seed 4"},
+                                           // The weak-signal mode, where no other mode gets through.
+                                           ModeCase{"100", Mode::R100, "--snr -3 --freq 40 --ppm 100 --seed 6"},
                                            ModeCase{"20", Mode::R20, "--moderate --snr 12 --seed 5"}));
 
 // One coded transmission, handed to the decoder the ways the station and the

@@ -327,11 +327,14 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
 
 TEST_F(MapMakerTest, RedundancyIsTheRowWithTheGreatestScore) {
     struct Case {
-        std::array<double, 4> scores;
+        std::vector<double> scores;
         int blockSize;
     };
+    // Logs of the four ordinary modes, with and without the weak-signal
+    // mode's fifth row, and of the weak-signal mode itself.
     for (const Case& c : {Case{{0.2, 0.9, 0.3, 0.1}, 242}, Case{{0.9, 0.0, 0.0, 0.1}, 274},
-                          Case{{0.1, 0.2, 0.6, 0.1}, 178}, Case{{0.0, 0.25, 0.25, 0.5}, 92}}) {
+                          Case{{0.1, 0.2, 0.6, 0.1}, 178}, Case{{0.0, 0.25, 0.25, 0.5}, 92},
+                          Case{{0.0, 1.0, 0.0, 0.0, 0.0}, 242}, Case{{0.0, 0.0, 0.0, 0.0, 1.0}, 92}}) {
         SCOPED_TRACE(c.blockSize);
         for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"}) fs::remove(c1(f));
         // 900 bytes in blocks of B after a 12-byte header; block 1 is bad.

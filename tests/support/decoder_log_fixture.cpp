@@ -41,8 +41,8 @@ std::vector<std::string> decoderLog(const LogShape& s) {
     };
     if (s.sentLength == 0) lines.erase(lines.begin() + 9);
     char buf[128];
-    const int percent[4] = {10, 20, 40, 70};
-    for (int m = 0; m < 4; ++m) {
+    const int percent[5] = {10, 20, 40, 70, 100};
+    for (int m = 0; m < int(s.scores.size()) && m < 5; ++m) {
         std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", percent[m], s.scores[std::size_t(m)]);
         lines.push_back(buf);
     }
