@@ -31,6 +31,8 @@ Waveform waveformOf(Mode mode) { return mode == Mode::R100 ? Waveform::Datac3 : 
 
 int framePayload(Waveform waveform) { return waveform == Waveform::Datac3 ? kWeakFramePayload : kFramePayload; }
 
+int headerSliceSpace(Mode mode) { return waveformOf(mode) == Waveform::Datac1 ? 1 + kHeaderSliceBytes : 0; }
+
 int groupFrames(Mode mode) { return waveformOf(mode) == Waveform::Datac3 ? 64 : 32; }
 
 void FrameHeader::write(std::span<uint8_t> payload) const {
@@ -130,9 +132,19 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
     header.fileId = fileIdentity(stream);
     header.count = static_cast<uint16_t>(frames);
     header.streamLength = static_cast<uint32_t>(stream.size());
+    // The stream header's slices, in turn: frame f carries slice f mod P.
+    const size_t headerLength = std::min(stream.size(), static_cast<size_t>(stream.empty() ? 0 : stream[0] + 5));
+    const int slices = static_cast<int>((headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes);
     for (int f = 0; f < frames; ++f) {
         header.index = static_cast<uint16_t>(f);
         header.write(out[f]);
+        if (headerSliceSpace(mode) == 0 || slices == 0) continue;
+        const int slice = f % slices;
+        out[f][kFrameHeaderSize] = static_cast<uint8_t>(slice);
+        const size_t from = static_cast<size_t>(slice) * kHeaderSliceBytes;
+        std::copy(stream.begin() + static_cast<long>(from),
+                  stream.begin() + static_cast<long>(std::min(headerLength, from + kHeaderSliceBytes)),
+                  out[f].begin() + kFrameHeaderSize + 1);
     }
 
     std::vector<uint8_t> run(layout.symbolsPerBlock());
@@ -153,10 +165,31 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
         }
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
-            out[at.frame][kFrameHeaderSize + at.slot] = run[s];
+            out[at.frame][symbolOffset(mode) + at.slot] = run[s];
         }
     }
     return out;
+}
+
+std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
+                                             const FrameHeader& info) {
+    if (headerSliceSpace(info.mode) == 0) return std::nullopt;
+    std::map<int, const uint8_t*> slices;
+    for (const auto& [index, payload] : frames)
+        if (payload.size() >= static_cast<size_t>(symbolOffset(info.mode)))
+            slices.emplace(payload[kFrameHeaderSize], payload.data() + kFrameHeaderSize + 1);
+    const auto first = slices.find(0);
+    if (first == slices.end()) return std::nullopt;
+    const int headerLength = first->second[0] + 5;
+    const int count = (headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes;
+    std::vector<uint8_t> bytes;
+    for (int s = 0; s < count; ++s) {
+        const auto it = slices.find(s);
+        if (it == slices.end()) return std::nullopt;
+        bytes.insert(bytes.end(), it->second, it->second + kHeaderSliceBytes);
+    }
+    bytes.resize(static_cast<size_t>(headerLength));
+    return parseStreamHeader(bytes, info.streamLength);
 }
 
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info) {
@@ -173,7 +206,7 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
             const auto it = frames.find(at.frame);
             present[s] = it != frames.end();
-            run[s] = present[s] ? it->second[kFrameHeaderSize + at.slot] : 0;
+            run[s] = present[s] ? it->second[symbolOffset(info.mode) + at.slot] : 0;
             received += present[s] ? 1 : 0;
         }
         BlockReport& report = result.blocks[k];

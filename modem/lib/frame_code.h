@@ -6,7 +6,9 @@
 // while a long fade spoils only the blocks of the groups it covers: the rest
 // of the file still arrives, ready for a repeat of the bad blocks. Each frame
 // starts with a small header (mode, file identity, frame number, frame count,
-// stream length).
+// stream length). On DATAC1 a slice of the stream's own header (name and size)
+// follows, the slices taken in turn frame after frame, so that a copy whose
+// block 0 a fade took still has its name from the frames of any other group.
 #pragma once
 
 #include "coded_stream.h"
@@ -26,11 +28,17 @@ Waveform waveformOf(Mode mode);
 constexpr int kFramePayload = 510;      // user bytes of one DATAC1 frame (CRC excluded)
 constexpr int kWeakFramePayload = 126;  // and of one DATAC3 frame
 constexpr int kFrameHeaderSize = 11;
-constexpr int kFrameSymbols = kFramePayload - kFrameHeaderSize;
 constexpr uint8_t kFrameMagic = 0x5A;
 int framePayload(Waveform waveform);
 inline int framePayload(Mode mode) { return framePayload(waveformOf(mode)); }
-inline int frameSymbols(Mode mode) { return framePayload(mode) - kFrameHeaderSize; }
+// Stream-header bytes a frame carries after its own header: the slice
+// number, then the slice. None on DATAC3, whose every byte goes to parity
+// (its 5000-byte files are a single group in any case).
+constexpr int kHeaderSliceBytes = 7;
+int headerSliceSpace(Mode mode);  // 1 + kHeaderSliceBytes, or 0
+// Where the code symbols start in a frame, and how many it holds.
+inline int symbolOffset(Mode mode) { return kFrameHeaderSize + headerSliceSpace(mode); }
+inline int frameSymbols(Mode mode) { return framePayload(mode) - symbolOffset(mode); }
 // Largest stream and frame count the coder ever makes (a file below 64000
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
@@ -109,6 +117,12 @@ struct StreamDecode {
     std::vector<uint8_t> stream;  // streamLength bytes; unknown bytes are zero
     std::vector<BlockReport> blocks;
 };
+
+// The stream's header (name and size) put together from the slices the
+// frames carry; nothing unless every slice came and the header agrees with
+// the stream length.
+std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
+                                             const FrameHeader& info);
 
 // frames: payloads by frame number, all from one transmission.
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info);

@@ -131,7 +131,8 @@ WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<
     WaveformProbe best;
     bool first = true;
     for (const Waveform waveform : {Waveform::Datac1, Waveform::Datac3}) {
-        WaveformProbe p{waveform};
+        WaveformProbe p;
+        p.waveform = waveform;
         p.frames = demodulateStretches(audio, waveform, stretches, shiftHz, 0, length, &p.syncs);
         if (first || p.frames.size() > best.frames.size() ||
             (p.frames.size() == best.frames.size() && p.syncs > best.syncs))
@@ -277,13 +278,18 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     auto decoded = decodeFrames(chosen.frames, chosen.info);
     r.blocks = std::move(decoded.blocks);
 
-    // The header lives in block 0; even a bad block 0 may still carry it intact,
-    // which the length check below confirms.
-    const auto header = parseStreamHeader(decoded.stream, chosen.info.streamLength);
+    // The header lives in block 0. When a fade took block 0, the slices of it
+    // that every frame carries give the name and size; failing those, a bad
+    // block 0 may still hold the header intact, but its name is not trusted.
+    const auto fromBlock = parseStreamHeader(decoded.stream, chosen.info.streamLength);
+    const bool blockZeroGood = r.blocks[0].state == BlockState::Good;
+    const auto trusted = blockZeroGood ? fromBlock : headerFromSlices(chosen.frames, chosen.info);
+    const auto header = trusted ? trusted : fromBlock;
     if (header) {
         r.transmittedName = header->name;
         r.outputName = safeOutputName(header->name);
-        r.nameRecovered = !r.outputName.empty() && r.blocks[0].state == BlockState::Good;
+        r.nameRecovered = !r.outputName.empty() && trusted.has_value();
+        r.nameFromSlices = r.nameRecovered && !blockZeroGood;
         const size_t from = header->name.size() + 5;
         r.fileBytes.assign(decoded.stream.begin() + from, decoded.stream.end());
     } else {
@@ -347,6 +353,14 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
         add(buf);
     }
     add("");
+    if (r.nameFromSlices) {
+        const auto g =
+            StreamGeometry::of(static_cast<int>(r.transmittedName.size()),
+                               r.info.streamLength - 5 - static_cast<int64_t>(r.transmittedName.size()), r.info.mode);
+        std::snprintf(buf, sizeof buf, "%s; the first %d bytes of the file are missing", names::kBlockZeroLostPrefix,
+                      g.blockLength(0) - g.headerLength());
+        add(buf);
+    }
     add("Block lines: number, first stream byte, length, erasures, corrections, state");
     add("State: good when the block checks, bad when it does not, never when nothing came");
     add("");

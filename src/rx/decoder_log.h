@@ -17,6 +17,7 @@ struct DecoderLog {
     std::string rxFile;    // bare received name; empty when none is usable
     std::string sentName;  // the name as sent, when the file was stored under a safe one
     bool blockZeroBad = false;
+    bool blockZeroLostNameKept = false;  // block 0 lost, but the decoder had the name from the other frames
     DecodeOutcome outcome = DecodeOutcome::Failed;
 
     bool clean() const { return status == kCleanStatus; }

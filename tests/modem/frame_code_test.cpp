@@ -189,15 +189,15 @@ TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup) {
     EXPECT_EQ(smallest, 26);
 
     // No two symbols share a place, and none is out of its frame.
-    std::vector<bool> used(static_cast<size_t>(layout.frames()) * kFrameSymbols);
+    std::vector<bool> used(static_cast<size_t>(layout.frames()) * layout.frameSymbols());
     const int64_t total = int64_t(layout.blocks()) * layout.symbolsPerBlock();
     for (int64_t i = 0; i < total; ++i) {
         const auto at = layout.placeOf(i);
         ASSERT_GE(at.frame, 0);
         ASSERT_LT(at.frame, layout.frames());
         ASSERT_GE(at.slot, 0);
-        ASSERT_LT(at.slot, kFrameSymbols);
-        const size_t cell = static_cast<size_t>(at.frame) * kFrameSymbols + at.slot;
+        ASSERT_LT(at.slot, layout.frameSymbols());
+        const size_t cell = static_cast<size_t>(at.frame) * layout.frameSymbols() + at.slot;
         ASSERT_FALSE(used[cell]) << "symbol " << i;
         used[cell] = true;
     }

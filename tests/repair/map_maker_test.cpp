@@ -137,6 +137,20 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     }
 }
 
+// A fade took block 0, but the decoder had the name and size from the other
+// frames: the copy is kept and reported like any other, block 0 asked for.
+TEST_F(MapMakerTest, ACopyWithoutBlockZeroIsKeptWhenTheNameCameWithTheOtherFrames) {
+    const std::string data = damaged(original(900), "-+++");
+    receive(data, {.marks = "-+++", .blockZeroLost = true});
+    mm.clickMmk();
+
+    EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
+    EXPECT_EQ(readFile(c1("pic.jp2")), data);
+    EXPECT_EQ(readFile(c1("pic.jp2.map")), std::string(262, '0') + std::string(638, '1'));
+    EXPECT_EQ(readFile(c1("pic.jp2.bbr")), "PY2XYZ\r\npic.jp2\r\n900\r\n274\r\n4\r\n1\r\n0\r\n");
+    EXPECT_TRUE(controls.button(Button::Bbr).enabled);
+}
+
 TEST_F(MapMakerTest, SecondCorruptCopyGoesToCorrupt2AndOffersTheRepair) {
     const std::string good = original(900);
     receive(damaged(good, "+-++"), {.marks = "+-++"});

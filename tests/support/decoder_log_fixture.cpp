@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "names/station_names.h"
+
 namespace tavolk::test {
 
 std::string blockMarks(int blocks, std::initializer_list<int> bad, char mark) {
@@ -47,6 +49,8 @@ std::vector<std::string> decoderLog(const LogShape& s) {
         lines.push_back(buf);
     }
     lines.push_back("");
+    if (s.blockZeroLost)
+        lines.push_back(std::string(names::kBlockZeroLostPrefix) + "; the first 262 bytes of the file are missing");
     lines.push_back("Block lines: number, first stream byte, length, erasures, corrections, state");
     lines.push_back("State: good when the block checks, bad when it does not, never when nothing came");
     lines.push_back("");

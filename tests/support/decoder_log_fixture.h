@@ -19,6 +19,7 @@ struct LogShape {
     std::string nameLine{};                              // replaces the name line when set
     int sentLength = -1;                                 // "Transmitted name length:"; -1: the name's, 0: no such line
     std::string sentAs{};                                // the name as sent, when the file was stored under another
+    bool blockZeroLost = false;  // the decoder's line for a copy whose name came with the other frames
 };
 
 // `blocks` marks, '+' but for `bad`, which get `mark`.
