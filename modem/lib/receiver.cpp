@@ -116,43 +116,50 @@ std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, 
     return frames;
 }
 
-// The start of the stretches demodulated with each waveform at one tuning:
-// the one that passed more frames, or failing that locked on more often,
-// carries the transmission (the symbol scan cannot tell them apart). A
-// waveform that passed frames is the one: the other is not tried.
+size_t burstSamples(Waveform waveform) {
+    const auto t = modemTiming(waveform);
+    return static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
+}
+
+// The stretches demodulated with each waveform at one tuning, `step`
+// samples at a time, until one passes a frame: that one carries the
+// transmission (the symbol scan cannot tell them apart). When neither does
+// by the end (`length`), the one that locked on more often is named.
 struct WaveformProbe {
     Waveform waveform = Waveform::Datac1;
     std::vector<ReceivedFrame> frames;
     int syncs = 0;
+    size_t probed = 0;  // samples of the stretches both waveforms went through
 };
 
 WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<Stretch>& stretches, double shiftHz,
-                             size_t length) {
-    WaveformProbe best;
-    bool first = true;
-    for (const Waveform waveform : {Waveform::Datac1, Waveform::Datac3}) {
-        WaveformProbe p;
-        p.waveform = waveform;
-        p.frames = demodulateStretches(audio, waveform, stretches, shiftHz, 0, length, &p.syncs);
-        if (first || p.frames.size() > best.frames.size() ||
-            (p.frames.size() == best.frames.size() && p.syncs > best.syncs))
-            best = std::move(p);
-        first = false;
-        if (!best.frames.empty()) break;
+                             size_t step, size_t length) {
+    std::array<WaveformProbe, 2> probes;
+    probes[1].waveform = Waveform::Datac3;
+    for (size_t at = 0; at < std::max<size_t>(length, 1); at += step) {
+        for (auto& p : probes) {
+            // From a burst back, so that a burst the last step cut is heard whole.
+            const size_t back = std::min(at, burstSamples(p.waveform));
+            auto frames = demodulateStretches(audio, p.waveform, stretches, shiftHz, at - back, step + back, &p.syncs);
+            p.frames.insert(p.frames.end(), std::make_move_iterator(frames.begin()),
+                            std::make_move_iterator(frames.end()));
+            p.probed = at + step;
+            if (!p.frames.empty()) return std::move(p);
+        }
     }
-    return best;
+    return std::move(probes[probes[1].syncs > probes[0].syncs ? 1 : 0]);
 }
 
 // All the frames at one tuning: the probe's, then the rest of the stretches
 // with the probe's waveform, from a burst before the probe's end so that the
 // burst it cut is heard whole.
 std::vector<ReceivedFrame> framesAfterProbe(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
-                                            double shiftHz, size_t probed, WaveformProbe&& probe, size_t length,
+                                            double shiftHz, WaveformProbe&& probe, size_t length,
                                             int* syncs = nullptr) {
     auto frames = std::move(probe.frames);
+    const size_t probed = probe.probed;
     if (length > probed) {
-        const auto t = modemTiming(probe.waveform);
-        const size_t burst = static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
+        const size_t burst = burstSamples(probe.waveform);
         auto rest = demodulateStretches(audio, probe.waveform, stretches, shiftHz, probed - std::min(probed, burst),
                                         SIZE_MAX, syncs);
         frames.insert(frames.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
@@ -218,14 +225,16 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
     int syncs = 0;
-    // Enough of the stretches for several bursts of either waveform.
+    // Enough of the stretches for several bursts of either waveform; on a
+    // signal too weak to pass a frame, the first minute's locks name the
+    // modem, as DATAC3's search is slow on anything but its own bursts.
     const size_t measuredProbe = 20 * kModemRate;
+    const size_t kProbeLimit = 60 * kModemRate;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        auto probe = probeWaveforms(modemAudio, stretches, r.offsetHz, measuredProbe);
+        auto probe = probeWaveforms(modemAudio, stretches, r.offsetHz, measuredProbe, kProbeLimit);
         syncs = probe.syncs;
-        collect(framesAfterProbe(modemAudio, stretches, r.offsetHz, measuredProbe, std::move(probe), length, &syncs),
-                groups);
+        collect(framesAfterProbe(modemAudio, stretches, r.offsetHz, std::move(probe), length, &syncs), groups);
     }
     if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
@@ -234,25 +243,23 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
             if (r.offsetFromMarker && shift == r.offsetHz) continue;
             ++r.tuningsTried;
-            auto probe = probeWaveforms(modemAudio, stretches, shift, probeLength);
+            auto probe = probeWaveforms(modemAudio, stretches, shift, probeLength, probeLength);
             if (probe.frames.size() > best.frames.size()) {
                 bestShift = shift;
                 best = std::move(probe);
             }
             // A tuning that passed a frame from at least half the bursts the
             // probe can hold is good enough: the others cost time only.
-            const auto t = modemTiming(best.waveform);
-            const size_t burst = static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
-            if (best.frames.size() * burst * 2 >= std::min(probeLength, length)) break;
+            if (best.frames.size() * burstSamples(best.waveform) * 2 >= std::min(probeLength, length)) break;
         }
         if (!best.frames.empty()) {
             r.offsetHz = bestShift;
-            collect(framesAfterProbe(modemAudio, stretches, bestShift, probeLength, std::move(best), length), groups);
+            collect(framesAfterProbe(modemAudio, stretches, bestShift, std::move(best), length), groups);
         }
     } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
-        collect(framesAfterProbe(modemAudio, stretches, 0, measuredProbe,
-                                 probeWaveforms(modemAudio, stretches, 0, measuredProbe), length),
+        collect(framesAfterProbe(modemAudio, stretches, 0,
+                                 probeWaveforms(modemAudio, stretches, 0, measuredProbe, kProbeLimit), length),
                 groups);
     }
     if (groups.empty()) return r;
