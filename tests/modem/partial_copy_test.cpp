@@ -53,8 +53,7 @@ std::vector<float> fadedAfterLeader(const std::vector<float>& audio, double from
 TEST(PartialCopy, AFadeOverTheFirstGroupKeepsTheNameAndTheOtherGroupsBlocks) {
     // 14 kB at Z12: two groups; a 22-second fade over the first takes block 0.
     const Sent sent = send("NOCALL-harbour.jp2", 14000, Mode::R20);
-    const CodeLayout layout(Mode::R20, static_cast<int64_t>(sent.name.size() + 5 + sent.file.size()),
-                            sent.plan.frames);
+    const CodeLayout layout(Mode::R20, static_cast<int64_t>(sent.name.size() + 5 + sent.file.size()), sent.plan.frames);
     ASSERT_EQ(layout.groups(), 2);
     const auto r = receive(fadedAfterLeader(sent.audio, 0, 22), kAudioRate, ReceiveOptions{});
 
@@ -81,8 +80,8 @@ TEST(PartialCopy, AFadeOverTheFirstGroupKeepsTheNameAndTheOtherGroupsBlocks) {
     EXPECT_NE(std::find(log.begin(), log.end(), "Decoded output is file: " + sent.name), log.end());
     const int missing = g.blockLength(0) - g.headerLength();
     EXPECT_NE(std::find(log.begin(), log.end(),
-                        "Block 0 lost: name and size came with the other frames; the first " +
-                            std::to_string(missing) + " bytes of the file are missing"),
+                        "Block 0 lost: name and size came with the other frames; the first " + std::to_string(missing) +
+                            " bytes of the file are missing"),
               log.end());
 }
 
