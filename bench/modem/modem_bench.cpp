@@ -2,9 +2,12 @@
 // channel simulator the tests use.
 //
 // BM_Reception/<mode>/<channel>/<snr>/<size>: ten files of <size> bytes per
-// point, each through its own seeded channel. Counters: whole = share of files received
-// whole, blocks = share of blocks good, frames = share of raw DATAC1 frames
-// that passed codec2's frame check (the uncoded anchor).
+// point, each through its own seeded channel, mistuned 45 Hz and with the
+// receiver's clock 100 ppm fast, as on air. Counters: whole = share of files
+// received whole, blocks = share of blocks good, frames = share of raw modem
+// frames that passed codec2's frame check (the uncoded anchor), x_median and
+// x_worst = the decoder's speed over the ten runs (audio seconds per second
+// of CPU), the median and the slowest. Modes 0..4 are Z11..Z15.
 // channel 0 = plain noise, 1 = ITU poor (2 ms, 1 Hz), 2 = ITU moderate (1 ms, 0.5 Hz).
 // BM_Coding / BM_Decoding: speed; counter x_realtime = audio seconds per second.
 // BM_NoiseOnly/<seconds>/<deep>: how fast the decoder gives up on a recording
@@ -27,13 +30,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <random>
 
 using namespace tavolk::modem;
 
 namespace {
+
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 constexpr size_t kFileSize = 5000;
 constexpr int kTrials = 10;
@@ -54,7 +61,7 @@ const Coded& coded(Mode mode, size_t size = kFileSize) {
         for (auto& b : c.file) b = static_cast<uint8_t>(rng());
         const auto stream = buildStream("NOCALL-bench.jp2", c.file);
         const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(size));
-        c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
+        c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames), waveformOf(mode)));
     }
     return c;
 }
@@ -71,18 +78,23 @@ void BM_Reception(benchmark::State& state) {
     const Coded& c = coded(mode, size);
     int whole = 0;
     long blocksGood = 0, blocks = 0, framesGood = 0, frames = 0;
+    std::vector<double> speeds;
     for (auto _ : state) {
         for (int trial = 0; trial < kTrials; ++trial) {
             ChannelSettings s = channelOf(channel);
             s.noise = true;
             s.snrDb = snr;
+            s.frequencyHz = 45;
+            s.clockPpm = 100;
             s.seed = 1000 * static_cast<uint64_t>(state.range(0)) + 100 * channel + trial +
                      7 * static_cast<uint64_t>(snr + 20);
             const auto air = applyChannel(c.audio, kAudioRate, s);
-            // The leader is heard at every SNR in the table, so the tuning probe of
-            // the deep search never changes the outcome; it only costs time
-            // when nothing can be decoded. Measure the single pass.
+            // The deep search's extra tunings only matter when the mistuning is
+            // beyond the modem's own pull-in; 45 Hz is within it. Measure the
+            // single pass the fast decoder makes.
+            const double start = cpuSeconds();
             const auto r = receive(air, kAudioRate, ReceiveOptions{.deepSearch = false});
+            speeds.push_back(air.size() / double(kAudioRate) / std::max(1e-6, cpuSeconds() - start));
             const auto plan = planCoding(mode, static_cast<int64_t>(16 + 5 + size), static_cast<int64_t>(size));
             frames += plan.frames;
             framesGood += r.framesDecoded;
@@ -94,14 +106,21 @@ void BM_Reception(benchmark::State& state) {
     state.counters["whole"] = double(whole) / kTrials;
     state.counters["blocks"] = double(blocksGood) / blocks;
     state.counters["frames"] = double(framesGood) / frames;
+    std::sort(speeds.begin(), speeds.end());
+    state.counters["x_median"] = speeds[speeds.size() / 2];
+    state.counters["x_worst"] = speeds.front();
 }
 
 void receptionPoints(benchmark::internal::Benchmark* b) {
     const int size = static_cast<int>(kFileSize);
-    for (int mode = 0; mode < kModeCount; ++mode) {
-        for (int snr : {0, 1, 2, 3}) b->Args({mode, 0, snr, size});
-        for (int snr : {3, 5, 6, 7, 9, 11, 14}) b->Args({mode, 1, snr, size});
-    }
+    // Z12, Z14 and the weak-signal mode Z15, each from where it holds to
+    // where it fails, on plain noise and on the poor channel.
+    for (int snr : {-1, 1, 3}) b->Args({1, 0, snr, size});
+    for (int snr : {4, 6, 8}) b->Args({1, 1, snr, size});
+    for (int snr : {-2, 0, 2}) b->Args({3, 0, snr, size});
+    for (int snr : {2, 4, 6}) b->Args({3, 1, snr, size});
+    for (int snr : {-6, -4, -2}) b->Args({4, 0, snr, size});
+    for (int snr : {0, 2, 4}) b->Args({4, 1, snr, size});
     for (int snr : {3, 5, 7, 9}) b->Args({1, 2, snr, size});
     // Long transmissions: how the frame groups share out a fade.
     for (int snr : {5, 6, 7, 9}) b->Args({1, 1, snr, static_cast<int>(kLargeFileSize)});
@@ -114,7 +133,8 @@ void BM_Coding(benchmark::State& state) {
     for (auto _ : state) {
         const auto stream = buildStream("NOCALL-bench.jp2", file);
         const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), kFileSize);
-        const auto audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames)));
+        const auto audio =
+            assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames), waveformOf(mode)));
         seconds += audio.size() / double(kAudioRate);
         benchmark::DoNotOptimize(audio.data());
     }

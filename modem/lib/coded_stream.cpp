@@ -5,17 +5,17 @@
 namespace tavolk::modem {
 
 int blockSize(Mode mode) {
-    static constexpr int sizes[] = {274, 242, 178, 92};
+    static constexpr int sizes[] = {274, 242, 178, 92, 92};
     return sizes[static_cast<int>(mode)];
 }
 
 int redundancyPercent(Mode mode) {
-    static constexpr int percents[] = {10, 20, 40, 70};
+    static constexpr int percents[] = {10, 20, 40, 70, 100};
     return percents[static_cast<int>(mode)];
 }
 
 int airTimeFactor(Mode mode) {
-    static constexpr int factors[] = {10, 11, 15, 28};
+    static constexpr int factors[] = {10, 11, 15, 28, 35};
     return factors[static_cast<int>(mode)];
 }
 

@@ -12,14 +12,16 @@
 
 namespace tavolk::modem {
 
-// The four redundancy choices, in the order the decoder log lists them.
-enum class Mode : uint8_t { R10 = 0, R20 = 1, R40 = 2, R70 = 3 };
+// The redundancy choices, in the order the decoder log lists them: four on
+// the ordinary modem, and the weak-signal mode on a slower, sturdier one,
+// whose code "100" names the mode rather than its parity.
+enum class Mode : uint8_t { R10 = 0, R20 = 1, R40 = 2, R70 = 3, R100 = 4 };
 
-constexpr int kModeCount = 4;
+constexpr int kModeCount = 5;
 
-int blockSize(Mode mode);          // B: 274, 242, 178, 92
-int redundancyPercent(Mode mode);  // 10, 20, 40, 70
-int airTimeFactor(Mode mode);      // k of the station's estimate: 10, 11, 15, 28
+int blockSize(Mode mode);          // B: 274, 242, 178, 92, 92
+int redundancyPercent(Mode mode);  // the mode code: 10, 20, 40, 70, 100
+int airTimeFactor(Mode mode);      // k of the station's estimate: 10, 11, 15, 28, 35
 std::optional<Mode> modeFromPercent(int percent);
 
 // The station's own air-time estimate, in seconds: S x k div 1000 + 4.

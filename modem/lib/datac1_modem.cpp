@@ -21,11 +21,12 @@ struct FreedvCloser {
 };
 using FreedvPtr = std::unique_ptr<freedv, FreedvCloser>;
 
-FreedvPtr openDatac1() {
-    FreedvPtr f(freedv_open(FREEDV_MODE_DATAC1));
-    if (!f) throw std::runtime_error("codec2 could not open DATAC1");
-    if (freedv_get_bits_per_modem_frame(f.get()) / 8 != kFramePayload + 2)
-        throw std::runtime_error("unexpected DATAC1 frame size");
+FreedvPtr openModem(Waveform waveform) {
+    const bool weak = waveform == Waveform::Datac3;
+    FreedvPtr f(freedv_open(weak ? FREEDV_MODE_DATAC3 : FREEDV_MODE_DATAC1));
+    if (!f) throw std::runtime_error(weak ? "codec2 could not open DATAC3" : "codec2 could not open DATAC1");
+    if (freedv_get_bits_per_modem_frame(f.get()) / 8 != framePayload(waveform) + 2)
+        throw std::runtime_error("unexpected modem frame size");
     return f;
 }
 
@@ -34,14 +35,15 @@ constexpr double kModemInputRms = 4000.0;
 
 }  // namespace
 
-ModemTiming datac1Timing() {
-    auto f = openDatac1();
+ModemTiming modemTiming(Waveform waveform) {
+    auto f = openModem(waveform);
     return {freedv_get_n_tx_preamble_modem_samples(f.get()), freedv_get_n_tx_modem_samples(f.get()),
             freedv_get_n_tx_postamble_modem_samples(f.get())};
 }
 
-std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads) {
-    auto f = openDatac1();
+std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads, Waveform waveform) {
+    auto f = openModem(waveform);
+    const int payloadBytes = framePayload(waveform);
     const int maxSamples =
         std::max({freedv_get_n_tx_modem_samples(f.get()), freedv_get_n_tx_preamble_modem_samples(f.get()),
                   freedv_get_n_tx_postamble_modem_samples(f.get())});
@@ -50,13 +52,13 @@ std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& paylo
     auto append = [&](int n) {
         for (int i = 0; i < n; ++i) out.push_back(buf[i] / 32768.0f);
     };
-    std::vector<uint8_t> bytes(kFramePayload + 2);
+    std::vector<uint8_t> bytes(payloadBytes + 2);
     for (const auto& p : payloads) {
         append(freedv_rawdatapreambletx(f.get(), buf.data()));
-        std::copy_n(p.begin(), kFramePayload, bytes.begin());
-        const uint16_t crc = freedv_gen_crc16(bytes.data(), kFramePayload);
-        bytes[kFramePayload] = static_cast<uint8_t>(crc >> 8);
-        bytes[kFramePayload + 1] = static_cast<uint8_t>(crc & 0xff);
+        std::copy_n(p.begin(), payloadBytes, bytes.begin());
+        const uint16_t crc = freedv_gen_crc16(bytes.data(), payloadBytes);
+        bytes[payloadBytes] = static_cast<uint8_t>(crc >> 8);
+        bytes[payloadBytes + 1] = static_cast<uint8_t>(crc & 0xff);
         freedv_rawdatatx(f.get(), buf.data(), bytes.data());
         append(freedv_get_n_tx_modem_samples(f.get()));
         append(freedv_rawdatapostambletx(f.get(), buf.data()));
@@ -64,12 +66,14 @@ std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& paylo
     return out;
 }
 
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs) {
-    auto f = openDatac1();
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs,
+                                            Waveform waveform) {
+    auto f = openModem(waveform);
     freedv_set_frames_per_burst(f.get(), 1);
     const int maxIn = freedv_get_n_max_modem_samples(f.get());
+    const int payloadBytes = framePayload(waveform);
     std::vector<COMP> in(maxIn);
-    std::vector<uint8_t> bytes(kFramePayload + 2);
+    std::vector<uint8_t> bytes(payloadBytes + 2);
     std::vector<ReceivedFrame> frames;
 
     // Keep the modem input near the level codec2's own transmitter produces.
@@ -97,11 +101,11 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
         const bool nowLocked = (freedv_get_rx_status(f.get()) & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
         if (syncs && nowLocked && !locked) ++*syncs;
         locked = nowLocked;
-        if (n == kFramePayload + 2) {
-            const uint16_t crc = freedv_gen_crc16(bytes.data(), kFramePayload);
-            if (bytes[kFramePayload] == (crc >> 8) && bytes[kFramePayload + 1] == (crc & 0xff))
+        if (n == payloadBytes + 2) {
+            const uint16_t crc = freedv_gen_crc16(bytes.data(), payloadBytes);
+            if (bytes[payloadBytes] == (crc >> 8) && bytes[payloadBytes + 1] == (crc & 0xff))
                 frames.push_back(
-                    {std::vector<uint8_t>(bytes.begin(), bytes.begin() + kFramePayload), pos / double(kModemRate)});
+                    {std::vector<uint8_t>(bytes.begin(), bytes.begin() + payloadBytes), pos / double(kModemRate)});
         }
     }
     return frames;
@@ -109,8 +113,9 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, d
 
 namespace {
 
-// DATAC1's symbol at 8000 Hz: a body of 128 samples (16 ms, the carrier
-// spacing's period) after a cyclic prefix of 48 (6 ms).
+// The symbol at 8000 Hz, the same for DATAC1 and DATAC3: a body of 128
+// samples (16 ms, the carrier spacing's period) after a cyclic prefix of 48
+// (6 ms).
 constexpr int kSymbolBody = 128;
 constexpr int kCyclicPrefix = 48;
 constexpr int kSymbolSamples = kSymbolBody + kCyclicPrefix;

@@ -14,7 +14,7 @@ namespace {
 // when its air time would allow less; only short files ever need the floor,
 // elsewhere the air time gives more.
 double minimumParityShare(Mode mode) {
-    static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60};
+    static constexpr double shares[] = {0.05, 0.15, 0.30, 0.60, 0.15};
     return shares[static_cast<int>(mode)];
 }
 
@@ -26,6 +26,14 @@ const ReedSolomon& codeWithParity(int parity) {
 }
 
 }  // namespace
+
+Waveform waveformOf(Mode mode) { return mode == Mode::R100 ? Waveform::Datac3 : Waveform::Datac1; }
+
+int framePayload(Waveform waveform) { return waveform == Waveform::Datac3 ? kWeakFramePayload : kFramePayload; }
+
+int headerSliceSpace(Mode mode) { return waveformOf(mode) == Waveform::Datac1 ? 1 + kHeaderSliceBytes : 0; }
+
+int groupFrames(Mode mode) { return waveformOf(mode) == Waveform::Datac3 ? 64 : 32; }
 
 void FrameHeader::write(std::span<uint8_t> payload) const {
     payload[0] = kFrameMagic;
@@ -45,6 +53,8 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
     if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount) return std::nullopt;
     FrameHeader h;
     h.mode = static_cast<Mode>(payload[1]);
+    // A mode travels on one waveform only, so its frames have one size.
+    if (payload.size() != static_cast<size_t>(framePayload(h.mode))) return std::nullopt;
     h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
     h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
     h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
@@ -57,15 +67,16 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
     return h;
 }
 
-CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames) : m_frames(frames) {
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
+    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode)) {
     m_block = blockSize(mode);
     m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
     if (frames < minimumFrames(mode, streamLength)) throw std::invalid_argument("too few frames for this stream");
-    m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * kFrameSymbols / m_blocks);
+    m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * m_frameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
 
     // Groups as even as they can be: sizes differ by one frame at most.
-    const int groups = (frames + kGroupFrames - 1) / kGroupFrames;
+    const int groups = (frames + groupFrames(mode) - 1) / groupFrames(mode);
     m_groupStart.resize(groups + 1);
     m_groupOfFrame.resize(frames);
     for (int g = 0; g <= groups; ++g) m_groupStart[g] = static_cast<int>(static_cast<int64_t>(g) * frames / groups);
@@ -75,11 +86,11 @@ CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames) : m_frames(f
 
 CodeLayout::Place CodeLayout::placeOf(int64_t i) const {
     // Group g carries the symbols its frames hold, taken in stream order:
-    // those from groupStart(g) x kFrameSymbols on, dealt over its frames.
-    const int g = m_groupOfFrame[static_cast<size_t>(i / kFrameSymbols)];
+    // those from groupStart(g) x frameSymbols() on, dealt over its frames.
+    const int g = m_groupOfFrame[static_cast<size_t>(i / m_frameSymbols)];
     const int first = m_groupStart[g];
     const int size = m_groupStart[g + 1] - first;
-    const int64_t local = i - static_cast<int64_t>(first) * kFrameSymbols;
+    const int64_t local = i - static_cast<int64_t>(first) * m_frameSymbols;
     return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
@@ -87,7 +98,8 @@ int CodeLayout::minimumFrames(Mode mode, int64_t streamLength) {
     const int block = blockSize(mode);
     const int64_t blocks = (streamLength + block - 1) / block;
     const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
-    return static_cast<int>((blocks * perBlock + kFrameSymbols - 1) / kFrameSymbols);
+    const int perFrame = modem::frameSymbols(mode);
+    return static_cast<int>((blocks * perBlock + perFrame - 1) / perFrame);
 }
 
 int CodeLayout::codewordData(int c) const { return m_block / m_codewords + (c < m_block % m_codewords ? 1 : 0); }
@@ -114,15 +126,25 @@ uint16_t fileIdentity(const std::vector<uint8_t>& stream) {
 
 std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames) {
     const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames);
-    std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(kFramePayload, 0));
+    std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(static_cast<size_t>(framePayload(mode)), 0));
     FrameHeader header;
     header.mode = mode;
     header.fileId = fileIdentity(stream);
     header.count = static_cast<uint16_t>(frames);
     header.streamLength = static_cast<uint32_t>(stream.size());
+    // The stream header's slices, in turn: frame f carries slice f mod P.
+    const size_t headerLength = std::min(stream.size(), static_cast<size_t>(stream.empty() ? 0 : stream[0] + 5));
+    const int slices = static_cast<int>((headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes);
     for (int f = 0; f < frames; ++f) {
         header.index = static_cast<uint16_t>(f);
         header.write(out[f]);
+        if (headerSliceSpace(mode) == 0 || slices == 0) continue;
+        const int slice = f % slices;
+        out[f][kFrameHeaderSize] = static_cast<uint8_t>(slice);
+        const size_t from = static_cast<size_t>(slice) * kHeaderSliceBytes;
+        std::copy(stream.begin() + static_cast<long>(from),
+                  stream.begin() + static_cast<long>(std::min(headerLength, from + kHeaderSliceBytes)),
+                  out[f].begin() + kFrameHeaderSize + 1);
     }
 
     std::vector<uint8_t> run(layout.symbolsPerBlock());
@@ -143,10 +165,31 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
         }
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
-            out[at.frame][kFrameHeaderSize + at.slot] = run[s];
+            out[at.frame][symbolOffset(mode) + at.slot] = run[s];
         }
     }
     return out;
+}
+
+std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
+                                             const FrameHeader& info) {
+    if (headerSliceSpace(info.mode) == 0) return std::nullopt;
+    std::map<int, const uint8_t*> slices;
+    for (const auto& [index, payload] : frames)
+        if (payload.size() >= static_cast<size_t>(symbolOffset(info.mode)))
+            slices.emplace(payload[kFrameHeaderSize], payload.data() + kFrameHeaderSize + 1);
+    const auto first = slices.find(0);
+    if (first == slices.end()) return std::nullopt;
+    const int headerLength = first->second[0] + 5;
+    const int count = (headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes;
+    std::vector<uint8_t> bytes;
+    for (int s = 0; s < count; ++s) {
+        const auto it = slices.find(s);
+        if (it == slices.end()) return std::nullopt;
+        bytes.insert(bytes.end(), it->second, it->second + kHeaderSliceBytes);
+    }
+    bytes.resize(static_cast<size_t>(headerLength));
+    return parseStreamHeader(bytes, info.streamLength);
 }
 
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info) {
@@ -163,7 +206,7 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
             const auto it = frames.find(at.frame);
             present[s] = it != frames.end();
-            run[s] = present[s] ? it->second[kFrameHeaderSize + at.slot] : 0;
+            run[s] = present[s] ? it->second[symbolOffset(info.mode) + at.slot] : 0;
             received += present[s] ? 1 : 0;
         }
         BlockReport& report = result.blocks[k];

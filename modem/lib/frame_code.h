@@ -1,12 +1,14 @@
 // Puts the coded stream on air frames and takes it back off: each block gets
 // Reed-Solomon parity, and the frames are taken in groups of about
-// kGroupFrames consecutive frames. The blocks' symbols fill the groups in
+// groupFrames(mode) consecutive frames. The blocks' symbols fill the groups in
 // order and are dealt round-robin over the frames of their group, so a frame
 // lost to a fade costs each codeword of that group only an erasure or two,
 // while a long fade spoils only the blocks of the groups it covers: the rest
 // of the file still arrives, ready for a repeat of the bad blocks. Each frame
 // starts with a small header (mode, file identity, frame number, frame count,
-// stream length).
+// stream length). On DATAC1 a slice of the stream's own header (name and size)
+// follows, the slices taken in turn frame after frame, so that a copy whose
+// block 0 a fade took still has its name from the frames of any other group.
 #pragma once
 
 #include "coded_stream.h"
@@ -19,16 +21,31 @@
 
 namespace tavolk::modem {
 
-constexpr int kFramePayload = 510;  // user bytes of one DATAC1 frame (CRC excluded)
+// The modem waveform a mode's frames travel on.
+enum class Waveform { Datac1, Datac3 };
+Waveform waveformOf(Mode mode);
+
+constexpr int kFramePayload = 510;      // user bytes of one DATAC1 frame (CRC excluded)
+constexpr int kWeakFramePayload = 126;  // and of one DATAC3 frame
 constexpr int kFrameHeaderSize = 11;
-constexpr int kFrameSymbols = kFramePayload - kFrameHeaderSize;
 constexpr uint8_t kFrameMagic = 0x5A;
+int framePayload(Waveform waveform);
+inline int framePayload(Mode mode) { return framePayload(waveformOf(mode)); }
+// Stream-header bytes a frame carries after its own header: the slice
+// number, then the slice. None on DATAC3, whose every byte goes to parity
+// (its 5000-byte files are a single group in any case).
+constexpr int kHeaderSliceBytes = 7;
+int headerSliceSpace(Mode mode);  // 1 + kHeaderSliceBytes, or 0
+// Where the code symbols start in a frame, and how many it holds.
+inline int symbolOffset(Mode mode) { return kFrameHeaderSize + headerSliceSpace(mode); }
+inline int frameSymbols(Mode mode) { return framePayload(mode) - symbolOffset(mode); }
 // Largest stream and frame count the coder ever makes (a file below 64000
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
 constexpr int kMaxFrames = 1000;
-// Frames per interleaving group, at most (about 140 s of air).
-constexpr int kGroupFrames = 32;
+// Frames per interleaving group, at most: about 140 s of air on DATAC1; on
+// DATAC3, whose short fades cost single frames, a 5000-byte file is one group.
+int groupFrames(Mode mode);
 
 struct FrameHeader {
     Mode mode = Mode::R20;
@@ -68,11 +85,13 @@ public:
         int slot;
     };
     Place placeOf(int64_t i) const;
+    int frameSymbols() const { return m_frameSymbols; }
     int frameOf(int64_t i) const { return placeOf(i).frame; }
     int slotOf(int64_t i) const { return placeOf(i).slot; }
 
 private:
     int m_frames;
+    int m_frameSymbols;
     std::vector<int> m_groupStart;  // groups + 1 entries
     std::vector<int> m_groupOfFrame;
     int m_blocks;
@@ -83,7 +102,7 @@ private:
 
 uint16_t fileIdentity(const std::vector<uint8_t>& stream);
 
-// Builds the frame payloads (kFramePayload bytes each) for a stream.
+// Builds the frame payloads (framePayload(mode) bytes each) for a stream.
 std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames);
 
 enum class BlockState { Good, Bad, Missing };
@@ -98,6 +117,12 @@ struct StreamDecode {
     std::vector<uint8_t> stream;  // streamLength bytes; unknown bytes are zero
     std::vector<BlockReport> blocks;
 };
+
+// The stream's header (name and size) put together from the slices the
+// frames carry; nothing unless every slice came and the header agrees with
+// the stream length.
+std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
+                                             const FrameHeader& info);
 
 // frames: payloads by frame number, all from one transmission.
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info);

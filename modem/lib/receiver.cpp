@@ -51,7 +51,8 @@ struct Stretch {
 // before every trailer, where the first and last bursts lie whatever the scan
 // says. Nothing else in a recording is worth the demodulator's time.
 std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const SymbolScan& scan, size_t total) {
-    const auto timing = datac1Timing();
+    // DATAC1's burst, the longer of the two.
+    const auto timing = modemTiming(Waveform::Datac1);
     const size_t burst = static_cast<size_t>(timing.preambleSamples + timing.frameSamples + timing.postambleSamples);
     // Where a marker was heard is known to about a block; half a second is plenty.
     const size_t slack = kModemRate / 2;
@@ -92,19 +93,76 @@ std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const Sy
     return merged;
 }
 
-// Frames from the stretches at one tuning, from at most `limit` samples of them.
-std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
-                                               double shiftHz, size_t limit = SIZE_MAX, int* syncs = nullptr) {
+// Frames of one waveform from the stretches at one tuning, from at most
+// `limit` samples of them after the first `skip`.
+std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, Waveform waveform,
+                                               const std::vector<Stretch>& stretches, double shiftHz, size_t skip = 0,
+                                               size_t limit = SIZE_MAX, int* syncs = nullptr) {
     std::vector<ReceivedFrame> frames;
     for (const auto& s : stretches) {
         if (limit == 0) break;
-        const size_t to = s.from + std::min(s.to - s.from, limit);
-        limit -= to - s.from;
-        const std::vector<float> part(audio.begin() + static_cast<long>(s.from), audio.begin() + static_cast<long>(to));
-        for (auto& f : demodulateFrames(part, shiftHz, syncs)) {
-            f.position += s.from / double(kModemRate);
+        const size_t skipped = std::min(skip, s.to - s.from);
+        skip -= skipped;
+        const size_t from = s.from + skipped;
+        if (from == s.to) continue;
+        const size_t to = from + std::min(s.to - from, limit);
+        limit -= to - from;
+        const std::vector<float> part(audio.begin() + static_cast<long>(from), audio.begin() + static_cast<long>(to));
+        for (auto& f : demodulateFrames(part, shiftHz, syncs, waveform)) {
+            f.position += from / double(kModemRate);
             frames.push_back(std::move(f));
         }
+    }
+    return frames;
+}
+
+size_t burstSamples(Waveform waveform) {
+    const auto t = modemTiming(waveform);
+    return static_cast<size_t>(t.preambleSamples + t.frameSamples + t.postambleSamples);
+}
+
+// The stretches demodulated with each waveform at one tuning, `step`
+// samples at a time, until one passes a frame: that one carries the
+// transmission (the symbol scan cannot tell them apart). When neither does
+// by the end (`length`), the one that locked on more often is named.
+struct WaveformProbe {
+    Waveform waveform = Waveform::Datac1;
+    std::vector<ReceivedFrame> frames;
+    int syncs = 0;
+    size_t probed = 0;  // samples of the stretches both waveforms went through
+};
+
+WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<Stretch>& stretches, double shiftHz,
+                             size_t step, size_t length) {
+    std::array<WaveformProbe, 2> probes;
+    probes[1].waveform = Waveform::Datac3;
+    for (size_t at = 0; at < std::max<size_t>(length, 1); at += step) {
+        for (auto& p : probes) {
+            // From a burst back, so that a burst the last step cut is heard whole.
+            const size_t back = std::min(at, burstSamples(p.waveform));
+            auto frames = demodulateStretches(audio, p.waveform, stretches, shiftHz, at - back, step + back, &p.syncs);
+            p.frames.insert(p.frames.end(), std::make_move_iterator(frames.begin()),
+                            std::make_move_iterator(frames.end()));
+            p.probed = at + step;
+            if (!p.frames.empty()) return std::move(p);
+        }
+    }
+    return std::move(probes[probes[1].syncs > probes[0].syncs ? 1 : 0]);
+}
+
+// All the frames at one tuning: the probe's, then the rest of the stretches
+// with the probe's waveform, from a burst before the probe's end so that the
+// burst it cut is heard whole.
+std::vector<ReceivedFrame> framesAfterProbe(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
+                                            double shiftHz, WaveformProbe&& probe, size_t length,
+                                            int* syncs = nullptr) {
+    auto frames = std::move(probe.frames);
+    const size_t probed = probe.probed;
+    if (length > probed) {
+        const size_t burst = burstSamples(probe.waveform);
+        auto rest = demodulateStretches(audio, probe.waveform, stretches, shiftHz, probed - std::min(probed, burst),
+                                        SIZE_MAX, syncs);
+        frames.insert(frames.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     }
     return frames;
 }
@@ -167,33 +225,42 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
     int syncs = 0;
+    // Enough of the stretches for several bursts of either waveform; on a
+    // signal too weak to pass a frame, the first minute's locks name the
+    // modem, as DATAC3's search is slow on anything but its own bursts.
+    const size_t measuredProbe = 20 * kModemRate;
+    const size_t kProbeLimit = 60 * kModemRate;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        collect(demodulateStretches(modemAudio, stretches, r.offsetHz, SIZE_MAX, &syncs), groups);
+        auto probe = probeWaveforms(modemAudio, stretches, r.offsetHz, measuredProbe, kProbeLimit);
+        syncs = probe.syncs;
+        collect(framesAfterProbe(modemAudio, stretches, r.offsetHz, std::move(probe), length, &syncs), groups);
     }
     if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
-        size_t bestCount = 0;
         double bestShift = 0;
-        std::vector<ReceivedFrame> bestFrames;
+        WaveformProbe best;
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
             if (r.offsetFromMarker && shift == r.offsetHz) continue;
             ++r.tuningsTried;
-            auto frames = demodulateStretches(modemAudio, stretches, shift, probeLength);
-            if (frames.size() > bestCount) {
-                bestCount = frames.size();
+            auto probe = probeWaveforms(modemAudio, stretches, shift, probeLength, probeLength);
+            if (probe.frames.size() > best.frames.size()) {
                 bestShift = shift;
-                bestFrames = std::move(frames);
+                best = std::move(probe);
             }
+            // A tuning that passed a frame from at least half the bursts the
+            // probe can hold is good enough: the others cost time only.
+            if (best.frames.size() * burstSamples(best.waveform) * 2 >= std::min(probeLength, length)) break;
         }
-        if (bestCount > 0) {
+        if (!best.frames.empty()) {
             r.offsetHz = bestShift;
-            // A probe that covered everything already holds every frame.
-            collect(length <= probeLength ? bestFrames : demodulateStretches(modemAudio, stretches, bestShift), groups);
+            collect(framesAfterProbe(modemAudio, stretches, bestShift, std::move(best), length), groups);
         }
     } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
-        collect(demodulateStretches(modemAudio, stretches, 0), groups);
+        collect(framesAfterProbe(modemAudio, stretches, 0,
+                                 probeWaveforms(modemAudio, stretches, 0, measuredProbe, kProbeLimit), length),
+                groups);
     }
     if (groups.empty()) return r;
 
@@ -218,13 +285,18 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     auto decoded = decodeFrames(chosen.frames, chosen.info);
     r.blocks = std::move(decoded.blocks);
 
-    // The header lives in block 0; even a bad block 0 may still carry it intact,
-    // which the length check below confirms.
-    const auto header = parseStreamHeader(decoded.stream, chosen.info.streamLength);
+    // The header lives in block 0. When a fade took block 0, the slices of it
+    // that every frame carries give the name and size; failing those, a bad
+    // block 0 may still hold the header intact, but its name is not trusted.
+    const auto fromBlock = parseStreamHeader(decoded.stream, chosen.info.streamLength);
+    const bool blockZeroGood = r.blocks[0].state == BlockState::Good;
+    const auto trusted = blockZeroGood ? fromBlock : headerFromSlices(chosen.frames, chosen.info);
+    const auto header = trusted ? trusted : fromBlock;
     if (header) {
         r.transmittedName = header->name;
         r.outputName = safeOutputName(header->name);
-        r.nameRecovered = !r.outputName.empty() && r.blocks[0].state == BlockState::Good;
+        r.nameRecovered = !r.outputName.empty() && trusted.has_value();
+        r.nameFromSlices = r.nameRecovered && !blockZeroGood;
         const size_t from = header->name.size() + 5;
         r.fileBytes.assign(decoded.stream.begin() + from, decoded.stream.end());
     } else {
@@ -288,6 +360,14 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
         add(buf);
     }
     add("");
+    if (r.nameFromSlices) {
+        const auto g =
+            StreamGeometry::of(static_cast<int>(r.transmittedName.size()),
+                               r.info.streamLength - 5 - static_cast<int64_t>(r.transmittedName.size()), r.info.mode);
+        std::snprintf(buf, sizeof buf, "%s; the first %d bytes of the file are missing", names::kBlockZeroLostPrefix,
+                      g.blockLength(0) - g.headerLength());
+        add(buf);
+    }
     add("Block lines: number, first stream byte, length, erasures, corrections, state");
     add("State: good when the block checks, bad when it does not, never when nothing came");
     add("");

@@ -39,6 +39,7 @@ struct Reception {
     int symbolsPerBlock = 0;
     std::vector<BlockReport> blocks;
     bool nameRecovered = false;
+    bool nameFromSlices = false;  // block 0 lost; the name came with the other frames
     std::string transmittedName;  // as sent
     std::string outputName;       // as written to disk
     std::vector<uint8_t> fileBytes;

@@ -9,23 +9,27 @@
 
 namespace tavolk::modem {
 
-double transmissionSeconds(int frames) {
-    static const double perFrame = datac1Timing().secondsPerFrame();
-    return kLeaderSeconds + frames * perFrame + kTrailerSeconds;
+double transmissionSeconds(int frames, Mode mode) {
+    static const double perFrame[] = {modemTiming(Waveform::Datac1).secondsPerFrame(),
+                                      modemTiming(Waveform::Datac3).secondsPerFrame()};
+    return kLeaderSeconds + frames * perFrame[static_cast<int>(waveformOf(mode))] + kTrailerSeconds;
 }
 
 CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize) {
     CodingPlan plan;
     plan.estimateSeconds = estimatedAirSeconds(fileSize, mode);
-    const double perFrame = transmissionSeconds(1) - transmissionSeconds(0);
-    const double room = plan.estimateSeconds - transmissionSeconds(0);
-    const int byTime = static_cast<int>(std::lround(room / perFrame));
+    const double perFrame = transmissionSeconds(1, mode) - transmissionSeconds(0, mode);
+    const double room = plan.estimateSeconds - transmissionSeconds(0, mode);
+    // The weak-signal mode promises its air time (5000 bytes in three
+    // minutes): its frames never run past the estimate. The others round.
+    const int byTime = static_cast<int>(waveformOf(mode) == Waveform::Datac3 ? std::floor(room / perFrame)
+                                                                             : std::lround(room / perFrame));
     plan.frames = std::max({1, byTime, CodeLayout::minimumFrames(mode, streamLength)});
     const CodeLayout layout(mode, streamLength, plan.frames);
     plan.blocks = layout.blocks();
     plan.symbolsPerBlock = layout.symbolsPerBlock();
     plan.codewordsPerBlock = layout.codewordsPerBlock();
-    plan.airSeconds = transmissionSeconds(plan.frames);
+    plan.airSeconds = transmissionSeconds(plan.frames, mode);
     return plan;
 }
 

@@ -23,8 +23,8 @@ struct CodingPlan {
 
 CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize);
 
-// Total length of a transmission of this many frames.
-double transmissionSeconds(int frames);
+// Total length of a transmission of this many frames in this mode.
+double transmissionSeconds(int frames, Mode mode = Mode::R20);
 
 // Turns the 8000 Hz modem output into the 11025 Hz transmission.
 std::vector<float> assembleTransmission(const std::vector<float>& modem8000);

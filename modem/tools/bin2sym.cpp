@@ -1,6 +1,7 @@
 // First coder stage: reads the file to send under its coded name, builds the
 // coded stream and lays it out, with its Reed-Solomon parity, on air frames.
-// Usage: bin2sym <coded name> <redundancy 10|20|40|70> (one or two arguments).
+// Usage: bin2sym <coded name> <redundancy 10|20|40|70, or 100 for the weak-signal
+// mode> (one or two arguments).
 #include "lib/coded_stream.h"
 #include "lib/frame_code.h"
 #include "lib/stage_files.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     std::string name, redundancy, extra;
     words >> name >> redundancy >> extra;
     if (name.empty() || redundancy.empty() || !extra.empty()) {
-        appendCoderLog("bin2sym: expected a coded name and a redundancy (10, 20, 40 or 70)");
+        appendCoderLog("bin2sym: expected a coded name and a redundancy (10, 20, 40, 70 or 100)");
         return 2;
     }
     int percent = 0;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     } catch (...) {}
     const auto mode = modeFromPercent(percent);
     if (!mode || std::to_string(percent) != redundancy) {
-        appendCoderLog("bin2sym: unknown redundancy '" + redundancy + "' (10, 20, 40 or 70)");
+        appendCoderLog("bin2sym: unknown redundancy '" + redundancy + "' (10, 20, 40, 70 or 100)");
         return 2;
     }
     if (name.size() > static_cast<size_t>(kMaxNameLength)) {
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     const auto plan = planCoding(*mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(file->size()));
     const auto frames = encodeFrames(stream, *mode, plan.frames);
     std::vector<uint8_t> out;
-    out.reserve(frames.size() * kFramePayload);
+    out.reserve(frames.size() * static_cast<size_t>(framePayload(*mode)));
     for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
     if (!writeFileBytes(kSymbolFile, out)) {
         appendCoderLog(std::string("bin2sym: cannot write ") + kSymbolFile);

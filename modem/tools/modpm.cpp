@@ -1,24 +1,31 @@
-// Second coder stage: modulates the frames from bin2sym with codec2's DATAC1
-// and leaves the 8000 Hz audio as 32-bit floats for flt2wav.
+// Second coder stage: modulates the frames from bin2sym with codec2's DATAC1,
+// or DATAC3 for the weak-signal mode (every frame names its mode), and leaves
+// the 8000 Hz audio as 32-bit floats for flt2wav.
 #include "lib/datac1_modem.h"
 #include "lib/frame_code.h"
 #include "lib/stage_files.h"
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 using namespace tavolk::modem;
 
 int main() {
     const auto bytes = readFileBytes(kSymbolFile);
-    if (!bytes || bytes->empty() || bytes->size() % kFramePayload != 0) {
+    const auto mode = bytes && bytes->size() >= kFrameHeaderSize && (*bytes)[1] < kModeCount
+                          ? std::optional<Mode>(static_cast<Mode>((*bytes)[1]))
+                          : std::nullopt;
+    const size_t frameBytes = mode ? static_cast<size_t>(framePayload(*mode)) : 0;
+    if (!mode || bytes->size() % frameBytes != 0 ||
+        !FrameHeader::read(std::span<const uint8_t>(bytes->data(), frameBytes))) {
         appendCoderLog(std::string("modpm: missing or damaged ") + kSymbolFile);
         return 1;
     }
     std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at < bytes->size(); at += kFramePayload)
-        frames.emplace_back(bytes->begin() + at, bytes->begin() + at + kFramePayload);
-    const auto audio = modulateFrames(frames);
+    for (size_t at = 0; at < bytes->size(); at += frameBytes)
+        frames.emplace_back(bytes->begin() + at, bytes->begin() + at + static_cast<long>(frameBytes));
+    const auto audio = modulateFrames(frames, waveformOf(*mode));
     std::ofstream out(kModemFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(audio.data()), static_cast<std::streamsize>(audio.size() * sizeof(float)));
     if (!out) {

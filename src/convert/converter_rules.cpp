@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/tx_modes.h"
+
 namespace tavolk::convert {
 
 int roundEven(double v) { return int(std::nearbyint(v)); }
@@ -59,18 +61,9 @@ std::string rateOption(std::int64_t targetBytes, std::int64_t pixels) {
 }
 
 std::optional<std::int64_t> txSeconds(std::int64_t size, const std::string& txMode) {
-    int k = 0;
-    if (txMode == "10")
-        k = 10;
-    else if (txMode == "20")
-        k = 11;
-    else if (txMode == "40")
-        k = 15;
-    else if (txMode == "70")
-        k = 28;
-    else
-        return std::nullopt;
-    return size * k / 1000 + 4;
+    const auto mode = txModeOfCode(txMode);
+    if (!mode) return std::nullopt;
+    return size * mode->airTimeFactor / 1000 + 4;
 }
 
 std::string txEstimateText(std::int64_t seconds, const std::string& txMode) {

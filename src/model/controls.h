@@ -16,7 +16,7 @@ enum class Button : std::uint8_t {
     Record,    // SpeedButton1 "Record" / "Stop rec." / "Wait..."
     Decode,    // SpeedButton8
     Suspend,   // SpeedButton2 "Suspend" / "Restore"
-    TxMode,    // SpeedButton11, "Z11".."Z14"
+    TxMode,    // SpeedButton11, "Z11".."Z15"
     Mmk,       // SpeedButton9, MapMaker
     Bbr,       // SpeedButton10, Bad Block Report
     Transmit,  // SpeedButton4

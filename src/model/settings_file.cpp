@@ -1,5 +1,7 @@
 #include "model/settings_file.h"
 
+#include "model/tx_modes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -191,8 +193,7 @@ std::vector<LineRule> makeTable() {
              if (isOne(t)) s.autoMode = AutoMode::AutoRx;
          },
          [](const Settings& s) { return flag(s.autoMode == AutoMode::AutoRx); }},
-        {32,
-         [](Settings& s, Text t, Lines) { s.TxMode = (t == "10" || t == "20" || t == "40" || t == "70") ? t : "20"; },
+        {32, [](Settings& s, Text t, Lines) { s.TxMode = txModeOfCode(t) ? t : "20"; },
          [](const Settings& s) { return s.TxMode; }},
         flagLine(33, &Settings::ThumbnailsWhileRecording),
         {44, [](Settings& s, Text t, Lines) { s.CodingSpeed = speedFrom(t); },

@@ -8,6 +8,7 @@ std::optional<int> BlockGeometry::blockSizeFor(int redundancyPercent) {
     case 20: return 242;
     case 40: return 178;
     case 70: return 92;
+    case 100: return 92;  // the weak-signal mode
     default: return std::nullopt;
     }
 }

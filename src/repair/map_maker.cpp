@@ -198,6 +198,9 @@ bool MapMaker::load() {
     // from the name line when the decoder had to store the file under a safe
     // name, and the block geometry counts the name as sent.
     std::optional<int> sentLength;
+    const bool blockZeroLostNameKept = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind(names::kBlockZeroLostPrefix, 0) == 0;
+    });
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& line = lines[i];
         if (blocks.empty() && !named && !sentLength) sentLength = ml::sentNameLength(line);
@@ -216,7 +219,9 @@ bool MapMaker::load() {
         }
         if (ml::isBlockLine(line)) {
             const bool good = ml::blockGood(line);
-            if (firstBlock && !good) {
+            // A copy without block 0 is mended only when the decoder had its
+            // name and size from the other frames.
+            if (firstBlock && !good && !blockZeroLostNameKept) {
                 m_p.op.warn(kBlockZeroBadText);
                 close();
                 return false;

@@ -45,26 +45,35 @@ bool blockGood(const std::string& line) {
 
 std::optional<int> blockNumber(const std::string& line) { return decimal(columns(line, 1, 3)); }
 
-std::optional<std::array<double, 4>> modeScores(const std::vector<std::string>& lines, std::size_t index) {
-    if (index + 4 >= lines.size()) return std::nullopt;
-    std::array<double, 4> scores{};
-    for (std::size_t row = 0; row < 4; ++row) {
-        // The log is written in the "C" locale; from_chars reads it so whatever
-        // the desktop's locale is.
+std::optional<std::vector<double>> modeScores(const std::vector<std::string>& lines, std::size_t index) {
+    // The log is written in the "C" locale; from_chars reads it so whatever
+    // the desktop's locale is.
+    auto score = [&](std::size_t row) -> std::optional<double> {
+        if (index + 1 + row >= lines.size()) return std::nullopt;
         const std::string text = columns(lines[index + 1 + row], kScoreFrom, kScoreTo);
         const std::string_view t = trimmed(text);
-        if (t.empty()) return std::nullopt;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), scores[row]);
-        if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+        double value = 0;
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+        return value;
+    };
+    std::vector<double> scores;
+    for (std::size_t row = 0; row < 4; ++row) {
+        const auto s = score(row);
+        if (!s) return std::nullopt;
+        scores.push_back(*s);
     }
+    // Logs from before the weak-signal mode end the block after four rows.
+    if (const auto weak = score(4)) scores.push_back(*weak);
     return scores;
 }
 
-std::optional<int> redundancyOf(const std::array<double, 4>& scores) {
-    static constexpr int kPercent[4] = {10, 20, 40, 70};
-    for (std::size_t i = 0; i < 4; ++i) {
+std::optional<int> redundancyOf(const std::vector<double>& scores) {
+    static constexpr int kPercent[5] = {10, 20, 40, 70, 100};
+    const std::size_t n = std::min<std::size_t>(scores.size(), 5);
+    for (std::size_t i = 0; i < n; ++i) {
         bool greatest = true;
-        for (std::size_t j = 0; j < 4; ++j)
+        for (std::size_t j = 0; j < n; ++j)
             if (j != i && !(scores[i] > scores[j])) greatest = false;
         if (greatest) return kPercent[i];
     }

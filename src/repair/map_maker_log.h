@@ -43,12 +43,13 @@ std::optional<int> sentNameLength(const std::string& line);
 // The block number of columns 1 to 3.
 std::optional<int> blockNumber(const std::string& line);
 
-// The four scores (10, 20, 40, 70 % redundancy) in the four lines after a
-// "Mode Index" line at `index` (from 0); nothing when a row is missing or
+// The scores (10, 20, 40, 70 % redundancy, then the weak-signal mode "100"
+// when a fifth row holds one) in the lines after a "Mode Index" line at
+// `index` (from 0); nothing when one of the first four rows is missing or
 // does not hold a number.
-std::optional<std::array<double, 4>> modeScores(const std::vector<std::string>& lines, std::size_t index);
-// The redundancy (10, 20, 40 or 70) whose score is greater than the other
-// three; nothing on a tie for the greatest.
-std::optional<int> redundancyOf(const std::array<double, 4>& scores);
+std::optional<std::vector<double>> modeScores(const std::vector<std::string>& lines, std::size_t index);
+// The mode code (10, 20, 40, 70 or 100) whose score is greater than all the
+// others; nothing on a tie for the greatest.
+std::optional<int> redundancyOf(const std::vector<double>& scores);
 
 }  // namespace tavolk::mapmaker

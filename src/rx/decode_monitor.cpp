@@ -163,10 +163,12 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
 
     const std::string& rx = m_state.rxFile;
     const bool named = !rx.empty() && !equalsNoCase(rx, rdft::kDefaultOutputName);
-    // 4: bad blocks; MapMaker is offered when block 0 is good.
+    // 4: bad blocks; MapMaker is offered when block 0 is good, or when the
+    // decoder had the name and size from the other frames.
+    const bool blockZeroOnlyLost = m_state.blockZeroBad && log.blockZeroLostNameKept;
     if (log.badBlocksReported()) {
         status.background = Colour::LightRed;
-        if (named && m_state.rxType != "RPT" && !m_state.blockZeroBad) {
+        if (named && m_state.rxType != "RPT" && (!m_state.blockZeroBad || blockZeroOnlyLost)) {
             c.menu(Menu::MapMakerItem).enabled = true;
             c.button(Button::Mmk).enabled = true;
             if (m_p.settings.OpenMapMakerOrBbr || m_p.settings.OpenMapMaker) handOver.call(handOver.loadReception);
@@ -174,7 +176,10 @@ bool ReceiveChain::afterEveryOutcome(const DecoderLog& log) {
     }
     // 5-6
     c.menu(Menu::DecodingLog).enabled = true;
-    if (m_state.blockZeroBad) c.label(Label::RxFile).show(kBlockZeroBadText, Colour::LightRed);
+    if (blockZeroOnlyLost)
+        c.label(Label::RxFile).show(c.label(Label::RxFile).text + kStartMissingText, Colour::LightRed);
+    else if (m_state.blockZeroBad)
+        c.label(Label::RxFile).show(kBlockZeroBadText, Colour::LightRed);
     if (!log.clean() || !named) return true;
     // 7: a clean copy makes the stored corrupt copies useless.
     if (rx != "bbreport.rpt") {

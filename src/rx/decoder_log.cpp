@@ -91,6 +91,8 @@ DecoderLog interpretDecoderLog(std::vector<std::string> lines, bool acceptBadBlo
     for (std::size_t i = 0; i < std::min(n, kFirstBlockLine); ++i)
         if (log.lines[i].rfind(names::kSentAsPrefix, 0) == 0)
             log.sentName = log.lines[i].substr(std::string_view(names::kSentAsPrefix).size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (log.lines[i].rfind(names::kBlockZeroLostPrefix, 0) == 0) log.blockZeroLostNameKept = log.blockZeroBad;
 
     const std::string& nameLine = log.lines[n - 3];
     if (nameLine.compare(0, 4, "Deco") == 0 && nameLine.size() > kNameColumn)

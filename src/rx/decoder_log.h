@@ -17,6 +17,7 @@ struct DecoderLog {
     std::string rxFile;    // bare received name; empty when none is usable
     std::string sentName;  // the name as sent, when the file was stored under a safe one
     bool blockZeroBad = false;
+    bool blockZeroLostNameKept = false;  // block 0 lost, but the decoder had the name from the other frames
     DecodeOutcome outcome = DecodeOutcome::Failed;
     // What the reception log keeps of the run: the redundancy whose "Mode
     // Index" score is the greatest (0 when the rows do not tell), and the

@@ -120,6 +120,8 @@ public:
     // After the status line of a file stored under another name than the one sent.
     static constexpr const char* kSafeNameText = "   Stored under a safe name: ";
     static constexpr const char* kBlockZeroBadText = "  Sorry : block zero is BAD !...";
+    // After the file line of a copy kept without its block 0.
+    static constexpr const char* kStartMissingText = "   (block 0 lost: the start of the file is missing)";
 
 private:
     // gravar

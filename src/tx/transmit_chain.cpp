@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "model/tx_modes.h"
 #include "setup/program_launchers.h"
 #include "tools/file_ops.h"
 
@@ -21,7 +22,7 @@ std::uint32_t outputVolume(int percent) {
 }
 
 std::int64_t estimatedSeconds(std::int64_t size, const std::string& redundancy) {
-    const std::int64_t k = redundancy == "10" ? 10 : redundancy == "40" ? 15 : redundancy == "70" ? 28 : 11;
+    const std::int64_t k = txModeOfCode(redundancy).value_or(txModeOfNumber(kDefaultTxModeNumber)).airTimeFactor;
     return size * k / 1000 + 4;
 }
 

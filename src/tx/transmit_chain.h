@@ -163,7 +163,7 @@ public:
     // Mode window TForm15
     void clickMode();  // SpeedButton11Click
     void modeWindowShow();
-    void modeRowHover(int mode);  // 11..14
+    void modeRowHover(int mode);  // 11..15
     void modeRowClick(int mode);
     void setMode(int mode);  // the main window's mode setters, 11..14
 

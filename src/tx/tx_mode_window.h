@@ -1,6 +1,6 @@
 #pragma once
 // The mode window "  TAVOLK    TX RDFT modes   Click to select" (`TForm15`):
-// the four RDFT modes as rows, coloured for the mode in use and the row under
+// the RDFT modes as rows, coloured for the mode in use and the row under
 // the mouse. Owns the window's state; the transmit chain decides the colours
 // and what a click chooses.
 #include <array>
@@ -13,8 +13,8 @@ namespace tavolk {
 class TxModeWindow : public WindowModel {
 public:
     static constexpr const char* kCaption = "  TAVOLK    TX RDFT modes   Click to select";
-    // Rows for the modes 11 to 14.
-    using RowColours = std::array<ColourValue, 4>;
+    // Rows for the modes 11 to 15.
+    using RowColours = std::array<ColourValue, 5>;
 
     TxModeWindow() : WindowModel(kCaption) { m_rows.fill(Colour::ButtonFace); }
 

@@ -2,6 +2,7 @@
 // preview, the coder run and the coding monitor, the mode window.
 #include <system_error>
 
+#include "model/tx_modes.h"
 #include "tools/file_ops.h"
 #include "tools/rdft_files.h"
 #include "tx/transmit_chain.h"
@@ -239,8 +240,9 @@ void TransmitChain::startCoding() {
 }
 
 std::string TransmitChain::redundancyFor(std::int64_t size) const {
-    // Very short files go out with more redundancy.
-    if (size < 160 && m_p.settings.TxMode != "70") return "40";
+    // Very short files go out with more redundancy; the two heaviest modes
+    // already have it.
+    if (size < 160 && m_p.settings.TxMode != "70" && m_p.settings.TxMode != "100") return "40";
     return m_p.settings.TxMode;
 }
 
@@ -351,12 +353,12 @@ void TransmitChain::clickMode() {
 void TransmitChain::modeWindowShow() {
     TxModeWindow::RowColours rows;
     rows.fill(Colour::ButtonFace);
-    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 14) rows[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
+    if (m_s.modeNumber >= 11 && m_s.modeNumber <= 15) rows[std::size_t(m_s.modeNumber - 11)] = Colour::Lime;
     m_modeWindow.setRowColours(rows);
 }
 
 void TransmitChain::modeRowHover(int mode) {
-    if (mode < 11 || mode > 14) {
+    if (mode < 11 || mode > 15) {
         modeWindowShow();  // over the panel or the header
         return;
     }
@@ -371,23 +373,16 @@ void TransmitChain::modeRowClick(int mode) {
     m_modeWindow.hideWindow();
 }
 
-namespace {
-// The redundancy of the modes 11..14.
-constexpr const char* kRedundancy[] = {"10", "20", "40", "70"};
-}  // namespace
-
 int txModeOf(const std::string& redundancy) {
-    for (int mode = 11; mode <= 14; ++mode)
-        if (redundancy == kRedundancy[mode - 11]) return mode;
-    return 12;
+    return txModeOfCode(redundancy).value_or(txModeOfNumber(kDefaultTxModeNumber)).number;
 }
 
 void TransmitChain::setMode(int mode) {
-    if (mode < 11 || mode > 14) mode = 12;
-    m_s.modeNumber = mode;
-    m_p.settings.TxMode = kRedundancy[mode - 11];
+    const TxMode chosen = txModeOfNumber(mode);
+    m_s.modeNumber = chosen.number;
+    m_p.settings.TxMode = chosen.code;
     // The short form of "Mode: Z12": the button is narrow.
-    m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(mode);
+    m_p.controls.button(Button::TxMode).caption = "Z" + std::to_string(chosen.number);
     recodeForNewMode();
 }
 

@@ -11,6 +11,7 @@ namespace tavolk {
 namespace {
 
 constexpr int kColumns = 7;
+constexpr int kRows = 5;
 
 }  // namespace
 
@@ -35,13 +36,16 @@ ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent) : ModelWindow(tx.mode
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         grid->addWidget(caption, 0, c);
     }
-    const char* rows[4][kColumns] = {
+    // The weak-signal mode: nine carriers in 560 Hz, 5000 bytes in three
+    // minutes of air.
+    const char* rows[kRows][kColumns] = {
         {"Fenzo 11", "8", "10", "1840", "None", "866", "122.5"},
         {"Fenzo 12 (default)", "8", "20", "1840", "None", "765", "122.5"},
         {"Fenzo 13", "8", "40", "1840", "None", "563", "122.5"},
         {"Fenzo 14", "8", "70", "1840", "None", "291", "122.5"},
+        {"Fenzo 15 (weak)", "9", "100", "560", "None", "229", "45.5"},
     };
-    for (int r = 0; r < 4; ++r) {
+    for (int r = 0; r < kRows; ++r) {
         auto* row = new QWidget(this);
         row->setAutoFillBackground(true);
         row->setMouseTracking(true);
@@ -58,7 +62,7 @@ ModeWindow::ModeWindow(TransmitChain& tx, QWidget* parent) : ModelWindow(tx.mode
             grid->addWidget(value, r + 1, c);
         }
     }
-    grid->addWidget(new QLabel(QStringLiteral("Future modes ..."), this), 5, 0, 1, kColumns);
+    grid->addWidget(new QLabel(QStringLiteral("Future modes ..."), this), kRows + 1, 0, 1, kColumns);
     installEventFilter(this);
 }
 
@@ -68,7 +72,7 @@ void ModeWindow::showEvent(QShowEvent* e) {
 }
 
 bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         if (watched != m_rows[std::size_t(i)]) continue;
         if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
             m_tx.modeRowHover(11 + i);
@@ -91,7 +95,7 @@ bool ModeWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void ModeWindow::draw() {
     const TxModeWindow::RowColours& colours = m_tx.modeWindow().rowColours();
-    for (std::size_t i = 0; i < 4; ++i) paintBackground(m_rows[i], toQColor(colours[i]));
+    for (std::size_t i = 0; i < kRows; ++i) paintBackground(m_rows[i], toQColor(colours[i]));
 }
 
 }  // namespace tavolk

@@ -22,7 +22,7 @@ protected:
 
 private:
     TransmitChain& m_tx;
-    std::array<QWidget*, 4> m_rows{};  // the rows' panels, coloured
+    std::array<QWidget*, 5> m_rows{};  // the rows' panels, coloured
     QWidget* m_header = nullptr;
 };
 

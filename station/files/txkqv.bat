@@ -1,5 +1,5 @@
 #!/bin/sh
-# Coder: txkqv.bat <coded name> <redundancy 10|20|40|70>
+# Coder: txkqv.bat <coded name> <redundancy 10|20|40|70, or 100 for the weak-signal mode>
 # The station may pass both words as one argument; re-split them on blanks.
 # Runs the three coder stages in the install folder (the current folder) and
 # writes "xkqv.txt" last: its second-to-last line starts with "The cli" on

@@ -19,6 +19,10 @@ inline constexpr const char* kUnnamed = "rx_unnamed";
 // The decoder log's line, among its first lines, for a file stored under
 // another name than the one sent; the name as sent follows.
 inline constexpr const char* kSentAsPrefix = "Stored under a safe name, sent as: ";
+// The decoder log's line, before the block lines, for a copy whose block 0 a
+// fade took while the name and size came with the other frames: the copy is
+// kept under its name, and only the start of the file is missing.
+inline constexpr const char* kBlockZeroLostPrefix = "Block 0 lost: name and size came with the other frames";
 
 // A name of the station folder's own (a program, tool, batch file, plug-in
 // folder, template, tone file, setting, log, scratch file or working folder,

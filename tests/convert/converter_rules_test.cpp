@@ -50,6 +50,7 @@ TEST(TxEstimate, FollowsTheRedundancy) {
     EXPECT_EQ(txSeconds(7000, "10"), 74);
     EXPECT_EQ(txSeconds(7000, "20"), 81);
     EXPECT_EQ(txSeconds(7000, "70"), 200);
+    EXPECT_EQ(txSeconds(7000, "100"), 249);
     EXPECT_EQ(txSeconds(7000, "30"), std::nullopt);
     EXPECT_EQ(txEstimateText(109, "40"), "About 109 sec. to TX  (with 40% redund.)");
 }

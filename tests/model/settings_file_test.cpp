@@ -65,17 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadRule{24, "255", "255"}, ReadRule{24, "red", "0"}, ReadRule{28, "bk=123", "bk=123"},
         ReadRule{28, "123", "bk=17408"}, ReadRule{28, "bk=x", "bk=17408"}, ReadRule{29, "tr=9", "tr=9"},
         ReadRule{29, "", "tr=65280"}, ReadRule{32, "10", "10"}, ReadRule{32, "70", "70"}, ReadRule{32, "30", "20"},
-        ReadRule{44, "-", "0"}, ReadRule{44, "", "0"}, ReadRule{44, "812", "812"}, ReadRule{45, "/", "\\"},
-        ReadRule{45, "/home/op", "/home/op"}, ReadRule{46, "", "1"}, ReadRule{46, "0", "0"}, ReadRule{46, "x", "1"},
-        ReadRule{48, "bkc=0", "bkc=0"}, ReadRule{48, "bk=0", "bkc=8421504"}, ReadRule{65, "", "1"},
-        ReadRule{65, "0", "0"}, ReadRule{67, "0", "0"}, ReadRule{67, "", "0"}, ReadRule{70, "99", "6000"},
-        ReadRule{70, "12000", "12000"}, ReadRule{70, "abc", "6000"}, ReadRule{71, "", "1"}, ReadRule{71, "0", "0"},
-        ReadRule{72, "0", "0"}, ReadRule{72, "2", "1"}, ReadRule{72, "", "1"}, ReadRule{76, "3", "3"},
-        ReadRule{76, "4", "1"}, ReadRule{76, "", "1"}, ReadRule{77, "", "1"}, ReadRule{77, "0", "0"},
-        ReadRule{78, "646", "646"}, ReadRule{78, "1938", "1938"}, ReadRule{78, "3230", "3230"},
-        ReadRule{78, "1000", "6460"}, ReadRule{78, "", "6460"}, ReadRule{79, "5", "5"}, ReadRule{79, "0", "3"},
-        ReadRule{79, "6", "3"}, ReadRule{81, "1", "0"}, ReadRule{82, "-", "0"}, ReadRule{82, "1500", "1500"},
-        ReadRule{83, "0", "0"}, ReadRule{84, "1", "1"}));
+        ReadRule{32, "100", "100"}, ReadRule{32, "1000", "20"}, ReadRule{44, "-", "0"}, ReadRule{44, "", "0"},
+        ReadRule{44, "812", "812"}, ReadRule{45, "/", "\\"}, ReadRule{45, "/home/op", "/home/op"},
+        ReadRule{46, "", "1"}, ReadRule{46, "0", "0"}, ReadRule{46, "x", "1"}, ReadRule{48, "bkc=0", "bkc=0"},
+        ReadRule{48, "bk=0", "bkc=8421504"}, ReadRule{65, "", "1"}, ReadRule{65, "0", "0"}, ReadRule{67, "0", "0"},
+        ReadRule{67, "", "0"}, ReadRule{70, "99", "6000"}, ReadRule{70, "12000", "12000"}, ReadRule{70, "abc", "6000"},
+        ReadRule{71, "", "1"}, ReadRule{71, "0", "0"}, ReadRule{72, "0", "0"}, ReadRule{72, "2", "1"},
+        ReadRule{72, "", "1"}, ReadRule{76, "3", "3"}, ReadRule{76, "4", "1"}, ReadRule{76, "", "1"},
+        ReadRule{77, "", "1"}, ReadRule{77, "0", "0"}, ReadRule{78, "646", "646"}, ReadRule{78, "1938", "1938"},
+        ReadRule{78, "3230", "3230"}, ReadRule{78, "1000", "6460"}, ReadRule{78, "", "6460"}, ReadRule{79, "5", "5"},
+        ReadRule{79, "0", "3"}, ReadRule{79, "6", "3"}, ReadRule{81, "1", "0"}, ReadRule{82, "-", "0"},
+        ReadRule{82, "1500", "1500"}, ReadRule{83, "0", "0"}, ReadRule{84, "1", "1"}));
 
 TEST(SettingsFile, LineOneZeroDisablesThePort) {
     const Settings s = parseSettings(fileWith({{1, "0"}, {51, "1"}}));

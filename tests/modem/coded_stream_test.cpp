@@ -70,4 +70,8 @@ TEST(CodingPlan, AirTimeFollowsTheStationsEstimate) {
         const auto last = planCoding(mode, 12 + 63999, 63999);
         EXPECT_NEAR(last.airSeconds / last.estimateSeconds, 1.0, 0.15);
     }
+    // The weak-signal mode carries 5000 bytes in at most three minutes.
+    const auto weak = planCoding(Mode::R100, 21 + 5000, 5000);
+    EXPECT_LE(weak.airSeconds, 180.0);
+    EXPECT_GT(weak.airSeconds, 170.0);
 }

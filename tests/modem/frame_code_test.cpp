@@ -52,6 +52,21 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     EXPECT_EQ(back->streamLength, 64011u);
     payload[0] ^= 1;
     EXPECT_FALSE(FrameHeader::read(payload));
+    payload[0] ^= 1;
+
+    // A mode travels on one modem only: a frame of the other modem's size
+    // that names it is not ours.
+    std::vector<uint8_t> weak(kWeakFramePayload);
+    h.write(weak);
+    EXPECT_FALSE(FrameHeader::read(weak));
+    h.mode = Mode::R100;
+    h.count = 700;  // the slower modem needs more frames for the same stream
+    h.write(weak);
+    ASSERT_TRUE(FrameHeader::read(weak));
+    EXPECT_EQ(FrameHeader::read(weak)->mode, Mode::R100);
+    h.write(payload);
+    EXPECT_FALSE(FrameHeader::read(payload));
+    h.mode = Mode::R70;
 
     // Shapes our coder never makes are refused: too few frames for the stream,
     // a stream beyond any file the station sends.
@@ -96,7 +111,8 @@ TEST_P(LostFrames, BlocksSurviveLossUpToTheModesShareOfAGroup) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LostFrames,
                          ::testing::Values(std::make_tuple(Mode::R10, 0.10), std::make_tuple(Mode::R20, 0.18),
-                                           std::make_tuple(Mode::R40, 0.30), std::make_tuple(Mode::R70, 0.55)));
+                                           std::make_tuple(Mode::R40, 0.30), std::make_tuple(Mode::R70, 0.55),
+                                           std::make_tuple(Mode::R100, 0.12)));
 
 // A fade longer than a group can bear spoils that group's blocks and no
 // others: the rest of the file, its header among them, still arrives.
@@ -173,15 +189,15 @@ TEST(FrameCode, EachSymbolHasItsOwnPlaceAndEachCodewordIsSpreadOverItsGroup) {
     EXPECT_EQ(smallest, 26);
 
     // No two symbols share a place, and none is out of its frame.
-    std::vector<bool> used(static_cast<size_t>(layout.frames()) * kFrameSymbols);
+    std::vector<bool> used(static_cast<size_t>(layout.frames()) * layout.frameSymbols());
     const int64_t total = int64_t(layout.blocks()) * layout.symbolsPerBlock();
     for (int64_t i = 0; i < total; ++i) {
         const auto at = layout.placeOf(i);
         ASSERT_GE(at.frame, 0);
         ASSERT_LT(at.frame, layout.frames());
         ASSERT_GE(at.slot, 0);
-        ASSERT_LT(at.slot, kFrameSymbols);
-        const size_t cell = static_cast<size_t>(at.frame) * kFrameSymbols + at.slot;
+        ASSERT_LT(at.slot, layout.frameSymbols());
+        const size_t cell = static_cast<size_t>(at.frame) * layout.frameSymbols() + at.slot;
         ASSERT_FALSE(used[cell]) << "symbol " << i;
         used[cell] = true;
     }

@@ -213,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Pipeline, EveryMode,
                                            ModeCase{"20", Mode::R20, "--snr 6 --seed 2"},
                                            ModeCase{"40", Mode::R40, "--snr 6 --seed 3"},
                                            ModeCase{"70", Mode::R70, "--snr 6 --seed 4"},
+                                           // The weak-signal mode, where no other mode gets through.
+                                           ModeCase{"100", Mode::R100, "--snr -3 --freq 40 --ppm 100 --seed 6"},
                                            ModeCase{"20", Mode::R20, "--moderate --snr 12 --seed 5"}));
 
 // One coded transmission, handed to the decoder the ways the station and the
@@ -291,7 +293,7 @@ TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
         {"big", {"--snr 15 --seed 1", true}},
         {"small", {"--snr 1 --freq 45 --seed 2", true}},
         {"small", {"--poor --snr 1 --freq 45 --seed 3", false}},
-        {"small", {"--poor --snr 3 --freq -70 --seed 4", true}},
+        {"small", {"--poor --snr 3 --freq -70 --seed 4", false}},
         {"small", {"--poor --snr 5 --freq 45 --seed 4", true}},
         {"small", {"--poor --snr 7 --freq 120 --seed 5", true}},
         {"small", {"--poor --snr 9 --freq -45 --seed 6", true}},

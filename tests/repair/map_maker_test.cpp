@@ -138,6 +138,20 @@ TEST_F(MapMakerTest, FirstCorruptCopyIsStoredWithLogMapAndReport) {
     }
 }
 
+// A fade took block 0, but the decoder had the name and size from the other
+// frames: the copy is kept and reported like any other, block 0 asked for.
+TEST_F(MapMakerTest, ACopyWithoutBlockZeroIsKeptWhenTheNameCameWithTheOtherFrames) {
+    const std::string data = damaged(original(900), "-+++");
+    receive(data, {.marks = "-+++", .blockZeroLost = true});
+    mm.clickMmk();
+
+    EXPECT_TRUE(op.boxes.empty()) << op.boxes.front().text;
+    EXPECT_EQ(readFile(c1("pic.jp2")), data);
+    EXPECT_EQ(readFile(c1("pic.jp2.map")), std::string(262, '0') + std::string(638, '1'));
+    EXPECT_EQ(readFile(c1("pic.jp2.bbr")), "PY2XYZ\r\npic.jp2\r\n900\r\n274\r\n4\r\n1\r\n0\r\n");
+    EXPECT_TRUE(controls.button(Button::Bbr).enabled);
+}
+
 TEST_F(MapMakerTest, SecondCorruptCopyGoesToCorrupt2AndOffersTheRepair) {
     const std::string good = original(900);
     receive(damaged(good, "+-++"), {.marks = "+-++"});
@@ -337,11 +351,14 @@ TEST_F(MapMakerTest, ThirdReceptionRepairsAgainstThePartlyRepairedCopy) {
 
 TEST_F(MapMakerTest, RedundancyIsTheRowWithTheGreatestScore) {
     struct Case {
-        std::array<double, 4> scores;
+        std::vector<double> scores;
         int blockSize;
     };
+    // Logs of the four ordinary modes, with and without the weak-signal
+    // mode's fifth row, and of the weak-signal mode itself.
     for (const Case& c : {Case{{0.2, 0.9, 0.3, 0.1}, 242}, Case{{0.9, 0.0, 0.0, 0.1}, 274},
-                          Case{{0.1, 0.2, 0.6, 0.1}, 178}, Case{{0.0, 0.25, 0.25, 0.5}, 92}}) {
+                          Case{{0.1, 0.2, 0.6, 0.1}, 178}, Case{{0.0, 0.25, 0.25, 0.5}, 92},
+                          Case{{0.0, 1.0, 0.0, 0.0, 0.0}, 242}, Case{{0.0, 0.0, 0.0, 0.0, 1.0}, 92}}) {
         SCOPED_TRACE(c.blockSize);
         for (const char* f : {"pic.jp2", "pic.jp2.map", "pic.jp2.log"}) fs::remove(c1(f));
         // 900 bytes in blocks of B after a 12-byte header; block 1 is bad.

@@ -208,6 +208,13 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
          true},
         {"offered, not opened", true, {.marks = test::blockMarks(4, {2})}, false, DecodeOutcome::Accepted, true, false},
         {"block zero bad", true, {.marks = test::blockMarks(4, {0}, '*')}, true, DecodeOutcome::Accepted, false, false},
+        {"block zero lost, name from the other frames",
+         true,
+         {.marks = test::blockMarks(4, {0}, '*'), .blockZeroLost = true},
+         false,
+         DecodeOutcome::Accepted,
+         true,
+         false},
         {"a report is never mapped",
          true,
          {.name = "BBR-x.rpt", .marks = test::blockMarks(4, {1})},
@@ -248,6 +255,11 @@ TEST(DecodeMonitor, BadBlocksAcceptedOrNotAndWhenMapMakerIsOffered) {
                 << c.what;
             const bool blockZero = d.s.rx().state().blockZeroBad;
             EXPECT_EQ(d.c.label(Label::RxFile).text, blockZero ? ReceiveChain::kBlockZeroBadText : "") << c.what;
+        } else if (c.spec.blockZeroLost) {
+            // What was lost, in the file line, never "Sorry : block zero is BAD !".
+            EXPECT_EQ(d.c.label(Label::RxFile).text,
+                      " File: pic.jp2   14 bytes" + std::string(ReceiveChain::kStartMissingText))
+                << c.what;
         }
         EXPECT_TRUE(d.s.flags().decodeFinished) << c.what;
     }

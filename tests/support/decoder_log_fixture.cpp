@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "names/station_names.h"
+
 namespace tavolk::test {
 
 std::string blockMarks(int blocks, std::initializer_list<int> bad, char mark) {
@@ -41,12 +43,14 @@ std::vector<std::string> decoderLog(const LogShape& s) {
     };
     if (s.sentLength == 0) lines.erase(lines.begin() + 9);
     char buf[128];
-    const int percent[4] = {10, 20, 40, 70};
-    for (int m = 0; m < 4; ++m) {
+    const int percent[5] = {10, 20, 40, 70, 100};
+    for (int m = 0; m < int(s.scores.size()) && m < 5; ++m) {
         std::snprintf(buf, sizeof buf, "%4d%% redund.  %8.4f", percent[m], s.scores[std::size_t(m)]);
         lines.push_back(buf);
     }
     lines.push_back("");
+    if (s.blockZeroLost)
+        lines.push_back(std::string(names::kBlockZeroLostPrefix) + "; the first 262 bytes of the file are missing");
     lines.push_back("Block lines: number, first stream byte, length, erasures, corrections, state");
     lines.push_back("State: good when the block checks, bad when it does not, never when nothing came");
     lines.push_back("");

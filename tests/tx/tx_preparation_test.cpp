@@ -90,7 +90,7 @@ TEST(TxPreparation, QuestionEstimatesTheAirTimeAndNoKeepsThePreviousFile) {
     EXPECT_EQ(f.tx().state().txFile, "/earlier/choice.jpg");
     EXPECT_FALSE(f.launcher.coderStarted());
 
-    const std::pair<const char*, std::int64_t> k[] = {{"10", 204}, {"20", 224}, {"40", 304}, {"70", 564}};
+    const std::pair<const char*, std::int64_t> k[] = {{"10", 204}, {"20", 224}, {"40", 304}, {"70", 564}, {"100", 704}};
     for (const auto& [mode, seconds] : k) EXPECT_EQ(estimatedSeconds(20000, mode), seconds) << mode;
 }
 
@@ -123,11 +123,8 @@ TEST(TxPreparation, ShortFilesGoOutWithFortyPercentUnlessSeventy) {
         std::int64_t bytes;
         const char* mode;
         const char* args;
-    } cases[] = {{100, "10", "NOCALL-s.txt 40"},
-                 {100, "20", "NOCALL-s.txt 40"},
-                 {100, "70", "NOCALL-s.txt 70"},
-                 {159, "20", "NOCALL-s.txt 40"},
-                 {160, "10", "NOCALL-s.txt 10"}};
+    } cases[] = {{100, "10", "NOCALL-s.txt 40"},   {100, "20", "NOCALL-s.txt 40"}, {100, "70", "NOCALL-s.txt 70"},
+                 {100, "100", "NOCALL-s.txt 100"}, {159, "20", "NOCALL-s.txt 40"}, {160, "10", "NOCALL-s.txt 10"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.bytes) + " at " + k.mode);
         TxFixture f;
@@ -239,15 +236,26 @@ TEST(TxPreparation, ModeWindowSetsRedundancyCaptionAndColours) {
     EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z14");
     EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::Lime);
     EXPECT_EQ(f.tx().modeWindow().rowColours()[1], Colour::ButtonFace);
+
+    // The fifth row: the weak-signal mode, kept as "100".
+    f.tx().clickMode();
+    f.tx().modeRowHover(15);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[4], Colour::Aqua);
+    f.tx().modeRowClick(15);
+    EXPECT_EQ(f.st().settings().TxMode, "100");
+    EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z15");
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[4], Colour::Lime);
+    EXPECT_EQ(f.tx().modeWindow().rowColours()[3], Colour::ButtonFace);
 }
 
 // The mode kept in the settings and the mode the chain runs are one table:
 // the settings' redundancy comes back as the mode it was saved from.
 TEST(TxPreparation, TheSettingsRedundancyAndTheModeAreOneTable) {
-    const std::pair<const char*, int> cases[] = {{"10", 11}, {"20", 12}, {"40", 13}, {"70", 14}, {"", 12}, {"55", 12}};
+    const std::pair<const char*, int> cases[] = {{"10", 11},  {"20", 12}, {"40", 13}, {"70", 14},
+                                                 {"100", 15}, {"", 12},   {"55", 12}};
     for (const auto& [redundancy, mode] : cases) EXPECT_EQ(txModeOf(redundancy), mode) << redundancy;
     TxFixture f;
-    for (int mode : {11, 12, 13, 14}) {
+    for (int mode : {11, 12, 13, 14, 15}) {
         f.tx().setMode(mode);
         EXPECT_EQ(txModeOf(f.st().settings().TxMode), mode);
         EXPECT_EQ(f.c().button(Button::TxMode).caption, "Z" + std::to_string(mode));

@@ -433,17 +433,18 @@ private slots:
                                  "Interleave",
                                  "Bit rate (bits/sec)",
                                  "Symbol rate (Baud)"};
-        const char* rows[4][7] = {
+        const char* rows[5][7] = {
             {"Fenzo 11", "8", "10", "1840", "None", "866", "122.5"},
             {"Fenzo 12 (default)", "8", "20", "1840", "None", "765", "122.5"},
             {"Fenzo 13", "8", "40", "1840", "None", "563", "122.5"},
             {"Fenzo 14", "8", "70", "1840", "None", "291", "122.5"},
+            {"Fenzo 15 (weak)", "9", "100", "560", "None", "229", "45.5"},
         };
         for (int c = 0; c < 7; ++c) {
             QLabel* caption = label(columns[c]);
             QVERIFY2(caption, columns[c]);
             const QRect under = caption->geometry();
-            for (int row = 0; row < 4; ++row) {
+            for (int row = 0; row < 5; ++row) {
                 // Repeated values ("8", "1840") are found in row order.
                 int nth = 0;
                 for (int before = 0; before < row; ++before)
