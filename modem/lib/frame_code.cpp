@@ -31,12 +31,14 @@ Waveform waveformOf(Mode mode) { return mode == Mode::R100 ? Waveform::Datac3 : 
 
 int framePayload(Waveform waveform) { return waveform == Waveform::Datac3 ? kWeakFramePayload : kFramePayload; }
 
-int headerSliceSpace(Mode mode) { return waveformOf(mode) == Waveform::Datac1 ? 1 + kHeaderSliceBytes : 0; }
+int headerSliceSpace(Mode mode, bool sliced) {
+    return sliced && waveformOf(mode) == Waveform::Datac1 ? 1 + kHeaderSliceBytes : 0;
+}
 
 int groupFrames(Mode mode) { return waveformOf(mode) == Waveform::Datac3 ? 64 : 32; }
 
 void FrameHeader::write(std::span<uint8_t> payload) const {
-    payload[0] = kFrameMagic;
+    payload[0] = headerSliceSpace(mode, sliced) > 0 ? kSlicedFrameMagic : kFrameMagic;
     payload[1] = static_cast<uint8_t>(mode);
     payload[2] = static_cast<uint8_t>(fileId);
     payload[3] = static_cast<uint8_t>(fileId >> 8);
@@ -50,9 +52,13 @@ void FrameHeader::write(std::span<uint8_t> payload) const {
 }
 
 std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
-    if (payload.size() < kFrameHeaderSize || payload[0] != kFrameMagic || payload[1] >= kModeCount) return std::nullopt;
+    if (payload.size() < kFrameHeaderSize || (payload[0] != kFrameMagic && payload[0] != kSlicedFrameMagic) ||
+        payload[1] >= kModeCount)
+        return std::nullopt;
     FrameHeader h;
     h.mode = static_cast<Mode>(payload[1]);
+    h.sliced = payload[0] == kSlicedFrameMagic;
+    if (h.sliced && headerSliceSpace(h.mode) == 0) return std::nullopt;
     // A mode travels on one waveform only, so its frames have one size.
     if (payload.size() != static_cast<size_t>(framePayload(h.mode))) return std::nullopt;
     h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
@@ -63,15 +69,17 @@ std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
     // got past the frame check, must not make the decoder build a huge layout.
     if (h.count == 0 || h.index >= h.count || h.streamLength < 7 || h.streamLength > kMaxStreamLength)
         return std::nullopt;
-    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength) || h.count > kMaxFrames) return std::nullopt;
+    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength, h.sliced) || h.count > kMaxFrames)
+        return std::nullopt;
     return h;
 }
 
-CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames)
-    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode)) {
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames, bool sliced)
+    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode, sliced)) {
     m_block = blockSize(mode);
     m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
-    if (frames < minimumFrames(mode, streamLength)) throw std::invalid_argument("too few frames for this stream");
+    if (frames < minimumFrames(mode, streamLength, sliced))
+        throw std::invalid_argument("too few frames for this stream");
     m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * m_frameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
 
@@ -94,11 +102,11 @@ CodeLayout::Place CodeLayout::placeOf(int64_t i) const {
     return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
-int CodeLayout::minimumFrames(Mode mode, int64_t streamLength) {
+int CodeLayout::minimumFrames(Mode mode, int64_t streamLength, bool sliced) {
     const int block = blockSize(mode);
     const int64_t blocks = (streamLength + block - 1) / block;
     const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
-    const int perFrame = modem::frameSymbols(mode);
+    const int perFrame = modem::frameSymbols(mode, sliced);
     return static_cast<int>((blocks * perBlock + perFrame - 1) / perFrame);
 }
 
@@ -124,21 +132,22 @@ uint16_t fileIdentity(const std::vector<uint8_t>& stream) {
     return static_cast<uint16_t>(h ^ (h >> 16));
 }
 
-std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames) {
-    const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames);
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames, bool sliced) {
+    const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames, sliced);
     std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(static_cast<size_t>(framePayload(mode)), 0));
     FrameHeader header;
     header.mode = mode;
     header.fileId = fileIdentity(stream);
     header.count = static_cast<uint16_t>(frames);
     header.streamLength = static_cast<uint32_t>(stream.size());
+    header.sliced = sliced;
     // The stream header's slices, in turn: frame f carries slice f mod P.
     const size_t headerLength = std::min(stream.size(), static_cast<size_t>(stream.empty() ? 0 : stream[0] + 5));
     const int slices = static_cast<int>((headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes);
     for (int f = 0; f < frames; ++f) {
         header.index = static_cast<uint16_t>(f);
         header.write(out[f]);
-        if (headerSliceSpace(mode) == 0 || slices == 0) continue;
+        if (headerSliceSpace(mode, sliced) == 0 || slices == 0) continue;
         const int slice = f % slices;
         out[f][kFrameHeaderSize] = static_cast<uint8_t>(slice);
         const size_t from = static_cast<size_t>(slice) * kHeaderSliceBytes;
@@ -165,7 +174,7 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
         }
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
-            out[at.frame][symbolOffset(mode) + at.slot] = run[s];
+            out[at.frame][symbolOffset(mode, sliced) + at.slot] = run[s];
         }
     }
     return out;
@@ -173,10 +182,10 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
 
 std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
                                              const FrameHeader& info) {
-    if (headerSliceSpace(info.mode) == 0) return std::nullopt;
+    if (headerSliceSpace(info.mode, info.sliced) == 0) return std::nullopt;
     std::map<int, const uint8_t*> slices;
     for (const auto& [index, payload] : frames)
-        if (payload.size() >= static_cast<size_t>(symbolOffset(info.mode)))
+        if (payload.size() >= static_cast<size_t>(symbolOffset(info.mode, info.sliced)))
             slices.emplace(payload[kFrameHeaderSize], payload.data() + kFrameHeaderSize + 1);
     const auto first = slices.find(0);
     if (first == slices.end()) return std::nullopt;
@@ -193,7 +202,7 @@ std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uin
 }
 
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info) {
-    const CodeLayout layout(info.mode, info.streamLength, info.count);
+    const CodeLayout layout(info.mode, info.streamLength, info.count, info.sliced);
     StreamDecode result;
     result.stream.assign(info.streamLength, 0);
     result.blocks.resize(layout.blocks());
@@ -206,7 +215,7 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
             const auto it = frames.find(at.frame);
             present[s] = it != frames.end();
-            run[s] = present[s] ? it->second[symbolOffset(info.mode) + at.slot] : 0;
+            run[s] = present[s] ? it->second[symbolOffset(info.mode, info.sliced) + at.slot] : 0;
             received += present[s] ? 1 : 0;
         }
         BlockReport& report = result.blocks[k];

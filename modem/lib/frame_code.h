@@ -29,16 +29,20 @@ constexpr int kFramePayload = 510;      // user bytes of one DATAC1 frame (CRC e
 constexpr int kWeakFramePayload = 126;  // and of one DATAC3 frame
 constexpr int kFrameHeaderSize = 11;
 constexpr uint8_t kFrameMagic = 0x5A;
+// DATAC1 frames that carry the stream header's slices. Frames coded before
+// the slices (kFrameMagic on DATAC1, a precoded file kept from then) are still
+// read, with their own layout: `sliced` false below.
+constexpr uint8_t kSlicedFrameMagic = 0x5B;
 int framePayload(Waveform waveform);
 inline int framePayload(Mode mode) { return framePayload(waveformOf(mode)); }
 // Stream-header bytes a frame carries after its own header: the slice
 // number, then the slice. None on DATAC3, whose every byte goes to parity
 // (its 5000-byte files are a single group in any case).
 constexpr int kHeaderSliceBytes = 7;
-int headerSliceSpace(Mode mode);  // 1 + kHeaderSliceBytes, or 0
+int headerSliceSpace(Mode mode, bool sliced = true);  // 1 + kHeaderSliceBytes, or 0
 // Where the code symbols start in a frame, and how many it holds.
-inline int symbolOffset(Mode mode) { return kFrameHeaderSize + headerSliceSpace(mode); }
-inline int frameSymbols(Mode mode) { return framePayload(mode) - symbolOffset(mode); }
+inline int symbolOffset(Mode mode, bool sliced = true) { return kFrameHeaderSize + headerSliceSpace(mode, sliced); }
+inline int frameSymbols(Mode mode, bool sliced = true) { return framePayload(mode) - symbolOffset(mode, sliced); }
 // Largest stream and frame count the coder ever makes (a file below 64000
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
@@ -53,6 +57,7 @@ struct FrameHeader {
     uint16_t index = 0;
     uint16_t count = 0;
     uint32_t streamLength = 0;
+    bool sliced = true;  // a DATAC1 frame carries a slice of the stream header
 
     void write(std::span<uint8_t> payload) const;
     static std::optional<FrameHeader> read(std::span<const uint8_t> payload);
@@ -61,10 +66,10 @@ struct FrameHeader {
 // Where each codeword of each block sits; the same arithmetic on both sides.
 class CodeLayout {
 public:
-    CodeLayout(Mode mode, int64_t streamLength, int frames);
+    CodeLayout(Mode mode, int64_t streamLength, int frames, bool sliced = true);
 
     // Fewest frames that still give every block the mode's minimum parity.
-    static int minimumFrames(Mode mode, int64_t streamLength);
+    static int minimumFrames(Mode mode, int64_t streamLength, bool sliced = true);
 
     int frames() const { return m_frames; }
     int blocks() const { return m_blocks; }
@@ -103,7 +108,9 @@ private:
 uint16_t fileIdentity(const std::vector<uint8_t>& stream);
 
 // Builds the frame payloads (framePayload(mode) bytes each) for a stream.
-std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames);
+// `sliced` false: as coded before the slices (kept for the test of old files).
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames,
+                                               bool sliced = true);
 
 enum class BlockState { Good, Bad, Missing };
 

@@ -279,7 +279,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     for (double s : r.modeScores) total += s;
     for (double& s : r.modeScores) s = total > 0 ? s / total : 0;
 
-    const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count);
+    const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count, chosen.info.sliced);
     r.codewordsPerBlock = layout.codewordsPerBlock();
     r.symbolsPerBlock = layout.symbolsPerBlock();
     auto decoded = decodeFrames(chosen.frames, chosen.info);

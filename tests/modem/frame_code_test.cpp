@@ -50,9 +50,10 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     EXPECT_EQ(back->index, 300);
     EXPECT_EQ(back->count, 407);
     EXPECT_EQ(back->streamLength, 64011u);
-    payload[0] ^= 1;
+    EXPECT_TRUE(back->sliced);
+    payload[0] ^= 0x80;  // neither magic
     EXPECT_FALSE(FrameHeader::read(payload));
-    payload[0] ^= 1;
+    payload[0] ^= 0x80;
 
     // A mode travels on one modem only: a frame of the other modem's size
     // that names it is not ours.
@@ -78,6 +79,28 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     h.streamLength = 2'000'000;
     h.write(payload);
     EXPECT_FALSE(FrameHeader::read(payload));
+}
+
+// A file coded before the frames carried the stream header's slices (a
+// precoded file kept from then) is still read whole, with its own layout.
+TEST(FrameCode, FramesCodedBeforeTheSlicesAreStillRead) {
+    for (Mode mode : {Mode::R10, Mode::R20, Mode::R40, Mode::R70}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::vector<uint8_t> stream = buildStream("old.jp2", randomFile(3000, 5));
+        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), 3000);
+        EXPECT_EQ(encodeFrames(stream, mode, plan.frames)[0][0], kSlicedFrameMagic);
+        const auto old = encodeFrames(stream, mode, plan.frames, false);
+        EXPECT_EQ(old[0][0], kFrameMagic);
+        const auto info = FrameHeader::read(old[0]);
+        ASSERT_TRUE(info);
+        EXPECT_FALSE(info->sliced);
+        std::map<int, std::vector<uint8_t>> got;
+        for (int f = 0; f < static_cast<int>(old.size()); ++f) got.emplace(f, old[f]);
+        const auto d = decodeFrames(got, *info);
+        EXPECT_EQ(d.stream, stream);
+        for (const auto& b : d.blocks) EXPECT_EQ(b.state, BlockState::Good);
+        EXPECT_FALSE(headerFromSlices(got, *info)) << "no slices to read in an old file";
+    }
 }
 
 static int smallestGroup(const CodeLayout& layout) {
