@@ -293,7 +293,7 @@ TEST(Pipeline, NoiseBeforeAndAfterTheTransmissionChangesNothing) {
         {"big", {"--snr 15 --seed 1", true}},
         {"small", {"--snr 1 --freq 45 --seed 2", true}},
         {"small", {"--poor --snr 1 --freq 45 --seed 3", false}},
-        {"small", {"--poor --snr 3 --freq -70 --seed 4", false}},
+        {"small", {"--poor --snr 3 --freq -70 --seed 4", true}},
         {"small", {"--poor --snr 5 --freq 45 --seed 4", true}},
         {"small", {"--poor --snr 7 --freq 120 --seed 5", true}},
         {"small", {"--poor --snr 9 --freq -45 --seed 6", true}},
