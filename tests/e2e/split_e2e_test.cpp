@@ -117,7 +117,8 @@ TEST(SplitEndToEnd, ThreePiecesPlayedIntoASinkAreJoinedByTheRunningStation) {
 
     ASSERT_TRUE(pulse.play(air));
     const fs::path joined = install / "autosave" / "photo.jpg";
-    for (int i = 0; i < 300 && !fs::exists(joined); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A last piece whose trailer fades ends its recording after 30 s of silence.
+    for (int i = 0; i < 600 && !fs::exists(joined); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const auto log = bytesOf(install / "wkqv.txt");
     ASSERT_TRUE(fs::exists(joined)) << "the pieces were not joined; decoder log:\n"
                                     << std::string(log.begin(), log.end());
