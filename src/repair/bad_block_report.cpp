@@ -29,6 +29,38 @@ bool isReportName(const std::string& name) {
     return name.size() > 4 && equalsNoCase(name.substr(name.size() - 4), ".bbr");
 }
 
+// A report that can patch a copy: read without fault, for a file that is no
+// file of the station's own.
+std::optional<BbrRequest> usableReport(const fs::path& file) {
+    std::string problem;
+    BbrRequest r = readReport(file, problem);
+    if (!problem.empty() || names::isStationFolderName(r.fileName)) return std::nullopt;
+    return r;
+}
+
+// The block file was cut for this very request: same name, total and blocks
+// in the same order.
+bool answers(const BlockFileName& b, const BbrRequest& r) {
+    return b.complete && bareFileName(b.fileName) == r.fileName && b.totalBlocks == r.totalBlocks &&
+           b.blocks == r.blocks;
+}
+
+// The block file holds every block the report lists, in a report's rising
+// order, and each of its blocks lies inside the copy the report describes.
+// It may hold more: another listener of the same transmission asked for it.
+bool covers(const BlockFileName& b, const BbrRequest& r) {
+    if (!b.complete || bareFileName(b.fileName) != r.fileName || b.totalBlocks != r.totalBlocks) return false;
+    if (!std::is_sorted(b.blocks.begin(), b.blocks.end()) ||
+        std::adjacent_find(b.blocks.begin(), b.blocks.end()) != b.blocks.end())
+        return false;
+    for (std::uint16_t needed : r.blocks)
+        if (!std::binary_search(b.blocks.begin(), b.blocks.end(), needed)) return false;
+    BbrRequest held = r;
+    held.blocks = b.blocks;
+    held.count = std::int32_t(b.blocks.size());
+    return checkRequest(held).empty();
+}
+
 bool lessNoCase(const std::string& a, const std::string& b) {
     const std::string ua = upperCase(a), ub = upperCase(b);
     return ua != ub ? ua < ub : a < b;
@@ -288,38 +320,43 @@ void BadBlockReport::joinRequestedBlocks() {
 // ---------------------------------------------------------------- applying a block file
 
 bool BadBlockReport::applyBlockFile() {
-    // 1: the request this station sent; missing or unusable, it reads as empty
-    // and no block file can match it.
-    loadRequest(reportFolder() / kRequestFileName, ";");
-    if (m_problem.empty() && names::isStationFolderName(m_request.fileName)) m_problem = "the file name is not valid";
-    if (!m_problem.empty()) {
-        m_request = BbrRequest{};
-        m_neededList.clear();
-    }
-    const BbrRequest& r = m_request;
-
-    // 2-3
+    const fs::path folder = reportFolder();
+    // 2
     const std::string rxName = bareFileName(m_p.rx.rxFile);
     const BlockFileName parsed = parseBlockFileName(rxName);
     const std::string parsedName = bareFileName(parsed.fileName);
     m_received = parsed.blocks;
     m_receivedList = blockListText(m_received, ";");
-    int matches = 0;
-    if (parsed.complete && !parsedName.empty() && parsedName == r.fileName && parsed.totalBlocks == r.totalBlocks &&
-        parsed.count == r.count) {
-        for (std::size_t i = 0; i < r.blocks.size(); ++i)
-            if (m_received[i] == r.blocks[i]) ++matches;
-    }
+
+    // 1, 3: the request this station sent, when the block file answers it
+    // exactly; otherwise the report MapMaker wrote beside the stored copy,
+    // which a block file served for another listener of the same
+    // transmission mends as well when it holds every block that copy lacks.
+    const auto sent = usableReport(folder / kRequestFileName);
+    const auto own = parsedName.empty() ? std::nullopt : usableReport(folder / names::withSuffix(parsedName, ".bbr"));
+    std::optional<BbrRequest> fitting;
+    if (sent && answers(parsed, *sent))
+        fitting = sent;
+    else if (own && covers(parsed, *own))
+        fitting = own;
+    m_request = fitting ? *fitting : sent ? *sent : BbrRequest{};
+    m_problem = fitting || sent ? "" : "no report fits this block file";
+    m_neededList = blockListText(m_request.blocks, ";");
+    const BbrRequest& r = m_request;
+
     // 4
     PictureView& pic = m_p.rxPicture;
     pic.write(10, 55, "This file contains only the " + std::to_string(parsed.count) + " blocks to be repaired:");
     pic.write(10, 75, "Received block # : " + m_receivedList);
     pic.write(10, 95, "Needed  block  # : " + m_neededList);
 
-    const fs::path folder = reportFolder();
     const fs::path blockFile = m_install / rxName;
     std::error_code ec;
-    if (r.count >= 1 && fs::is_regular_file(folder / r.fileName, ec) && matches == r.count) {
+    if (fitting && fs::is_regular_file(folder / r.fileName, ec)) {
+        // The blocks the file holds, in its own order.
+        BbrRequest patch = r;
+        patch.blocks = parsed.blocks;
+        patch.count = std::int32_t(parsed.blocks.size());
         // 5.1
         const std::int64_t copySize = sizeOfFile(folder / r.fileName);
         const std::int64_t blockSize = sizeOfFile(blockFile);
@@ -328,7 +365,7 @@ bool BadBlockReport::applyBlockFile() {
             return false;
         }
         // A block file of another length does not hold these blocks.
-        if (blockSize == r.blockFileSize()) {
+        if (blockSize == patch.blockFileSize()) {
             auto copy = readAll(folder / r.fileName);
             const auto blocks = readAll(blockFile);
             if (!copy || !blocks) {
@@ -339,7 +376,7 @@ bool BadBlockReport::applyBlockFile() {
             copy->resize(std::size_t(r.fileSize), '\0');
             const BlockGeometry g = r.geometry();
             std::size_t at = 0;
-            for (std::uint16_t b : r.blocks) {
+            for (std::uint16_t b : patch.blocks) {
                 const std::size_t length = std::size_t(g.blockLength(b));
                 std::copy_n(blocks->begin() + std::ptrdiff_t(at), length,
                             copy->begin() + std::ptrdiff_t(g.fileOffset(b)));
@@ -375,8 +412,10 @@ bool BadBlockReport::applyBlockFile() {
             m_p.controls.label(Label::RxStatus).text = kRepairedText;
             const std::string name = r.fileName;
             for (const std::string& f : {names::withSuffix(name, ".map"), name, names::withSuffix(name, ".log"),
-                                         std::string(kRequestFileName), names::withSuffix(name, ".bbr")})
+                                         names::withSuffix(name, ".bbr")})
                 deleteIfExists(folder / f);
+            // A request this station sent for another file still waits for its blocks.
+            if (sent && sent->fileName == name) deleteIfExists(folder / kRequestFileName);
             return true;
         }
     }

@@ -2,7 +2,8 @@
 // The Bad Block Report: a station that received a file with bad blocks asks
 // the sender for those blocks only (the report chooser, `codrpt1Click`), the
 // sender cuts them from its TX history copy (`servebbr`, `juntabb`), and the
-// requester patches its stored corrupt copy with them (`repairbbr`).
+// requester patches its stored corrupt copy with them (`repairbbr`), as does
+// every other listener whose stored copy lacks only blocks the file holds.
 // Owns the request in memory, the two block lists and the chooser's state;
 // the TX and RX chains it hands files to belong to the station.
 #include <cstdint>
@@ -88,8 +89,9 @@ public:
     void serveReportRequest();   // servebbr
     void joinRequestedBlocks();  // juntabb
 
-    // Requester: a received block file. False when it stopped on a file too
-    // large for its buffer.
+    // Requester, or any listener holding a damaged copy of the same file: a
+    // received block file. False when it stopped on a file too large for its
+    // buffer.
     bool applyBlockFile();  // repairbbr
 
     // "Open MapMaker" and "Open MapMaker / Bad Block Report" (one excludes the other)

@@ -77,11 +77,10 @@ inline int run(const fs::path& dir, const std::string& command) {
     return std::system(full.c_str());
 }
 
-// The air: the coded file of `payload` with `before` and `after` seconds of
-// silence, through the channel simulator with `channel` options.
-inline std::vector<std::int16_t> transmission(const std::vector<std::uint8_t>& payload, const std::string& name,
-                                              const std::string& mode, double before, double after,
-                                              const std::string& channel) {
+// The coded file of `payload` with `before` and `after` seconds of silence,
+// as it leaves the sender.
+inline std::vector<std::int16_t> codedTransmission(const std::vector<std::uint8_t>& payload, const std::string& name,
+                                                   const std::string& mode, double before, double after) {
     test::TempDir coder;
     writeBytes(coder / name, payload);
     EXPECT_EQ(run(coder.path(), "sh '" + (kStation / "txkqv.bat").string() + "' '" + name + " " + mode + "'"), 0);
@@ -90,9 +89,23 @@ inline std::vector<std::int16_t> transmission(const std::vector<std::uint8_t>& p
     std::vector<std::int16_t> air(std::size_t(before * kRate), 0);
     air.insert(air.end(), coded.begin(), coded.end());
     air.resize(air.size() + std::size_t(after * kRate), 0);
-    writeWav(coder / "clean.wav", air);
-    EXPECT_EQ(run(coder.path(), "'" + kChannel + "' clean.wav air.wav " + channel), 0);
-    return wavSamples(coder / "air.wav");
+    return air;
+}
+
+// What one listener hears of `sent`: the channel simulator with `channel` options.
+inline std::vector<std::int16_t> throughChannel(const std::vector<std::int16_t>& sent, const std::string& channel) {
+    test::TempDir sim;
+    writeWav(sim / "clean.wav", sent);
+    EXPECT_EQ(run(sim.path(), "'" + kChannel + "' clean.wav air.wav " + channel), 0);
+    return wavSamples(sim / "air.wav");
+}
+
+// The air: the coded file of `payload` with `before` and `after` seconds of
+// silence, through the channel simulator with `channel` options.
+inline std::vector<std::int16_t> transmission(const std::vector<std::uint8_t>& payload, const std::string& name,
+                                              const std::string& mode, double before, double after,
+                                              const std::string& channel) {
+    return throughChannel(codedTransmission(payload, name, mode, before, after), channel);
 }
 
 inline std::vector<std::uint8_t> randomPayload(std::size_t n, unsigned seed) {
@@ -194,6 +207,14 @@ inline void addBurst(std::vector<std::int16_t>& air, double fromSeconds, double 
     const std::size_t to = std::min(air.size(), from + std::size_t(seconds * kRate));
     for (std::size_t i = from; i < to; ++i)
         air[i] = std::int16_t(std::clamp(double(air[i]) + noise(rng), -32767.0, 32767.0));
+}
+
+// A deep fade on the sender's own path: its signal is gone for `seconds`
+// from `fromSeconds`, for every listener alike.
+inline void addFade(std::vector<std::int16_t>& sent, double fromSeconds, double seconds) {
+    const std::size_t from = std::min(sent.size(), std::size_t(fromSeconds * kRate));
+    const std::size_t to = std::min(sent.size(), from + std::size_t(seconds * kRate));
+    std::fill(sent.begin() + long(from), sent.begin() + long(to), std::int16_t(0));
 }
 
 }  // namespace tavolk::e2e

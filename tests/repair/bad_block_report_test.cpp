@@ -429,7 +429,7 @@ TEST(BadBlockReportRepair, RefusesBlockFilesThatDoNotFitTheRequest) {
         const char* what;
         std::string name;
         std::vector<int> content;  // blocks of the original the file holds
-        bool dropRequest = false;
+        bool dropStored = false;   // neither the request sent nor the copy's report is there
         std::string shownName = kName;
         std::string reason = BadBlockReport::kNoMatchText;
     } cases[] = {
@@ -437,7 +437,7 @@ TEST(BadBlockReportRepair, RefusesBlockFilesThatDoNotFitTheRequest) {
         {"another total", "BBR-pic.jp2-#-38-2-3-36-.rpt", {3, 36}},
         {"one block short", "BBR-pic.jp2-#-37-1-3-.rpt", {3}},
         {"a file of another length", "BBR-pic.jp2-#-37-2-3-36-.rpt", {3}},
-        {"no stored request", "BBR-pic.jp2-#-37-2-3-36-.rpt", {3, 36}, true},
+        {"no stored request or report", "BBR-pic.jp2-#-37-2-3-36-.rpt", {3, 36}, true},
         {"no stored copy", "BBR-gone.jpg-#-37-2-3-36-.rpt", {3, 36}, false, "gone.jpg", BadBlockReport::kNotFoundText},
         {"a name that is no file name", "BBR-..-#-37-2-3-36-.rpt", {3, 36}, false, "", BadBlockReport::kNotFoundText},
         {"no name format at all", "BBR-garbage.rpt", {3}, false, "garbage.rpt", BadBlockReport::kNotFoundText},
@@ -445,7 +445,10 @@ TEST(BadBlockReportRepair, RefusesBlockFilesThatDoNotFitTheRequest) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         Requester r;
-        if (k.dropRequest) fs::remove(r.corrupt("bbreport.rpt"));
+        if (k.dropStored) {
+            fs::remove(r.corrupt("bbreport.rpt"));
+            fs::remove(r.corrupt(kName + ".bbr"));
+        }
         const std::string damaged = contents(r.corrupt(kName));
         r.blockFileArrives(k.name, r.blocks(k.content));
         EXPECT_TRUE(r.bbr->applyBlockFile());
@@ -456,10 +459,43 @@ TEST(BadBlockReportRepair, RefusesBlockFilesThatDoNotFitTheRequest) {
         EXPECT_FALSE(fs::exists(r.dir / kName));
         // What is stored stays for a later, correct block file.
         EXPECT_EQ(contents(r.corrupt(kName)), damaged);
-        EXPECT_TRUE(fs::exists(r.corrupt(kName + ".bbr")));
-        EXPECT_EQ(fs::exists(r.corrupt("bbreport.rpt")), !k.dropRequest);
+        EXPECT_EQ(fs::exists(r.corrupt(kName + ".bbr")), !k.dropStored);
+        EXPECT_EQ(fs::exists(r.corrupt("bbreport.rpt")), !k.dropStored);
         EXPECT_NE(r.c().label(Label::RxStatus).text, " File repaired !");
         EXPECT_EQ(r.shows, 0);
+    }
+}
+
+// Another listener of the same transmission never asked: its copy is mended
+// by the block file served for someone else when that file holds every block
+// the copy's own report lists. A request it sent for another file stays.
+TEST(BadBlockReportRepair, MendsTheCopyOfAListenerThatNeverAsked) {
+    struct Case {
+        const char* what;
+        std::vector<int> lost;  // what the listener's copy lacks
+        std::string name;       // the block file served
+        std::vector<int> content;
+        std::string needed;  // as the RX picture lists them
+    } cases[] = {
+        {"the same blocks lost", {3, 36}, "BBR-pic.jp2-#-37-2-3-36-.rpt", {3, 36}, "3;36;"},
+        {"fewer blocks lost than the asker", {36}, "BBR-pic.jp2-#-37-3-3-20-36-.rpt", {3, 20, 36}, "36;"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Requester r;
+        put(r.corrupt(kName + ".bbr"), reportText("EA4DEF", kName, S, B, T, k.lost));
+        const std::string pending = reportText("EA4DEF", "other.jpg", S, B, T, {4});
+        put(r.corrupt("bbreport.rpt"), pending);
+        r.blockFileArrives(k.name, r.blocks(k.content));
+        EXPECT_TRUE(r.bbr->applyBlockFile());
+        EXPECT_EQ(contents(r.dir / kName), r.original);
+        EXPECT_EQ(r.c().label(Label::RxStatus).text, " File repaired !");
+        EXPECT_EQ(r.st().rx().state().rxFile, kName);
+        EXPECT_FALSE(fs::exists(r.dir / k.name));
+        for (const std::string& gone : {kName, kName + ".log", kName + ".map", kName + ".bbr"})
+            EXPECT_FALSE(fs::exists(r.corrupt(gone))) << gone;
+        EXPECT_EQ(contents(r.corrupt("bbreport.rpt")), pending);
+        EXPECT_TRUE(hasText(r.rxTexts(), 10, 95, "Needed  block  # : " + k.needed));
     }
 }
 
@@ -484,6 +520,7 @@ TEST(BadBlockReportRepair, NeverWritesOverTheStationsOwnFiles) {
     put(r.dir / "tavolkcf.cfg", "settings");
     put(r.corrupt("tavolkcf.cfg"), std::string(S, 'x'));
     put(r.corrupt("bbreport.rpt"), reportText("G0ABC", "tavolkcf.cfg", S, B, 38, {3}));
+    put(r.corrupt("tavolkcf.cfg.bbr"), reportText("G0ABC", "tavolkcf.cfg", S, B, 38, {3}));
     r.blockFileArrives("BBR-tavolkcf.cfg-#-38-1-3-.rpt", std::string(B, 'y'));
     EXPECT_TRUE(r.bbr->applyBlockFile());
     EXPECT_EQ(contents(r.dir / "tavolkcf.cfg"), "settings");
