@@ -61,7 +61,7 @@ const Coded& coded(Mode mode, size_t size = kFileSize) {
         for (auto& b : c.file) b = static_cast<uint8_t>(rng());
         const auto stream = buildStream("NOCALL-bench.jp2", c.file);
         const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(size));
-        c.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames), waveformOf(mode)));
+        c.audio = assembleTransmission(modulateCodedFrames(encodeFrames(stream, mode, plan.frames)));
     }
     return c;
 }
@@ -113,10 +113,14 @@ void BM_Reception(benchmark::State& state) {
 
 void receptionPoints(benchmark::internal::Benchmark* b) {
     const int size = static_cast<int>(kFileSize);
-    // Z12, Z14 and the weak-signal mode Z15, each from where it holds to
-    // where it fails, on plain noise and on the poor channel.
+    // Every mode from where it holds to where it fails, on plain noise and on
+    // the poor channel.
+    for (int snr : {1, 3, 5}) b->Args({0, 0, snr, size});
+    for (int snr : {6, 8, 10}) b->Args({0, 1, snr, size});
     for (int snr : {-1, 1, 3}) b->Args({1, 0, snr, size});
     for (int snr : {4, 6, 8}) b->Args({1, 1, snr, size});
+    for (int snr : {-1, 1, 3}) b->Args({2, 0, snr, size});
+    for (int snr : {2, 4, 6}) b->Args({2, 1, snr, size});
     for (int snr : {-2, 0, 2}) b->Args({3, 0, snr, size});
     for (int snr : {2, 4, 6}) b->Args({3, 1, snr, size});
     for (int snr : {-6, -4, -2}) b->Args({4, 0, snr, size});
@@ -133,8 +137,7 @@ void BM_Coding(benchmark::State& state) {
     for (auto _ : state) {
         const auto stream = buildStream("NOCALL-bench.jp2", file);
         const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), kFileSize);
-        const auto audio =
-            assembleTransmission(modulateFrames(encodeFrames(stream, mode, plan.frames), waveformOf(mode)));
+        const auto audio = assembleTransmission(modulateCodedFrames(encodeFrames(stream, mode, plan.frames)));
         seconds += audio.size() / double(kAudioRate);
         benchmark::DoNotOptimize(audio.data());
     }

@@ -2,6 +2,7 @@
 
 #include <codec2/comp.h>
 #include <codec2/freedv_api.h>
+#include <codec2/modem_stats.h>
 #include <samplerate.h>
 
 #include <algorithm>
@@ -36,12 +37,20 @@ constexpr double kModemInputRms = 4000.0;
 }  // namespace
 
 ModemTiming modemTiming(Waveform waveform) {
-    auto f = openModem(waveform);
-    return {freedv_get_n_tx_preamble_modem_samples(f.get()), freedv_get_n_tx_modem_samples(f.get()),
-            freedv_get_n_tx_postamble_modem_samples(f.get())};
+    static const std::array<ModemTiming, 2> timings = [] {
+        std::array<ModemTiming, 2> t;
+        for (auto w : {Waveform::Datac1, Waveform::Datac3}) {
+            auto f = openModem(w);
+            t[static_cast<int>(w)] = {freedv_get_n_tx_preamble_modem_samples(f.get()),
+                                      freedv_get_n_tx_modem_samples(f.get()),
+                                      freedv_get_n_tx_postamble_modem_samples(f.get())};
+        }
+        return t;
+    }();
+    return timings[static_cast<int>(waveform)];
 }
 
-std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads, Waveform waveform) {
+std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads, Waveform waveform, int perBurst) {
     auto f = openModem(waveform);
     const int payloadBytes = framePayload(waveform);
     const int maxSamples =
@@ -53,62 +62,119 @@ std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& paylo
         for (int i = 0; i < n; ++i) out.push_back(buf[i] / 32768.0f);
     };
     std::vector<uint8_t> bytes(payloadBytes + 2);
-    for (const auto& p : payloads) {
-        append(freedv_rawdatapreambletx(f.get(), buf.data()));
-        std::copy_n(p.begin(), payloadBytes, bytes.begin());
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        const bool first = i % static_cast<size_t>(perBurst) == 0;
+        const bool last = (i + 1) % static_cast<size_t>(perBurst) == 0 || i + 1 == payloads.size();
+        if (first) append(freedv_rawdatapreambletx(f.get(), buf.data()));
+        std::copy_n(payloads[i].begin(), payloadBytes, bytes.begin());
         const uint16_t crc = freedv_gen_crc16(bytes.data(), payloadBytes);
         bytes[payloadBytes] = static_cast<uint8_t>(crc >> 8);
         bytes[payloadBytes + 1] = static_cast<uint8_t>(crc & 0xff);
         freedv_rawdatatx(f.get(), buf.data(), bytes.data());
         append(freedv_get_n_tx_modem_samples(f.get()));
-        append(freedv_rawdatapostambletx(f.get(), buf.data()));
+        if (last) append(freedv_rawdatapostambletx(f.get(), buf.data()));
     }
     return out;
 }
 
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs,
-                                            Waveform waveform) {
-    auto f = openModem(waveform);
+namespace {
+
+// A burst's preamble as codec2's transmitter makes it, in 16-bit units.
+const std::vector<float>& cleanPreamble(Waveform waveform) {
+    static const std::array<std::vector<float>, 2> preambles = [] {
+        std::array<std::vector<float>, 2> p;
+        for (auto w : {Waveform::Datac1, Waveform::Datac3}) {
+            auto f = openModem(w);
+            std::vector<short> buf(freedv_get_n_tx_preamble_modem_samples(f.get()));
+            const int n = freedv_rawdatapreambletx(f.get(), buf.data());
+            p[static_cast<int>(w)].assign(buf.begin(), buf.begin() + n);
+        }
+        return p;
+    }();
+    return preambles[static_cast<int>(waveform)];
+}
+
+}  // namespace
+
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, const Demodulation& how) {
+    auto f = openModem(how.waveform);
     freedv_set_frames_per_burst(f.get(), 1);
+    if (!freedv_set_tuning_range(f.get(), static_cast<float>(-how.searchHz), static_cast<float>(how.searchHz)))
+        throw std::runtime_error("codec2 would not narrow its burst search");
     const int maxIn = freedv_get_n_max_modem_samples(f.get());
-    const int payloadBytes = framePayload(waveform);
+    const int payloadBytes = framePayload(how.waveform);
     std::vector<COMP> in(maxIn);
     std::vector<uint8_t> bytes(payloadBytes + 2);
     std::vector<ReceivedFrame> frames;
 
+    // The clean preamble goes in after the mistuning is undone, at the
+    // transmitter's own level; the audio is heard from its end on.
+    const std::vector<float>* preamble = how.knownPreambleAt ? &cleanPreamble(how.waveform) : nullptr;
+    const size_t preambleAt = how.knownPreambleAt.value_or(0);
+    const size_t heardFrom = preamble ? preambleAt + preamble->size() : 0;
+
     // Keep the modem input near the level codec2's own transmitter produces.
     double power = 0;
-    for (float s : samples) power += double(s) * s;
-    const double rms = samples.empty() ? 0 : std::sqrt(power / samples.size());
+    for (size_t i = heardFrom; i < samples.size(); ++i) power += double(samples[i]) * samples[i];
+    const double rms = samples.size() > heardFrom ? std::sqrt(power / double(samples.size() - heardFrom)) : 0;
     const double gain = rms > 1e-9 ? kModemInputRms / rms : 1.0;
 
-    const double step = -2.0 * std::numbers::pi * shiftHz / kModemRate;
+    const double step = -2.0 * std::numbers::pi * how.shiftHz / kModemRate;
     double phase = 0;
     size_t pos = 0;
     bool locked = false;
+    const auto stats = std::make_unique<MODEM_STATS>();
     for (;;) {
         const int nin = freedv_nin(f.get());
         if (pos + nin > samples.size()) break;
         for (int i = 0; i < nin; ++i) {
-            const double v = samples[pos + i] * gain;
+            const size_t at = pos + static_cast<size_t>(i);
+            const double v = at >= heardFrom ? samples[at] * gain : 0.0;
             in[i].real = static_cast<float>(v * std::cos(phase));
             in[i].imag = static_cast<float>(v * std::sin(phase));
             phase += step;
+            if (preamble && at >= preambleAt && at < heardFrom) in[i].real = (*preamble)[at - preambleAt];
         }
         phase = std::fmod(phase, 2.0 * std::numbers::pi);
         pos += nin;
         const int n = freedv_rawdatacomprx(f.get(), bytes.data(), in.data());
         const bool nowLocked = (freedv_get_rx_status(f.get()) & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
-        if (syncs && nowLocked && !locked) ++*syncs;
+        if (how.syncs && nowLocked && !locked) ++*how.syncs;
         locked = nowLocked;
         if (n == payloadBytes + 2) {
             const uint16_t crc = freedv_gen_crc16(bytes.data(), payloadBytes);
-            if (bytes[payloadBytes] == (crc >> 8) && bytes[payloadBytes + 1] == (crc & 0xff))
-                frames.push_back(
-                    {std::vector<uint8_t>(bytes.begin(), bytes.begin() + payloadBytes), pos / double(kModemRate)});
+            if (bytes[payloadBytes] == (crc >> 8) && bytes[payloadBytes + 1] == (crc & 0xff)) {
+                freedv_get_modem_extended_stats(f.get(), stats.get());
+                frames.push_back({std::vector<uint8_t>(bytes.begin(), bytes.begin() + payloadBytes),
+                                  pos / double(kModemRate), static_cast<double>(stats->foff)});
+            }
         }
     }
     return frames;
+}
+
+size_t frameLatencySamples(Waveform waveform) {
+    // Measured once on a clean burst after a second of quiet hiss.
+    static const std::array<size_t, 2> latencies = [] {
+        std::array<size_t, 2> l{};
+        for (auto w : {Waveform::Datac1, Waveform::Datac3}) {
+            const size_t lead = kModemRate;
+            std::vector<float> audio(lead, 0.0f);
+            uint32_t seed = 1;
+            for (auto& v : audio) {
+                seed = seed * 1664525u + 1013904223u;
+                v = 1e-3f * (static_cast<float>(seed >> 8) / 16777216.0f - 0.5f);
+            }
+            const auto burst = modulateFrames({std::vector<uint8_t>(static_cast<size_t>(framePayload(w)), 0x5A)}, w);
+            audio.insert(audio.end(), burst.begin(), burst.end());
+            audio.resize(audio.size() + lead, 0.0f);
+            const auto frames = demodulateFrames(audio, Demodulation{.waveform = w});
+            if (frames.size() != 1) throw std::runtime_error("codec2 did not read its own clean burst");
+            l[static_cast<int>(w)] = static_cast<size_t>(std::lround(frames[0].position * kModemRate)) - lead;
+        }
+        return l;
+    }();
+    return latencies[static_cast<int>(waveform)];
 }
 
 namespace {
@@ -223,6 +289,48 @@ SymbolScan scanForSymbols(const std::vector<float>& samples) {
         scan.strength.push_back(prefixStrength(fold, powers[h] + powers[h + 1]));
     }
     return scan;
+}
+
+PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from,
+                            size_t to) {
+    const auto& clean = cleanPreamble(waveform);
+    const size_t n = clean.size();
+    PreambleMatch best;
+    to = std::min(to, samples.size() >= n ? samples.size() - n + 1 : 0);
+    if (from >= to) return best;
+    // The preamble as it would arrive mistuned by shiftHz, and the stretch of
+    // audio, both as analytic signals: the match is then blind to the phase.
+    const auto p = analyticBand(clean);
+    std::vector<std::complex<float>> t(n);
+    double templatePower = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double turn = 2 * std::numbers::pi * shiftHz * double(i) / kModemRate;
+        t[i] = std::conj(std::complex<float>(p.re[i], p.im[i]) *
+                         std::complex<float>(static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))));
+        templatePower += std::norm(t[i]);
+    }
+    const auto a = analyticBand(
+        std::vector<float>(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to + n - 1)));
+    // Power of the audio under the template, slid along.
+    double power = 0;
+    for (size_t i = 0; i < n; ++i) power += double(a.re[i]) * a.re[i] + double(a.im[i]) * a.im[i];
+    for (size_t at = 0; at + from < to; ++at) {
+        if (at > 0) {
+            const size_t out = at - 1, in = at + n - 1;
+            power += double(a.re[in]) * a.re[in] + double(a.im[in]) * a.im[in] - double(a.re[out]) * a.re[out] -
+                     double(a.im[out]) * a.im[out];
+        }
+        float re = 0, im = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float xr = a.re[at + i], xi = a.im[at + i];
+            re += xr * t[i].real() - xi * t[i].imag();
+            im += xr * t[i].imag() + xi * t[i].real();
+        }
+        const double strength =
+            power > 0 ? (double(re) * re + double(im) * im) / (templatePower * std::max(power, 1e-30)) : 0;
+        if (strength > best.strength) best = {from + at, strength};
+    }
+    return best;
 }
 
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast) {

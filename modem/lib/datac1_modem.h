@@ -7,7 +7,9 @@
 
 #include "frame_code.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavolk::modem {
@@ -24,24 +26,47 @@ struct ModemTiming {
 
 ModemTiming modemTiming(Waveform waveform = Waveform::Datac1);
 
-// Each frame goes out as its own burst (preamble, frame, postamble) so the
-// receiver can pick up again after a fade at the very next frame. Every
+// The frames go out `perBurst` to a burst (preamble, frames, postamble), so
+// the receiver can pick up again after a fade at the next burst. Every
 // payload is framePayload(waveform) bytes.
 std::vector<float> modulateFrames(const std::vector<std::vector<uint8_t>>& payloads,
-                                  Waveform waveform = Waveform::Datac1);
+                                  Waveform waveform = Waveform::Datac1, int perBurst = 1);
 
 struct ReceivedFrame {
     std::vector<uint8_t> payload;  // framePayload(waveform) bytes, frame check passed
-    double position = 0;           // seconds into the audio where it ended
+    double position = 0;           // seconds into the audio where the modem handed it over
+    double offsetHz = 0;           // mistuning the modem still found, after the shift asked for
 };
 
-// samples: 8000 Hz audio, any level. shiftHz moves the audio down by that many
-// Hz before demodulation (the mistuning to undo). syncs, when given, counts
-// the times the modem found a preamble and locked on, whether or not a frame
-// then passed its check: locking without frames means a signal too weak, not
-// a wrong tuning.
-std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, double shiftHz, int* syncs = nullptr,
-                                            Waveform waveform = Waveform::Datac1);
+// How far either way of the tuning the modem looks for a burst: its own
+// +-50 Hz when the mistuning is a guess, less when a leader or trailer
+// measured it. The search for a burst is most of the decoder's time on a
+// weak or faded signal, and it grows with this range.
+constexpr double kGuessedTuningSearchHz = 50;
+constexpr double kMeasuredTuningSearchHz = 10;
+
+struct Demodulation {
+    Waveform waveform = Waveform::Datac1;
+    double shiftHz = 0;  // the audio is moved down by this much first (the mistuning to undo)
+    double searchHz = kGuessedTuningSearchHz;
+    // Counts the times the modem found a preamble and locked on, whether or
+    // not a frame then passed its check: locking without frames means a
+    // signal too weak, not a wrong tuning.
+    int* syncs = nullptr;
+    // Where a frame's preamble starts (or would start, for a frame inside a
+    // burst) when it is known from the frames around it: a clean preamble is
+    // put there in place of the audio, with quiet before it, so the modem
+    // locks on it and reads the frame that follows.
+    std::optional<size_t> knownPreambleAt;
+};
+
+// samples: 8000 Hz audio, any level.
+std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, const Demodulation& how);
+
+// Samples from the start of a burst's preamble to the moment the modem hands
+// over its frame: where demodulateFrames puts a frame's position, less where
+// its burst began.
+size_t frameLatencySamples(Waveform waveform);
 
 // How clearly each stretch of 8000 Hz audio shows the modem's OFDM symbols,
 // without demodulating: every symbol starts with a copy of its own end (the
@@ -61,6 +86,16 @@ SymbolScan scanForSymbols(const std::vector<float>& samples);
 // below 0.12; the signal reads 0.2 and more well below the SNR at which any
 // frame can be decoded, even in a poor channel's fades.
 constexpr double kSymbolThreshold = 0.15;
+
+// Where in [from, to) of 8000 Hz audio a burst's preamble most likely starts,
+// mistuned by shiftHz, and how well it matches there (0..1: the share of the
+// audio's power there that the preamble explains).
+struct PreambleMatch {
+    size_t at = 0;
+    double strength = 0;
+};
+PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from,
+                            size_t to);
 
 // Band-limited resampling through libsamplerate; ratio = out rate / in rate.
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast = false);

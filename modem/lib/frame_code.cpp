@@ -31,14 +31,60 @@ Waveform waveformOf(Mode mode) { return mode == Mode::R100 ? Waveform::Datac3 : 
 
 int framePayload(Waveform waveform) { return waveform == Waveform::Datac3 ? kWeakFramePayload : kFramePayload; }
 
-int headerSliceSpace(Mode mode, bool sliced) {
-    return sliced && waveformOf(mode) == Waveform::Datac1 ? 1 + kHeaderSliceBytes : 0;
+FrameFormat currentFormat(Mode mode) {
+    return waveformOf(mode) == Waveform::Datac3 ? FrameFormat::Bursts : FrameFormat::Sliced;
 }
+
+int frameHeaderSize(FrameFormat format) { return format == FrameFormat::Bursts ? 8 : 11; }
+
+int framesPerBurst(FrameFormat format) { return format == FrameFormat::Bursts ? kBurstFrames : 1; }
+
+int headerSliceSpace(FrameFormat format) { return format == FrameFormat::Sliced ? 1 + kHeaderSliceBytes : 0; }
 
 int groupFrames(Mode mode) { return waveformOf(mode) == Waveform::Datac3 ? 64 : 32; }
 
+namespace {
+
+uint8_t magicOf(FrameFormat format) {
+    static constexpr uint8_t magics[] = {kFrameMagic, kSlicedFrameMagic, kBurstFrameMagic};
+    return magics[static_cast<int>(format)];
+}
+
+// The waveform a format may travel on: Plain on either.
+bool formatFits(FrameFormat format, Waveform waveform) {
+    return format == FrameFormat::Plain || (format == FrameFormat::Bursts) == (waveform == Waveform::Datac3);
+}
+
+// The 8-byte header of Bursts frames: the magic, the file identity, then
+// index (10 bits), count (10), stream length (17) and mode (3) in 40 bits.
+void writeCompact(const FrameHeader& h, std::span<uint8_t> payload) {
+    payload[1] = static_cast<uint8_t>(h.fileId);
+    payload[2] = static_cast<uint8_t>(h.fileId >> 8);
+    const uint64_t packed = uint64_t(h.index & 0x3FF) | uint64_t(h.count & 0x3FF) << 10 |
+                            uint64_t(h.streamLength & 0x1FFFF) << 20 | uint64_t(static_cast<int>(h.mode) & 7) << 37;
+    for (int i = 0; i < 5; ++i) payload[3 + i] = static_cast<uint8_t>(packed >> (8 * i));
+}
+
+FrameHeader readCompact(std::span<const uint8_t> payload) {
+    FrameHeader h;
+    h.fileId = static_cast<uint16_t>(payload[1] | payload[2] << 8);
+    uint64_t packed = 0;
+    for (int i = 0; i < 5; ++i) packed |= uint64_t(payload[3 + i]) << (8 * i);
+    h.index = static_cast<uint16_t>(packed & 0x3FF);
+    h.count = static_cast<uint16_t>(packed >> 10 & 0x3FF);
+    h.streamLength = static_cast<uint32_t>(packed >> 20 & 0x1FFFF);
+    h.mode = static_cast<Mode>(packed >> 37 & 7);
+    return h;
+}
+
+}  // namespace
+
 void FrameHeader::write(std::span<uint8_t> payload) const {
-    payload[0] = headerSliceSpace(mode, sliced) > 0 ? kSlicedFrameMagic : kFrameMagic;
+    payload[0] = magicOf(format);
+    if (format == FrameFormat::Bursts) {
+        writeCompact(*this, payload);
+        return;
+    }
     payload[1] = static_cast<uint8_t>(mode);
     payload[2] = static_cast<uint8_t>(fileId);
     payload[3] = static_cast<uint8_t>(fileId >> 8);
@@ -52,33 +98,39 @@ void FrameHeader::write(std::span<uint8_t> payload) const {
 }
 
 std::optional<FrameHeader> FrameHeader::read(std::span<const uint8_t> payload) {
-    if (payload.size() < kFrameHeaderSize || (payload[0] != kFrameMagic && payload[0] != kSlicedFrameMagic) ||
-        payload[1] >= kModeCount)
-        return std::nullopt;
+    if (payload.size() < 11) return std::nullopt;
     FrameHeader h;
-    h.mode = static_cast<Mode>(payload[1]);
-    h.sliced = payload[0] == kSlicedFrameMagic;
-    if (h.sliced && headerSliceSpace(h.mode) == 0) return std::nullopt;
+    if (payload[0] == kBurstFrameMagic) {
+        h = readCompact(payload);
+        h.format = FrameFormat::Bursts;
+    } else if (payload[0] == kFrameMagic || payload[0] == kSlicedFrameMagic) {
+        h.format = payload[0] == kSlicedFrameMagic ? FrameFormat::Sliced : FrameFormat::Plain;
+        if (payload[1] >= kModeCount) return std::nullopt;
+        h.mode = static_cast<Mode>(payload[1]);
+        h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
+        h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
+        h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
+        h.streamLength = payload[8] | payload[9] << 8 | payload[10] << 16;
+    } else {
+        return std::nullopt;
+    }
+    if (static_cast<int>(h.mode) >= kModeCount || !formatFits(h.format, waveformOf(h.mode))) return std::nullopt;
     // A mode travels on one waveform only, so its frames have one size.
     if (payload.size() != static_cast<size_t>(framePayload(h.mode))) return std::nullopt;
-    h.fileId = static_cast<uint16_t>(payload[2] | payload[3] << 8);
-    h.index = static_cast<uint16_t>(payload[4] | payload[5] << 8);
-    h.count = static_cast<uint16_t>(payload[6] | payload[7] << 8);
-    h.streamLength = payload[8] | payload[9] << 8 | payload[10] << 16;
     // Only shapes our own coder makes: a frame from anything else, however it
     // got past the frame check, must not make the decoder build a huge layout.
     if (h.count == 0 || h.index >= h.count || h.streamLength < 7 || h.streamLength > kMaxStreamLength)
         return std::nullopt;
-    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength, h.sliced) || h.count > kMaxFrames)
+    if (h.count < CodeLayout::minimumFrames(h.mode, h.streamLength, h.format) || h.count > kMaxFrames)
         return std::nullopt;
     return h;
 }
 
-CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames, bool sliced)
-    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode, sliced)) {
+CodeLayout::CodeLayout(Mode mode, int64_t streamLength, int frames, FrameFormat format)
+    : m_frames(frames), m_frameSymbols(modem::frameSymbols(mode, format)) {
     m_block = blockSize(mode);
     m_blocks = static_cast<int>((streamLength + m_block - 1) / m_block);
-    if (frames < minimumFrames(mode, streamLength, sliced))
+    if (frames < minimumFrames(mode, streamLength, format))
         throw std::invalid_argument("too few frames for this stream");
     m_symbolsPerBlock = static_cast<int>(static_cast<int64_t>(frames) * m_frameSymbols / m_blocks);
     m_codewords = (m_symbolsPerBlock + 254) / 255;
@@ -102,11 +154,11 @@ CodeLayout::Place CodeLayout::placeOf(int64_t i) const {
     return {first + static_cast<int>(local % size), static_cast<int>(local / size)};
 }
 
-int CodeLayout::minimumFrames(Mode mode, int64_t streamLength, bool sliced) {
+int CodeLayout::minimumFrames(Mode mode, int64_t streamLength, FrameFormat format) {
     const int block = blockSize(mode);
     const int64_t blocks = (streamLength + block - 1) / block;
     const int perBlock = block + std::max(2, static_cast<int>(block * minimumParityShare(mode) + 0.999));
-    const int perFrame = modem::frameSymbols(mode, sliced);
+    const int perFrame = modem::frameSymbols(mode, format);
     return static_cast<int>((blocks * perBlock + perFrame - 1) / perFrame);
 }
 
@@ -132,28 +184,30 @@ uint16_t fileIdentity(const std::vector<uint8_t>& stream) {
     return static_cast<uint16_t>(h ^ (h >> 16));
 }
 
-std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames, bool sliced) {
-    const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames, sliced);
+std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames,
+                                               FrameFormat format) {
+    if (!formatFits(format, waveformOf(mode))) throw std::invalid_argument("no such frame format on this modem");
+    const CodeLayout layout(mode, static_cast<int64_t>(stream.size()), frames, format);
     std::vector<std::vector<uint8_t>> out(frames, std::vector<uint8_t>(static_cast<size_t>(framePayload(mode)), 0));
     FrameHeader header;
     header.mode = mode;
     header.fileId = fileIdentity(stream);
     header.count = static_cast<uint16_t>(frames);
     header.streamLength = static_cast<uint32_t>(stream.size());
-    header.sliced = sliced;
+    header.format = format;
     // The stream header's slices, in turn: frame f carries slice f mod P.
     const size_t headerLength = std::min(stream.size(), static_cast<size_t>(stream.empty() ? 0 : stream[0] + 5));
     const int slices = static_cast<int>((headerLength + kHeaderSliceBytes - 1) / kHeaderSliceBytes);
     for (int f = 0; f < frames; ++f) {
         header.index = static_cast<uint16_t>(f);
         header.write(out[f]);
-        if (headerSliceSpace(mode, sliced) == 0 || slices == 0) continue;
+        if (headerSliceSpace(format) == 0 || slices == 0) continue;
         const int slice = f % slices;
-        out[f][kFrameHeaderSize] = static_cast<uint8_t>(slice);
+        out[f][frameHeaderSize(format)] = static_cast<uint8_t>(slice);
         const size_t from = static_cast<size_t>(slice) * kHeaderSliceBytes;
         std::copy(stream.begin() + static_cast<long>(from),
                   stream.begin() + static_cast<long>(std::min(headerLength, from + kHeaderSliceBytes)),
-                  out[f].begin() + kFrameHeaderSize + 1);
+                  out[f].begin() + frameHeaderSize(format) + 1);
     }
 
     std::vector<uint8_t> run(layout.symbolsPerBlock());
@@ -174,7 +228,7 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
         }
         for (int s = 0; s < layout.symbolsPerBlock(); ++s) {
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
-            out[at.frame][symbolOffset(mode, sliced) + at.slot] = run[s];
+            out[at.frame][symbolOffset(format) + at.slot] = run[s];
         }
     }
     return out;
@@ -182,11 +236,12 @@ std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& strea
 
 std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uint8_t>>& frames,
                                              const FrameHeader& info) {
-    if (headerSliceSpace(info.mode, info.sliced) == 0) return std::nullopt;
+    if (headerSliceSpace(info.format) == 0) return std::nullopt;
+    const int at = frameHeaderSize(info.format);
     std::map<int, const uint8_t*> slices;
     for (const auto& [index, payload] : frames)
-        if (payload.size() >= static_cast<size_t>(symbolOffset(info.mode, info.sliced)))
-            slices.emplace(payload[kFrameHeaderSize], payload.data() + kFrameHeaderSize + 1);
+        if (payload.size() >= static_cast<size_t>(symbolOffset(info.format)))
+            slices.emplace(payload[at], payload.data() + at + 1);
     const auto first = slices.find(0);
     if (first == slices.end()) return std::nullopt;
     const int headerLength = first->second[0] + 5;
@@ -202,7 +257,7 @@ std::optional<StreamHeader> headerFromSlices(const std::map<int, std::vector<uin
 }
 
 StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, const FrameHeader& info) {
-    const CodeLayout layout(info.mode, info.streamLength, info.count, info.sliced);
+    const CodeLayout layout(info.mode, info.streamLength, info.count, info.format);
     StreamDecode result;
     result.stream.assign(info.streamLength, 0);
     result.blocks.resize(layout.blocks());
@@ -215,7 +270,7 @@ StreamDecode decodeFrames(const std::map<int, std::vector<uint8_t>>& frames, con
             const auto at = layout.placeOf(static_cast<int64_t>(k) * layout.symbolsPerBlock() + s);
             const auto it = frames.find(at.frame);
             present[s] = it != frames.end();
-            run[s] = present[s] ? it->second[symbolOffset(info.mode, info.sliced) + at.slot] : 0;
+            run[s] = present[s] ? it->second[symbolOffset(info.format) + at.slot] : 0;
             received += present[s] ? 1 : 0;
         }
         BlockReport& report = result.blocks[k];

@@ -27,22 +27,37 @@ Waveform waveformOf(Mode mode);
 
 constexpr int kFramePayload = 510;      // user bytes of one DATAC1 frame (CRC excluded)
 constexpr int kWeakFramePayload = 126;  // and of one DATAC3 frame
-constexpr int kFrameHeaderSize = 11;
-constexpr uint8_t kFrameMagic = 0x5A;
-// DATAC1 frames that carry the stream header's slices. Frames coded before
-// the slices (kFrameMagic on DATAC1, a precoded file kept from then) are still
-// read, with their own layout: `sliced` false below.
-constexpr uint8_t kSlicedFrameMagic = 0x5B;
 int framePayload(Waveform waveform);
 inline int framePayload(Mode mode) { return framePayload(waveformOf(mode)); }
-// Stream-header bytes a frame carries after its own header: the slice
-// number, then the slice. None on DATAC3, whose every byte goes to parity
-// (its 5000-byte files are a single group in any case).
+
+// How a frame is laid out, told by its first byte. Frames coded by earlier
+// versions (a precoded file kept from then, a station not yet updated) are
+// still read, with their own layout.
+enum class FrameFormat : uint8_t {
+    Plain,   // an 11-byte header, then the code symbols; one frame to a burst
+    Sliced,  // DATAC1: an 11-byte header, a slice of the stream header, the symbols
+    Bursts,  // DATAC3: an 8-byte header, the symbols; kBurstFrames frames to a burst
+};
+constexpr uint8_t kFrameMagic = 0x5A;        // Plain
+constexpr uint8_t kSlicedFrameMagic = 0x5B;  // Sliced
+constexpr uint8_t kBurstFrameMagic = 0x5C;   // Bursts
+// What the coder makes today for a mode.
+FrameFormat currentFormat(Mode mode);
+int frameHeaderSize(FrameFormat format);  // 11 or 8
+// Frames sent after one preamble. On DATAC3 a burst's preamble and postamble
+// cost as much air as 8 % of its frame; sharing them between four frames
+// leaves that air to parity. A frame whose burst's preamble a fade took is
+// found again where the bursts' pace puts it.
+constexpr int kBurstFrames = 4;
+int framesPerBurst(FrameFormat format);
+// Stream-header bytes a Sliced frame carries after its own header: the slice
+// number, then the slice. None in the others; on DATAC3 every byte goes to
+// parity (its 5000-byte files are a single group in any case).
 constexpr int kHeaderSliceBytes = 7;
-int headerSliceSpace(Mode mode, bool sliced = true);  // 1 + kHeaderSliceBytes, or 0
+int headerSliceSpace(FrameFormat format);  // 1 + kHeaderSliceBytes, or 0
 // Where the code symbols start in a frame, and how many it holds.
-inline int symbolOffset(Mode mode, bool sliced = true) { return kFrameHeaderSize + headerSliceSpace(mode, sliced); }
-inline int frameSymbols(Mode mode, bool sliced = true) { return framePayload(mode) - symbolOffset(mode, sliced); }
+inline int symbolOffset(FrameFormat format) { return frameHeaderSize(format) + headerSliceSpace(format); }
+inline int frameSymbols(Mode mode, FrameFormat format) { return framePayload(mode) - symbolOffset(format); }
 // Largest stream and frame count the coder ever makes (a file below 64000
 // bytes at the heaviest mode), with room to spare.
 constexpr uint32_t kMaxStreamLength = 65536 + 260;
@@ -57,7 +72,7 @@ struct FrameHeader {
     uint16_t index = 0;
     uint16_t count = 0;
     uint32_t streamLength = 0;
-    bool sliced = true;  // a DATAC1 frame carries a slice of the stream header
+    FrameFormat format = FrameFormat::Sliced;
 
     void write(std::span<uint8_t> payload) const;
     static std::optional<FrameHeader> read(std::span<const uint8_t> payload);
@@ -66,10 +81,15 @@ struct FrameHeader {
 // Where each codeword of each block sits; the same arithmetic on both sides.
 class CodeLayout {
 public:
-    CodeLayout(Mode mode, int64_t streamLength, int frames, bool sliced = true);
+    CodeLayout(Mode mode, int64_t streamLength, int frames, FrameFormat format);
+    CodeLayout(Mode mode, int64_t streamLength, int frames)
+        : CodeLayout(mode, streamLength, frames, currentFormat(mode)) {}
 
     // Fewest frames that still give every block the mode's minimum parity.
-    static int minimumFrames(Mode mode, int64_t streamLength, bool sliced = true);
+    static int minimumFrames(Mode mode, int64_t streamLength, FrameFormat format);
+    static int minimumFrames(Mode mode, int64_t streamLength) {
+        return minimumFrames(mode, streamLength, currentFormat(mode));
+    }
 
     int frames() const { return m_frames; }
     int blocks() const { return m_blocks; }
@@ -108,9 +128,13 @@ private:
 uint16_t fileIdentity(const std::vector<uint8_t>& stream);
 
 // Builds the frame payloads (framePayload(mode) bytes each) for a stream.
-// `sliced` false: as coded before the slices (kept for the test of old files).
+// A format other than the mode's current one codes as earlier versions did
+// (kept for the tests of old files).
 std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames,
-                                               bool sliced = true);
+                                               FrameFormat format);
+inline std::vector<std::vector<uint8_t>> encodeFrames(const std::vector<uint8_t>& stream, Mode mode, int frames) {
+    return encodeFrames(stream, mode, frames, currentFormat(mode));
+}
 
 enum class BlockState { Good, Bad, Missing };
 

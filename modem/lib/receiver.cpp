@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -22,6 +23,8 @@ namespace {
 
 struct Candidate {
     std::map<int, std::vector<uint8_t>> frames;  // by frame number
+    std::map<int, double> ends;                  // and where each was handed over, in seconds
+    std::vector<double> offsets;                 // the mistuning the modem measured on each, in Hz
     FrameHeader info;
 };
 
@@ -34,7 +37,9 @@ void collect(const std::vector<ReceivedFrame>& frames, std::map<uint64_t, Candid
         const uint64_t key = uint64_t(h->fileId) << 40 | uint64_t(h->count) << 24 | h->streamLength;
         auto& g = groups[key];
         g.info = *h;
-        g.frames.emplace(h->index, f.payload);
+        if (!g.frames.emplace(h->index, f.payload).second) continue;
+        g.ends.emplace(h->index, f.position);
+        g.offsets.push_back(f.offsetHz);
     }
 }
 
@@ -93,10 +98,17 @@ std::vector<Stretch> stretchesToDemodulate(const MarkersHeard& markers, const Sy
     return merged;
 }
 
+// A tuning to demodulate at: the mistuning to undo, and how far either way
+// of it the modem searches.
+struct Tuning {
+    double shiftHz = 0;
+    double searchHz = kGuessedTuningSearchHz;
+};
+
 // Frames of one waveform from the stretches at one tuning, from at most
 // `limit` samples of them after the first `skip`.
 std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, Waveform waveform,
-                                               const std::vector<Stretch>& stretches, double shiftHz, size_t skip = 0,
+                                               const std::vector<Stretch>& stretches, Tuning tuning, size_t skip = 0,
                                                size_t limit = SIZE_MAX, int* syncs = nullptr) {
     std::vector<ReceivedFrame> frames;
     for (const auto& s : stretches) {
@@ -108,8 +120,12 @@ std::vector<ReceivedFrame> demodulateStretches(const std::vector<float>& audio, 
         const size_t to = from + std::min(s.to - from, limit);
         limit -= to - from;
         const std::vector<float> part(audio.begin() + static_cast<long>(from), audio.begin() + static_cast<long>(to));
-        for (auto& f : demodulateFrames(part, shiftHz, syncs, waveform)) {
+        for (auto& f : demodulateFrames(
+                 part,
+                 Demodulation{
+                     .waveform = waveform, .shiftHz = tuning.shiftHz, .searchHz = tuning.searchHz, .syncs = syncs})) {
             f.position += from / double(kModemRate);
+            f.offsetHz += tuning.shiftHz;
             frames.push_back(std::move(f));
         }
     }
@@ -132,7 +148,7 @@ struct WaveformProbe {
     size_t probed = 0;  // samples of the stretches both waveforms went through
 };
 
-WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<Stretch>& stretches, double shiftHz,
+WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<Stretch>& stretches, Tuning tuning,
                              size_t step, size_t length) {
     std::array<WaveformProbe, 2> probes;
     probes[1].waveform = Waveform::Datac3;
@@ -140,7 +156,7 @@ WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<
         for (auto& p : probes) {
             // From a burst back, so that a burst the last step cut is heard whole.
             const size_t back = std::min(at, burstSamples(p.waveform));
-            auto frames = demodulateStretches(audio, p.waveform, stretches, shiftHz, at - back, step + back, &p.syncs);
+            auto frames = demodulateStretches(audio, p.waveform, stretches, tuning, at - back, step + back, &p.syncs);
             p.frames.insert(p.frames.end(), std::make_move_iterator(frames.begin()),
                             std::make_move_iterator(frames.end()));
             p.probed = at + step;
@@ -150,21 +166,178 @@ WaveformProbe probeWaveforms(const std::vector<float>& audio, const std::vector<
     return std::move(probes[probes[1].syncs > probes[0].syncs ? 1 : 0]);
 }
 
+template <typename Container>
+double median(Container values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+double medianOffset(const std::vector<ReceivedFrame>& frames) {
+    std::vector<double> offsets;
+    for (const auto& f : frames) offsets.push_back(f.offsetHz);
+    return median(std::move(offsets));
+}
+
 // All the frames at one tuning: the probe's, then the rest of the stretches
 // with the probe's waveform, from a burst before the probe's end so that the
 // burst it cut is heard whole.
 std::vector<ReceivedFrame> framesAfterProbe(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
-                                            double shiftHz, WaveformProbe&& probe, size_t length,
-                                            int* syncs = nullptr) {
+                                            Tuning tuning, WaveformProbe&& probe, size_t length, int* syncs = nullptr) {
     auto frames = std::move(probe.frames);
     const size_t probed = probe.probed;
+    // The frames read tell the mistuning to within a hertz or so: the modem's
+    // search for the rest of the bursts can then stay close to it.
+    if (!frames.empty()) tuning = Tuning{medianOffset(frames), kMeasuredTuningSearchHz};
     if (length > probed) {
         const size_t burst = burstSamples(probe.waveform);
-        auto rest = demodulateStretches(audio, probe.waveform, stretches, shiftHz, probed - std::min(probed, burst),
+        auto rest = demodulateStretches(audio, probe.waveform, stretches, tuning, probed - std::min(probed, burst),
                                         SIZE_MAX, syncs);
         frames.insert(frames.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     }
     return frames;
+}
+
+// Where frame i is handed over, counted from where frame 0 is, at the
+// transmitter's pace: bursts of `perBurst` frames, each burst's frames back to
+// back between its preamble and postamble. A frame inside a burst is read as
+// if a preamble came right before it, so every frame is handed over the same
+// time after its (real or supposed) preamble.
+double nominalHandover(int i, const FrameFormat format, Waveform waveform) {
+    const auto t = modemTiming(waveform);
+    const int perBurst = framesPerBurst(format);
+    const int burst = i / perBurst, inBurst = i % perBurst;
+    return double(burst) * (double(perBurst) * t.frameSamples + t.preambleSamples + t.postambleSamples) +
+           double(inBurst) * t.frameSamples;
+}
+
+// A straight line y = start + pace x through the points (x, y) that lie on
+// one, the pace within `paceError` of 1: each point in turn proposes the line
+// of pace 1 through itself, the one most others agree with (within `slack`
+// plus what the pace error allows) wins, and a least-squares line through it
+// and its supporters is the answer. False when fewer than two distinct
+// points agree.
+bool fitLine(const std::vector<std::pair<double, double>>& points, double slack, double paceError, double& start,
+             double& pace) {
+    std::vector<size_t> best;
+    for (const auto& [xi, yi] : points) {
+        std::vector<size_t> support;
+        for (size_t j = 0; j < points.size(); ++j) {
+            const auto& [xj, yj] = points[j];
+            if (std::abs((yj - xj) - (yi - xi)) <= slack + paceError * std::abs(xj - xi)) support.push_back(j);
+        }
+        if (support.size() > best.size()) best = std::move(support);
+    }
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t j : best) {
+        const auto& [x, y] = points[j];
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double spread = n * sxx - sx * sx;
+    if (n < 2 || spread <= 1e-9 * std::max(1.0, sxx * n)) return false;
+    pace = (n * sxy - sx * sy) / spread;
+    start = (sy - pace * sx) / n;
+    return true;
+}
+
+// Frames heard without their own preamble: those inside a burst, and those
+// whose burst's preamble a fade took. The bursts follow one another at the
+// transmitter's pace (the clocks' error aside): the frames read give a rough
+// place for every burst, a clean preamble matched against the audio there
+// gives its exact start wherever the preamble came through, and a line
+// through those starts puts every frame. Each missing frame is then
+// demodulated again over its own stretch with a clean preamble laid right
+// before it. A frame whose body a fade took still fails its check.
+bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chosen) {
+    const int count = chosen.info.count;
+    if (static_cast<int>(chosen.frames.size()) >= count) return true;
+    if (chosen.frames.empty()) return false;
+    const auto waveform = waveformOf(chosen.info.mode);
+    const auto format = chosen.info.format;
+    const auto t = modemTiming(waveform);
+    const double latency = static_cast<double>(frameLatencySamples(waveform));
+
+    // Rough: each frame read was handed over about a latency after its burst
+    // began, give or take a postamble and a search step.
+    std::vector<double> rough;
+    for (const auto& [index, end] : chosen.ends)
+        rough.push_back(end * kModemRate - nominalHandover(index, format, waveform));
+    const double roughStart = median(std::move(rough)) - latency;
+    // The mistuning, as the modem measured it on the frames it read.
+    const double shiftHz = median(chosen.offsets);
+
+    // Exact, where a preamble came through.
+    const int perBurst = framesPerBurst(format);
+    const double whole = nominalHandover(count, format, waveform);
+    const double reach = 2.0 * t.preambleSamples + 0.003 * whole;
+    std::vector<std::pair<double, double>> starts;  // nominal, found
+    for (int first = 0; first < count; first += perBurst) {
+        const double x = nominalHandover(first, format, waveform);
+        const double guess = roughStart + x;
+        if (guess + reach < 0 || guess - reach > static_cast<double>(audio.size())) continue;
+        const auto found = matchPreamble(audio, waveform, shiftHz, static_cast<size_t>(std::max(0.0, guess - reach)),
+                                         static_cast<size_t>(std::max(0.0, guess + reach)));
+        if (found.strength > 0) starts.emplace_back(x, static_cast<double>(found.at));
+    }
+    // A true start lies on the line within a sample or two; a preamble lost in
+    // a fade matches anywhere. Anything but one transmission at the modem's
+    // pace (a clock far off, a repeat heard in the same recording) is left
+    // as it is.
+    constexpr double kPaceError = 0.002;
+    double start = 0, pace = 1;
+    if (!fitLine(starts, 6, kPaceError, start, pace) || std::abs(pace - 1) > kPaceError) return false;
+
+    const auto margin = static_cast<double>(kModemRate / 4);
+    for (int i = 0; i < count; ++i) {
+        if (chosen.frames.count(i)) continue;
+        const double preambleAt = start + pace * nominalHandover(i, format, waveform);
+        const double to = preambleAt + std::max<double>(latency, t.preambleSamples + t.frameSamples) + margin;
+        if (preambleAt < margin || to > static_cast<double>(audio.size())) continue;
+        const auto from = static_cast<size_t>(std::lround(preambleAt - margin));
+        const std::vector<float> part(audio.begin() + static_cast<long>(from), audio.begin() + static_cast<long>(to));
+        const auto frames = demodulateFrames(part, Demodulation{.waveform = waveform,
+                                                                .shiftHz = shiftHz,
+                                                                .searchHz = kMeasuredTuningSearchHz,
+                                                                .knownPreambleAt = static_cast<size_t>(margin)});
+        for (const auto& f : frames) {
+            const auto h = FrameHeader::read(f.payload);
+            if (!h || h->index != i || h->fileId != chosen.info.fileId || h->count != chosen.info.count ||
+                h->streamLength != chosen.info.streamLength || h->mode != chosen.info.mode || h->format != format)
+                continue;
+            chosen.frames.emplace(i, f.payload);
+            chosen.ends.emplace(i, f.position + from / double(kModemRate));
+            break;
+        }
+    }
+    return true;
+}
+
+Candidate& mostFrames(std::map<uint64_t, Candidate>& groups) {
+    return std::max_element(
+               groups.begin(), groups.end(),
+               [](const auto& a, const auto& b) { return a.second.frames.size() < b.second.frames.size(); })
+        ->second;
+}
+
+// The transmission at one tuning, once the probe has read some of its frames:
+// the probe's frames, the modem's own search over the rest of the stretches,
+// then the frames it missed where the bursts' pace puts them. Frames sent
+// several to a burst are mostly read that last way in any case, and the
+// search, far slower, is left out unless the pace cannot be found.
+std::map<uint64_t, Candidate> readAfterProbe(const std::vector<float>& audio, const std::vector<Stretch>& stretches,
+                                             Tuning tuning, WaveformProbe&& probe, size_t length,
+                                             int* syncs = nullptr) {
+    std::map<uint64_t, Candidate> groups;
+    collect(probe.frames, groups);
+    if (groups.empty()) return groups;
+    if (mostFrames(groups).info.format == FrameFormat::Bursts && readFramesWithoutPreamble(audio, mostFrames(groups)))
+        return groups;
+    collect(framesAfterProbe(audio, stretches, tuning, std::move(probe), length, syncs), groups);
+    readFramesWithoutPreamble(audio, mostFrames(groups));
+    return groups;
 }
 
 }  // namespace
@@ -232,9 +405,10 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     const size_t kProbeLimit = 60 * kModemRate;
     if (r.offsetFromMarker) {
         ++r.tuningsTried;
-        auto probe = probeWaveforms(modemAudio, stretches, r.offsetHz, measuredProbe, kProbeLimit);
+        const Tuning measured{r.offsetHz, kMeasuredTuningSearchHz};
+        auto probe = probeWaveforms(modemAudio, stretches, measured, measuredProbe, kProbeLimit);
         syncs = probe.syncs;
-        collect(framesAfterProbe(modemAudio, stretches, r.offsetHz, std::move(probe), length, &syncs), groups);
+        groups = readAfterProbe(modemAudio, stretches, measured, std::move(probe), length, &syncs);
     }
     if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
@@ -243,31 +417,27 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
         for (double shift : {0.0, -90.0, 90.0, -150.0, 150.0}) {
             if (r.offsetFromMarker && shift == r.offsetHz) continue;
             ++r.tuningsTried;
-            auto probe = probeWaveforms(modemAudio, stretches, shift, probeLength, probeLength);
+            auto probe = probeWaveforms(modemAudio, stretches, Tuning{shift}, probeLength, probeLength);
             if (probe.frames.size() > best.frames.size()) {
                 bestShift = shift;
                 best = std::move(probe);
             }
-            // A tuning that passed a frame from at least half the bursts the
-            // probe can hold is good enough: the others cost time only.
-            if (best.frames.size() * burstSamples(best.waveform) * 2 >= std::min(probeLength, length)) break;
+            // Any tuning that passed a frame will do: the modem measured the
+            // mistuning on it, and the rest is read at that.
+            if (!best.frames.empty()) break;
         }
         if (!best.frames.empty()) {
             r.offsetHz = bestShift;
-            collect(framesAfterProbe(modemAudio, stretches, bestShift, std::move(best), length), groups);
+            groups = readAfterProbe(modemAudio, stretches, Tuning{bestShift}, std::move(best), length);
         }
     } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
-        collect(framesAfterProbe(modemAudio, stretches, 0,
-                                 probeWaveforms(modemAudio, stretches, 0, measuredProbe, kProbeLimit), length),
-                groups);
+        groups = readAfterProbe(modemAudio, stretches, Tuning{},
+                                probeWaveforms(modemAudio, stretches, Tuning{}, measuredProbe, kProbeLimit), length);
     }
     if (groups.empty()) return r;
 
-    const auto best = std::max_element(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-        return a.second.frames.size() < b.second.frames.size();
-    });
-    const Candidate& chosen = best->second;
+    const Candidate& chosen = mostFrames(groups);
     r.haveTransmission = true;
     r.info = chosen.info;
     r.framesDecoded = static_cast<int>(chosen.frames.size());
@@ -279,7 +449,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     for (double s : r.modeScores) total += s;
     for (double& s : r.modeScores) s = total > 0 ? s / total : 0;
 
-    const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count, chosen.info.sliced);
+    const CodeLayout layout(chosen.info.mode, chosen.info.streamLength, chosen.info.count, chosen.info.format);
     r.codewordsPerBlock = layout.codewordsPerBlock();
     r.symbolsPerBlock = layout.symbolsPerBlock();
     auto decoded = decodeFrames(chosen.frames, chosen.info);

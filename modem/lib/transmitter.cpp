@@ -6,24 +6,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tavolk::modem {
 
 double transmissionSeconds(int frames, Mode mode) {
-    static const double perFrame[] = {modemTiming(Waveform::Datac1).secondsPerFrame(),
-                                      modemTiming(Waveform::Datac3).secondsPerFrame()};
-    return kLeaderSeconds + frames * perFrame[static_cast<int>(waveformOf(mode))] + kTrailerSeconds;
+    const auto t = modemTiming(waveformOf(mode));
+    const int perBurst = framesPerBurst(currentFormat(mode));
+    const int bursts = (frames + perBurst - 1) / perBurst;
+    const double samples = double(frames) * t.frameSamples + double(bursts) * (t.preambleSamples + t.postambleSamples);
+    return kLeaderSeconds + samples / kModemRate + kTrailerSeconds;
 }
 
 CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize) {
     CodingPlan plan;
     plan.estimateSeconds = estimatedAirSeconds(fileSize, mode);
-    const double perFrame = transmissionSeconds(1, mode) - transmissionSeconds(0, mode);
-    const double room = plan.estimateSeconds - transmissionSeconds(0, mode);
-    // The weak-signal mode promises its air time (5000 bytes in three
-    // minutes): its frames never run past the estimate. The others round.
-    const int byTime = static_cast<int>(waveformOf(mode) == Waveform::Datac3 ? std::floor(room / perFrame)
-                                                                             : std::lround(room / perFrame));
+    int byTime = 0;
+    if (waveformOf(mode) == Waveform::Datac3) {
+        // The weak-signal mode promises its air time (5000 bytes in three
+        // minutes): its frames never run past the estimate.
+        while (transmissionSeconds(byTime + 1, mode) <= plan.estimateSeconds) ++byTime;
+    } else {
+        const double perFrame = transmissionSeconds(1, mode) - transmissionSeconds(0, mode);
+        byTime = static_cast<int>(std::lround((plan.estimateSeconds - transmissionSeconds(0, mode)) / perFrame));
+    }
     plan.frames = std::max({1, byTime, CodeLayout::minimumFrames(mode, streamLength)});
     const CodeLayout layout(mode, streamLength, plan.frames);
     plan.blocks = layout.blocks();
@@ -31,6 +37,13 @@ CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize) {
     plan.codewordsPerBlock = layout.codewordsPerBlock();
     plan.airSeconds = transmissionSeconds(plan.frames, mode);
     return plan;
+}
+
+std::vector<float> modulateCodedFrames(const std::vector<std::vector<uint8_t>>& frames) {
+    if (frames.empty()) return {};
+    const auto h = FrameHeader::read(frames.front());
+    if (!h) throw std::invalid_argument("not a coded frame");
+    return modulateFrames(frames, waveformOf(h->mode), framesPerBurst(h->format));
 }
 
 std::vector<float> assembleTransmission(const std::vector<float>& modem8000) {

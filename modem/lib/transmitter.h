@@ -26,6 +26,10 @@ CodingPlan planCoding(Mode mode, int64_t streamLength, int64_t fileSize);
 // Total length of a transmission of this many frames in this mode.
 double transmissionSeconds(int frames, Mode mode = Mode::R20);
 
+// The 8000 Hz modem audio of coded frames, on the waveform and with as many
+// frames to a burst as their format (read from the first frame) wants.
+std::vector<float> modulateCodedFrames(const std::vector<std::vector<uint8_t>>& frames);
+
 // Turns the 8000 Hz modem output into the 11025 Hz transmission.
 std::vector<float> assembleTransmission(const std::vector<float>& modem8000);
 

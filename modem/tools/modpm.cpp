@@ -4,6 +4,7 @@
 #include "lib/datac1_modem.h"
 #include "lib/frame_code.h"
 #include "lib/stage_files.h"
+#include "lib/transmitter.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,19 +14,22 @@ using namespace tavolk::modem;
 
 int main() {
     const auto bytes = readFileBytes(kSymbolFile);
-    const auto mode = bytes && bytes->size() >= kFrameHeaderSize && (*bytes)[1] < kModeCount
-                          ? std::optional<Mode>(static_cast<Mode>((*bytes)[1]))
-                          : std::nullopt;
-    const size_t frameBytes = mode ? static_cast<size_t>(framePayload(*mode)) : 0;
-    if (!mode || bytes->size() % frameBytes != 0 ||
-        !FrameHeader::read(std::span<const uint8_t>(bytes->data(), frameBytes))) {
+    // The first frame names its mode, and with it the frames' size.
+    std::optional<FrameHeader> first;
+    for (auto waveform : {Waveform::Datac1, Waveform::Datac3}) {
+        const auto size = static_cast<size_t>(framePayload(waveform));
+        if (!first && bytes && bytes->size() >= size)
+            first = FrameHeader::read(std::span<const uint8_t>(bytes->data(), size));
+    }
+    const size_t frameBytes = first ? static_cast<size_t>(framePayload(first->mode)) : 0;
+    if (!first || bytes->size() % frameBytes != 0) {
         appendCoderLog(std::string("modpm: missing or damaged ") + kSymbolFile);
         return 1;
     }
     std::vector<std::vector<uint8_t>> frames;
     for (size_t at = 0; at < bytes->size(); at += frameBytes)
         frames.emplace_back(bytes->begin() + at, bytes->begin() + at + static_cast<long>(frameBytes));
-    const auto audio = modulateFrames(frames, waveformOf(*mode));
+    const auto audio = modulateCodedFrames(frames);
     std::ofstream out(kModemFile, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(audio.data()), static_cast<std::streamsize>(audio.size() * sizeof(float)));
     if (!out) {

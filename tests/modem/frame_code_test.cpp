@@ -50,7 +50,7 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     EXPECT_EQ(back->index, 300);
     EXPECT_EQ(back->count, 407);
     EXPECT_EQ(back->streamLength, 64011u);
-    EXPECT_TRUE(back->sliced);
+    EXPECT_EQ(back->format, FrameFormat::Sliced);
     payload[0] ^= 0x80;  // neither magic
     EXPECT_FALSE(FrameHeader::read(payload));
     payload[0] ^= 0x80;
@@ -60,14 +60,32 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     std::vector<uint8_t> weak(kWeakFramePayload);
     h.write(weak);
     EXPECT_FALSE(FrameHeader::read(weak));
+    // The weak-signal mode's frames carry their header in 8 bytes, and its
+    // frames coded one to a burst before that are still read.
     h.mode = Mode::R100;
     h.count = 700;  // the slower modem needs more frames for the same stream
+    for (FrameFormat format : {FrameFormat::Bursts, FrameFormat::Plain}) {
+        h.format = format;
+        h.write(weak);
+        const auto w = FrameHeader::read(weak);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->format, format);
+        EXPECT_EQ(w->mode, Mode::R100);
+        EXPECT_EQ(w->fileId, 0xBEEF);
+        EXPECT_EQ(w->index, 300);
+        EXPECT_EQ(w->count, 700);
+        EXPECT_EQ(w->streamLength, 64011u);
+        h.write(payload);
+        EXPECT_FALSE(FrameHeader::read(payload)) << "a weak-signal frame of the other modem's size";
+    }
+    h.format = FrameFormat::Sliced;
     h.write(weak);
-    ASSERT_TRUE(FrameHeader::read(weak));
-    EXPECT_EQ(FrameHeader::read(weak)->mode, Mode::R100);
-    h.write(payload);
-    EXPECT_FALSE(FrameHeader::read(payload));
+    EXPECT_FALSE(FrameHeader::read(weak)) << "no slices on the weak-signal modem";
     h.mode = Mode::R70;
+    h.format = FrameFormat::Bursts;
+    h.write(payload);
+    EXPECT_FALSE(FrameHeader::read(payload)) << "no bursts on the ordinary modem";
+    h.format = FrameFormat::Sliced;
 
     // Shapes our coder never makes are refused: too few frames for the stream,
     // a stream beyond any file the station sends.
@@ -81,19 +99,23 @@ TEST(FrameHeader, RoundTripsAndRejectsForeignFrames) {
     EXPECT_FALSE(FrameHeader::read(payload));
 }
 
-// A file coded before the frames carried the stream header's slices (a
-// precoded file kept from then) is still read whole, with its own layout.
+// A file coded before the frames carried the stream header's slices, or
+// before the weak-signal mode's short header (a precoded file kept from then)
+// is still read whole, with its own layout.
 TEST(FrameCode, FramesCodedBeforeTheSlicesAreStillRead) {
-    for (Mode mode : {Mode::R10, Mode::R20, Mode::R40, Mode::R70}) {
+    for (Mode mode : {Mode::R10, Mode::R20, Mode::R40, Mode::R70, Mode::R100}) {
         SCOPED_TRACE(static_cast<int>(mode));
         const std::vector<uint8_t> stream = buildStream("old.jp2", randomFile(3000, 5));
-        const auto plan = planCoding(mode, static_cast<int64_t>(stream.size()), 3000);
-        EXPECT_EQ(encodeFrames(stream, mode, plan.frames)[0][0], kSlicedFrameMagic);
-        const auto old = encodeFrames(stream, mode, plan.frames, false);
+        // As many frames as the plan of the time gave: the longer header leaves less room.
+        const int frames =
+            std::max(planCoding(mode, static_cast<int64_t>(stream.size()), 3000).frames,
+                     CodeLayout::minimumFrames(mode, static_cast<int64_t>(stream.size()), FrameFormat::Plain));
+        EXPECT_EQ(encodeFrames(stream, mode, frames)[0][0], mode == Mode::R100 ? kBurstFrameMagic : kSlicedFrameMagic);
+        const auto old = encodeFrames(stream, mode, frames, FrameFormat::Plain);
         EXPECT_EQ(old[0][0], kFrameMagic);
         const auto info = FrameHeader::read(old[0]);
         ASSERT_TRUE(info);
-        EXPECT_FALSE(info->sliced);
+        EXPECT_EQ(info->format, FrameFormat::Plain);
         std::map<int, std::vector<uint8_t>> got;
         for (int f = 0; f < static_cast<int>(old.size()); ++f) got.emplace(f, old[f]);
         const auto d = decodeFrames(got, *info);

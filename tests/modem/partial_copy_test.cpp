@@ -30,7 +30,7 @@ Sent send(const std::string& name, size_t size, Mode mode) {
     for (auto& b : s.file) b = static_cast<uint8_t>(rng());
     const auto stream = buildStream(name, s.file);
     s.plan = planCoding(mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(size));
-    s.audio = assembleTransmission(modulateFrames(encodeFrames(stream, mode, s.plan.frames), waveformOf(mode)));
+    s.audio = assembleTransmission(modulateCodedFrames(encodeFrames(stream, mode, s.plan.frames)));
     return s;
 }
 
