@@ -333,6 +333,111 @@ PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform
     return best;
 }
 
+namespace {
+
+// The preamble search works on the waveform's band moved down to 0 Hz and
+// kept at a lower rate: DATAC1's +-850 Hz at 2000 complex samples a second,
+// DATAC3's +-280 Hz at 1000. Outside the band there is only noise.
+struct Band {
+    int decimation;
+    double cutoffHz;
+};
+Band bandOf(Waveform waveform) { return waveform == Waveform::Datac3 ? Band{8, 360} : Band{4, 950}; }
+
+std::vector<std::complex<float>> baseband(const std::vector<float>& x, Band band) {
+    // A low-pass, worked out only at the samples kept.
+    const int half = 6 * band.decimation;
+    std::vector<float> taps(static_cast<size_t>(2 * half + 1));
+    const double cutoff = band.cutoffHz / kModemRate;
+    for (int n = -half; n <= half; ++n) {
+        const double sinc = n == 0 ? 2 * cutoff : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
+        const double hamming = 0.54 + 0.46 * std::cos(std::numbers::pi * n / (half + 1));
+        taps[static_cast<size_t>(n + half)] = static_cast<float>(sinc * hamming);
+    }
+    // The audio turned down by the modem's centre, 1500 Hz: 3/16 of a turn a
+    // sample, so a table of 16 covers it exactly.
+    std::array<std::complex<float>, 16> turn;
+    for (int k = 0; k < 16; ++k)
+        turn[static_cast<size_t>(k)] = std::polar(1.0f, float(-2 * std::numbers::pi * 1500.0 * k / kModemRate));
+    std::vector<std::complex<float>> mixed(x.size());
+    for (size_t i = 0; i < x.size(); ++i) mixed[i] = x[i] * turn[i % 16];
+    std::vector<std::complex<float>> out(x.size() / static_cast<size_t>(band.decimation));
+    for (size_t m = 0; m < out.size(); ++m) {
+        const auto centre = static_cast<long>(m) * band.decimation;
+        std::complex<float> sum = 0;
+        for (int k = -half; k <= half; ++k) {
+            const long i = centre + k;
+            if (i >= 0 && static_cast<size_t>(i) < mixed.size())
+                sum += taps[static_cast<size_t>(k + half)] * mixed[static_cast<size_t>(i)];
+        }
+        out[m] = sum;
+    }
+    return out;
+}
+
+}  // namespace
+
+double preambleThreshold(Waveform waveform) { return waveform == Waveform::Datac3 ? 0.3 : 0.12; }
+
+std::vector<PreambleHit> findPreambles(const std::vector<float>& samples, Waveform waveform,
+                                       const std::vector<double>& shifts, double threshold) {
+    std::vector<PreambleHit> hits;
+    const Band band = bandOf(waveform);
+    const double rate = double(kModemRate) / band.decimation;
+    const auto y = baseband(samples, band);
+    const auto clean = baseband(cleanPreamble(waveform), band);
+    const size_t n = clean.size();
+    if (y.size() < n + 1 || shifts.empty()) return hits;
+    double templatePower = 0;
+    for (const auto& v : clean) templatePower += std::norm(v);
+    const size_t positions = y.size() - n + 1;
+    // Power of the audio under the template, slid along.
+    std::vector<double> power(positions);
+    double p = 0;
+    for (size_t i = 0; i < n; ++i) p += std::norm(y[i]);
+    for (size_t m = 0; m < positions; ++m) {
+        if (m > 0) p += std::norm(y[m + n - 1]) - std::norm(y[m - 1]);
+        power[m] = std::max(p, 1e-30);
+    }
+    // The best match at each place over the mistunings asked about.
+    std::vector<float> strength(positions, 0.0f);
+    std::vector<float> shiftAt(positions, 0.0f);
+    std::vector<std::complex<float>> t(n);
+    for (double shift : shifts) {
+        for (size_t k = 0; k < n; ++k)
+            t[k] = std::conj(clean[k] * std::polar(1.0f, float(2 * std::numbers::pi * shift * double(k) / rate)));
+        for (size_t m = 0; m < positions; ++m) {
+            float re = 0, im = 0;
+            const std::complex<float>* in = y.data() + m;
+            for (size_t k = 0; k < n; ++k) {
+                re += in[k].real() * t[k].real() - in[k].imag() * t[k].imag();
+                im += in[k].real() * t[k].imag() + in[k].imag() * t[k].real();
+            }
+            const auto s = static_cast<float>((double(re) * re + double(im) * im) / (templatePower * power[m]));
+            if (s > strength[m]) {
+                strength[m] = s;
+                shiftAt[m] = static_cast<float>(shift);
+            }
+        }
+    }
+    // The strongest place within a preamble's length either way, where it
+    // clears the threshold, then its start to the sample at full rate.
+    for (size_t m = 0; m < positions; ++m) {
+        if (strength[m] < threshold) continue;
+        const size_t from = m >= n ? m - n : 0, to = std::min(positions, m + n + 1);
+        bool peak = true;
+        for (size_t j = from; j < to && peak; ++j)
+            peak = strength[j] < strength[m] || (strength[j] == strength[m] && j >= m);
+        if (!peak) continue;
+        const size_t step = static_cast<size_t>(band.decimation);
+        const size_t at = m * step;
+        const auto exact =
+            matchPreamble(samples, waveform, shiftAt[m], at > 2 * step ? at - 2 * step : 0, at + 2 * step + 1);
+        hits.push_back({exact.strength > 0 ? exact.at : at, strength[m], shiftAt[m]});
+    }
+    return hits;
+}
+
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast) {
     if (in.empty()) return {};
     std::vector<float> out(static_cast<size_t>(in.size() * ratio) + 64);

@@ -97,6 +97,22 @@ struct PreambleMatch {
 PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from,
                             size_t to);
 
+// Bursts' preambles heard in 8000 Hz audio, for one waveform: where each
+// starts, how clearly (as matchPreamble), and at which of the mistunings
+// asked about. A place counts when its match clears `threshold`: noise alone
+// stays well below preambleThreshold(waveform), a preamble below any SNR the
+// modem decodes at well above it. Far cheaper than the modem's own search,
+// which looks for a burst at every step of its tuning range and every fourth
+// sample.
+struct PreambleHit {
+    size_t at = 0;
+    double strength = 0;
+    double shiftHz = 0;
+};
+double preambleThreshold(Waveform waveform);
+std::vector<PreambleHit> findPreambles(const std::vector<float>& samples, Waveform waveform,
+                                       const std::vector<double>& shifts, double threshold);
+
 // Band-limited resampling through libsamplerate; ratio = out rate / in rate.
 std::vector<float> resample(const std::vector<float>& in, double ratio, bool fast = false);
 

@@ -210,6 +210,14 @@ double nominalHandover(int i, const FrameFormat format, Waveform waveform) {
            double(inBurst) * t.frameSamples;
 }
 
+// Audio [from, to) in samples, quiet where the recording does not reach.
+std::vector<float> excerpt(const std::vector<float>& audio, long from, long to) {
+    std::vector<float> part(static_cast<size_t>(std::max(0L, to - from)), 0.0f);
+    const long a = std::max(from, 0L), b = std::min(to, static_cast<long>(audio.size()));
+    if (a < b) std::copy(audio.begin() + a, audio.begin() + b, part.begin() + (a - from));
+    return part;
+}
+
 // A straight line y = start + pace x through the points (x, y) that lie on
 // one, the pace within `paceError` of 1: each point in turn proposes the line
 // of pace 1 through itself, the one most others agree with (within `slack`
@@ -251,7 +259,8 @@ bool fitLine(const std::vector<std::pair<double, double>>& points, double slack,
 // through those starts puts every frame. Each missing frame is then
 // demodulated again over its own stretch with a clean preamble laid right
 // before it. A frame whose body a fade took still fails its check.
-bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chosen) {
+bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chosen,
+                               const std::vector<size_t>& tried = {}) {
     const int count = chosen.info.count;
     if (static_cast<int>(chosen.frames.size()) >= count) return true;
     if (chosen.frames.empty()) return false;
@@ -294,10 +303,17 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
     for (int i = 0; i < count; ++i) {
         if (chosen.frames.count(i)) continue;
         const double preambleAt = start + pace * nominalHandover(i, format, waveform);
-        const double to = preambleAt + std::max<double>(latency, t.preambleSamples + t.frameSamples) + margin;
-        if (preambleAt < margin || to > static_cast<double>(audio.size())) continue;
-        const auto from = static_cast<size_t>(std::lround(preambleAt - margin));
-        const std::vector<float> part(audio.begin() + static_cast<long>(from), audio.begin() + static_cast<long>(to));
+        // A frame already read after its own preamble, and failed, fails again.
+        if (std::any_of(tried.begin(), tried.end(), [&](size_t at) { return std::abs(double(at) - preambleAt) < 40; }))
+            continue;
+        // The frame itself must lie in the recording; its preamble (heard
+        // or supposed) may start before it.
+        const double body = preambleAt + t.preambleSamples;
+        if (body < 0 || body + t.frameSamples > static_cast<double>(audio.size())) continue;
+        const long from = std::lround(preambleAt - margin);
+        const auto part =
+            excerpt(audio, from,
+                    std::lround(preambleAt + std::max<double>(latency, body - preambleAt + t.frameSamples) + margin));
         const auto frames = demodulateFrames(part, Demodulation{.waveform = waveform,
                                                                 .shiftHz = shiftHz,
                                                                 .searchHz = kMeasuredTuningSearchHz,
@@ -308,7 +324,7 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
                 h->streamLength != chosen.info.streamLength || h->mode != chosen.info.mode || h->format != format)
                 continue;
             chosen.frames.emplace(i, f.payload);
-            chosen.ends.emplace(i, f.position + from / double(kModemRate));
+            chosen.ends.emplace(i, f.position + double(from) / kModemRate);
             break;
         }
     }
@@ -332,11 +348,102 @@ std::map<uint64_t, Candidate> readAfterProbe(const std::vector<float>& audio, co
                                              int* syncs = nullptr) {
     std::map<uint64_t, Candidate> groups;
     collect(probe.frames, groups);
-    if (groups.empty()) return groups;
-    if (mostFrames(groups).info.format == FrameFormat::Bursts && readFramesWithoutPreamble(audio, mostFrames(groups)))
+    if (!groups.empty() && mostFrames(groups).info.format == FrameFormat::Bursts &&
+        readFramesWithoutPreamble(audio, mostFrames(groups)))
         return groups;
     collect(framesAfterProbe(audio, stretches, tuning, std::move(probe), length, syncs), groups);
-    readFramesWithoutPreamble(audio, mostFrames(groups));
+    if (!groups.empty()) readFramesWithoutPreamble(audio, mostFrames(groups));
+    return groups;
+}
+
+// Mistunings to look for preambles at, `spread` either way of `centre`, in
+// steps small enough that a preamble is not missed between two (a preamble
+// lasts 0.11 s: 3 Hz off costs it a fifth of its match, 5 Hz half).
+std::vector<double> tuningsAround(double centre, double spread, double step) {
+    std::vector<double> shifts;
+    for (double d = -spread; d <= spread + 1e-9; d += step) shifts.push_back(centre + d);
+    return shifts;
+}
+
+// The frames after every burst preamble heard in the stretches, each read
+// after a clean preamble laid where the heard one starts, then those without
+// a preamble of their own by the bursts' pace. The modem's own search is
+// never run: the preambles are found far more cheaply, and a burst whose
+// preamble is lost is found by the pace. The mistunings looked at are
+// `shifts`; when `widelyMistuned`, over the first minute of the stretches
+// only, and then the whole around the one that heard a preamble most clearly.
+std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& audio,
+                                                   const std::vector<Stretch>& stretches,
+                                                   const std::vector<double>& shifts, bool widelyMistuned,
+                                                   bool& heardAny) {
+    std::map<uint64_t, Candidate> groups;
+    std::vector<size_t> tried;
+    heardAny = false;
+    for (auto waveform : {Waveform::Datac1, Waveform::Datac3}) {
+        auto hitsIn = [&](const std::vector<double>& at, size_t limit) {
+            std::vector<PreambleHit> hits;
+            for (const auto& s : stretches) {
+                if (limit == 0) break;
+                const size_t to = s.from + std::min(s.to - s.from, limit);
+                limit -= to - s.from;
+                const std::vector<float> part(audio.begin() + static_cast<long>(s.from),
+                                              audio.begin() + static_cast<long>(to));
+                for (auto h : findPreambles(part, waveform, at, preambleThreshold(waveform))) {
+                    h.at += s.from;
+                    hits.push_back(h);
+                }
+            }
+            return hits;
+        };
+        std::vector<double> tunings = shifts;
+        if (widelyMistuned) {
+            // The tuning from the first minute's clearest preamble, then the
+            // whole at it.
+            const auto first = hitsIn(shifts, 60 * kModemRate);
+            if (first.empty()) continue;
+            const auto clearest = std::max_element(
+                first.begin(), first.end(), [](const auto& a, const auto& b) { return a.strength < b.strength; });
+            tunings = tuningsAround(clearest->shiftHz, 3, 3);
+        }
+        const auto hits = hitsIn(tunings, SIZE_MAX);
+        heardAny = heardAny || !hits.empty();
+        const auto margin = static_cast<size_t>(kModemRate / 4);
+        const size_t latency = frameLatencySamples(waveform);
+        std::vector<ReceivedFrame> frames;
+        auto readAt = [&](const PreambleHit& h) {
+            tried.push_back(h.at);
+            const long from = static_cast<long>(h.at) - static_cast<long>(margin);
+            const auto part = excerpt(audio, from, static_cast<long>(h.at + latency + margin));
+            const auto read = demodulateFrames(part, Demodulation{.waveform = waveform,
+                                                                  .shiftHz = h.shiftHz,
+                                                                  .searchHz = kMeasuredTuningSearchHz,
+                                                                  .knownPreambleAt = margin});
+            for (auto f : read) {
+                f.position += double(from) / kModemRate;
+                f.offsetHz += h.shiftHz;
+                frames.push_back(std::move(f));
+            }
+            return !read.empty();
+        };
+        // A frame that fails costs the modem's decoder its longest work. While
+        // none has passed, after a run of failures only every fourth burst is
+        // tried; the rest are tried once one passes, so a signal too weak to
+        // read costs a fraction of its bursts and a faded one loses nothing.
+        constexpr int kFailuresBeforeSkipping = 6, kSkipStride = 4;
+        std::vector<const PreambleHit*> skipped;
+        int failures = 0, skipping = 0;
+        for (const auto& h : hits) {
+            if (frames.empty() && failures >= kFailuresBeforeSkipping && skipping++ % kSkipStride != 0) {
+                skipped.push_back(&h);
+                continue;
+            }
+            failures = readAt(h) ? 0 : failures + 1;
+        }
+        if (!frames.empty())
+            for (const PreambleHit* h : skipped) readAt(*h);
+        collect(frames, groups);
+    }
+    if (!groups.empty()) readFramesWithoutPreamble(audio, mostFrames(groups), tried);
     return groups;
 }
 
@@ -397,20 +504,33 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
     // A measured tuning on which the modem locked but no frame passed is
     // right; the signal is too weak, and no other tuning does better.
     std::map<uint64_t, Candidate> groups;
+    // The bursts' preambles first, at the measured tuning or over the modem's
+    // capture range. Only when none is heard anywhere (a signal the preamble
+    // search cannot follow) does the modem's own search go through the
+    // stretches.
+    bool heardAny = false;
+    if (!stretches.empty()) {
+        ++r.tuningsTried;
+        groups = r.offsetFromMarker
+                     ? readAtHeardPreambles(modemAudio, stretches, tuningsAround(r.offsetHz, 3, 3), false, heardAny)
+                     : readAtHeardPreambles(modemAudio, stretches, tuningsAround(0, options.deepSearch ? 200 : 50, 5),
+                                            true, heardAny);
+        if (!groups.empty() && !r.offsetFromMarker) r.offsetHz = median(mostFrames(groups).offsets);
+    }
     int syncs = 0;
     // Enough of the stretches for several bursts of either waveform; on a
     // signal too weak to pass a frame, the first minute's locks name the
     // modem, as DATAC3's search is slow on anything but its own bursts.
     const size_t measuredProbe = 20 * kModemRate;
     const size_t kProbeLimit = 60 * kModemRate;
-    if (r.offsetFromMarker) {
+    if (!heardAny && r.offsetFromMarker) {
         ++r.tuningsTried;
         const Tuning measured{r.offsetHz, kMeasuredTuningSearchHz};
         auto probe = probeWaveforms(modemAudio, stretches, measured, measuredProbe, kProbeLimit);
         syncs = probe.syncs;
         groups = readAfterProbe(modemAudio, stretches, measured, std::move(probe), length, &syncs);
     }
-    if (groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
+    if (!heardAny && groups.empty() && options.deepSearch && !stretches.empty() && syncs == 0) {
         const size_t probeLength = 60 * kModemRate;
         double bestShift = 0;
         WaveformProbe best;
@@ -430,7 +550,7 @@ Reception receive(const std::vector<float>& samples, int rate, const ReceiveOpti
             r.offsetHz = bestShift;
             groups = readAfterProbe(modemAudio, stretches, Tuning{bestShift}, std::move(best), length);
         }
-    } else if (groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
+    } else if (!heardAny && groups.empty() && !options.deepSearch && !r.offsetFromMarker && !stretches.empty()) {
         ++r.tuningsTried;
         groups = readAfterProbe(modemAudio, stretches, Tuning{},
                                 probeWaveforms(modemAudio, stretches, Tuning{}, measuredProbe, kProbeLimit), length);
@@ -486,7 +606,10 @@ std::vector<std::string> decoderLog(const Reception& r, const std::string& input
         return std::string(text);
     };
 
-    add("TAVOLK modem decoder (wav2bin), DATAC1 frames with Reed-Solomon blocks");
+    const char* frames = !r.haveTransmission                           ? "DATAC1 and DATAC3"
+                         : waveformOf(r.info.mode) == Waveform::Datac3 ? "DATAC3"
+                                                                       : "DATAC1";
+    add(std::string("TAVOLK modem decoder (wav2bin), ") + frames + " frames with Reed-Solomon blocks");
     add(std::string("Search: ") + (fast ? "fast (measured tuning only)" : "deep (several tunings when needed)"));
     std::snprintf(buf, sizeof buf, "Input file: %s, %.1f s of audio", inputName.c_str(), r.audioSeconds);
     add(buf);

@@ -202,6 +202,8 @@ TEST_P(EveryMode, FileCrossesANoisyChannelWhole) {
     const auto log = readLines(station / "wkqv.txt");
     const auto geometry = StreamGeometry::of(static_cast<int>(name.size()), 1500, c.mode);
     EXPECT_EQ(checkLogColumns(log, geometry.blocks), 0);
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log[0].find(c.mode == Mode::R100 ? "DATAC3 frames" : "DATAC1 frames"), std::string::npos) << log[0];
     const auto view = stationReads(log);
     EXPECT_FALSE(view.failed);
     EXPECT_EQ(view.rxFile, name);
