@@ -414,10 +414,21 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
             tried.push_back(h.at);
             const long from = static_cast<long>(h.at) - static_cast<long>(margin);
             const auto part = excerpt(audio, from, static_cast<long>(h.at + latency + margin));
-            const auto read = demodulateFrames(part, Demodulation{.waveform = waveform,
-                                                                  .shiftHz = h.shiftHz,
-                                                                  .searchHz = kMeasuredTuningSearchHz,
-                                                                  .knownPreambleAt = margin});
+            auto read = demodulateFrames(part, Demodulation{.waveform = waveform,
+                                                            .shiftHz = h.shiftHz,
+                                                            .searchHz = kMeasuredTuningSearchHz,
+                                                            .knownPreambleAt = margin});
+            // A second try with the modem's own lock on the burst, from its
+            // preamble or its postamble: near the modem's limit, and in fades,
+            // each try reads frames the other misses (on the poor channel
+            // about one in ten of those the first one read).
+            if (read.empty()) {
+                const auto withPostamble = excerpt(
+                    audio, from, static_cast<long>(h.at + latency + modemTiming(waveform).postambleSamples + margin));
+                read = demodulateFrames(
+                    withPostamble,
+                    Demodulation{.waveform = waveform, .shiftHz = h.shiftHz, .searchHz = kMeasuredTuningSearchHz});
+            }
             for (auto f : read) {
                 f.position += double(from) / kModemRate;
                 f.offsetHz += h.shiftHz;
