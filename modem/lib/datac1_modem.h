@@ -44,6 +44,10 @@ struct ReceivedFrame {
 // weak or faded signal, and it grows with this range.
 constexpr double kGuessedTuningSearchHz = 50;
 constexpr double kMeasuredTuningSearchHz = 10;
+// Where a burst's own preamble gave the tuning to a hertz or two: the modem's
+// coarse search then looks at that tuning only (its fine search still goes
+// 3 Hz either way).
+constexpr double kKnownTuningSearchHz = 0;
 
 struct Demodulation {
     Waveform waveform = Waveform::Datac1;

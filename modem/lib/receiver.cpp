@@ -316,7 +316,7 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
                     std::lround(preambleAt + std::max<double>(latency, body - preambleAt + t.frameSamples) + margin));
         const auto frames = demodulateFrames(part, Demodulation{.waveform = waveform,
                                                                 .shiftHz = shiftHz,
-                                                                .searchHz = kMeasuredTuningSearchHz,
+                                                                .searchHz = kKnownTuningSearchHz,
                                                                 .knownPreambleAt = static_cast<size_t>(margin)});
         for (const auto& f : frames) {
             const auto h = FrameHeader::read(f.payload);
@@ -410,25 +410,24 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         const auto margin = static_cast<size_t>(kModemRate / 4);
         const size_t latency = frameLatencySamples(waveform);
         std::vector<ReceivedFrame> frames;
-        auto readAt = [&](const PreambleHit& h) {
-            tried.push_back(h.at);
+        // A burst read after a clean preamble laid where its own was heard;
+        // or, on the second try, with the modem's own lock on the burst, from
+        // its preamble or its postamble. Near the modem's limit, and in fades,
+        // each try reads frames the other misses (on the poor channel about
+        // one in ten of those the first one read).
+        auto readAt = [&](const PreambleHit& h, bool secondTry) {
             const long from = static_cast<long>(h.at) - static_cast<long>(margin);
-            const auto part = excerpt(audio, from, static_cast<long>(h.at + latency + margin));
-            auto read = demodulateFrames(part, Demodulation{.waveform = waveform,
-                                                            .shiftHz = h.shiftHz,
-                                                            .searchHz = kMeasuredTuningSearchHz,
-                                                            .knownPreambleAt = margin});
-            // A second try with the modem's own lock on the burst, from its
-            // preamble or its postamble: near the modem's limit, and in fades,
-            // each try reads frames the other misses (on the poor channel
-            // about one in ten of those the first one read).
-            if (read.empty()) {
-                const auto withPostamble = excerpt(
-                    audio, from, static_cast<long>(h.at + latency + modemTiming(waveform).postambleSamples + margin));
-                read = demodulateFrames(
-                    withPostamble,
-                    Demodulation{.waveform = waveform, .shiftHz = h.shiftHz, .searchHz = kMeasuredTuningSearchHz});
-            }
+            const auto read =
+                secondTry
+                    ? demodulateFrames(
+                          excerpt(audio, from,
+                                  static_cast<long>(h.at + latency + modemTiming(waveform).postambleSamples + margin)),
+                          Demodulation{.waveform = waveform, .shiftHz = h.shiftHz, .searchHz = kKnownTuningSearchHz})
+                    : demodulateFrames(excerpt(audio, from, static_cast<long>(h.at + latency + margin)),
+                                       Demodulation{.waveform = waveform,
+                                                    .shiftHz = h.shiftHz,
+                                                    .searchHz = kKnownTuningSearchHz,
+                                                    .knownPreambleAt = margin});
             for (auto f : read) {
                 f.position += double(from) / kModemRate;
                 f.offsetHz += h.shiftHz;
@@ -438,20 +437,29 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         };
         // A frame that fails costs the modem's decoder its longest work. While
         // none has passed, after a run of failures only every fourth burst is
-        // tried; the rest are tried once one passes, so a signal too weak to
-        // read costs a fraction of its bursts and a faded one loses nothing.
+        // tried; the others, and the second tries, only once a frame has
+        // passed: a signal too weak to read costs a fraction of its bursts,
+        // and one within reach loses nothing.
         constexpr int kFailuresBeforeSkipping = 6, kSkipStride = 4;
-        std::vector<const PreambleHit*> skipped;
+        std::vector<const PreambleHit*> skipped, failed;
         int failures = 0, skipping = 0;
         for (const auto& h : hits) {
             if (frames.empty() && failures >= kFailuresBeforeSkipping && skipping++ % kSkipStride != 0) {
                 skipped.push_back(&h);
                 continue;
             }
-            failures = readAt(h) ? 0 : failures + 1;
+            tried.push_back(h.at);
+            const bool read = readAt(h, false);
+            failures = read ? 0 : failures + 1;
+            if (!read) failed.push_back(&h);
         }
-        if (!frames.empty())
-            for (const PreambleHit* h : skipped) readAt(*h);
+        if (!frames.empty()) {
+            for (const PreambleHit* h : skipped) {
+                tried.push_back(h->at);
+                if (!readAt(*h, false)) failed.push_back(h);
+            }
+            for (const PreambleHit* h : failed) readAt(*h, true);
+        }
         collect(frames, groups);
     }
     if (!groups.empty()) readFramesWithoutPreamble(audio, mostFrames(groups), tried);
