@@ -283,6 +283,8 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
     const double whole = nominalHandover(count, format, waveform);
     const double reach = 2.0 * t.preambleSamples + 0.003 * whole;
     std::vector<std::pair<double, double>> starts;  // nominal, found
+    std::optional<std::pair<double, double>> clearest;
+    double clearestStrength = 0;
     for (int first = 0; first < count; first += perBurst) {
         const double x = nominalHandover(first, format, waveform);
         const double guess = roughStart + x;
@@ -290,6 +292,10 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
         const auto found = matchPreamble(audio, waveform, shiftHz, static_cast<size_t>(std::max(0.0, guess - reach)),
                                          static_cast<size_t>(std::max(0.0, guess + reach)));
         if (found.strength > 0) starts.emplace_back(x, static_cast<double>(found.at));
+        if (found.strength > clearestStrength) {
+            clearestStrength = found.strength;
+            clearest = starts.back();
+        }
     }
     // A true start lies on the line within a sample or two; a preamble lost in
     // a fade matches anywhere. Anything but one transmission at the modem's
@@ -297,7 +303,15 @@ bool readFramesWithoutPreamble(const std::vector<float>& audio, Candidate& chose
     // as it is.
     constexpr double kPaceError = 0.002;
     double start = 0, pace = 1;
-    if (!fitLine(starts, 6, kPaceError, start, pace) || std::abs(pace - 1) > kPaceError) return false;
+    if (!fitLine(starts, 6, kPaceError, start, pace) || std::abs(pace - 1) > kPaceError) {
+        // A transmission of one burst, or of a few with one preamble heard:
+        // short enough that the clocks' error (100 ppm is a sample in 10000)
+        // moves its frames by a few samples only, which the modem follows.
+        constexpr double kShortTransmission = 400000;  // samples, 50 s
+        if (!clearest || whole > kShortTransmission) return false;
+        start = clearest->second - clearest->first;
+        pace = 1;
+    }
 
     const auto margin = static_cast<double>(kModemRate / 4);
     for (int i = 0; i < count; ++i) {

@@ -22,17 +22,18 @@ struct PreambleCase {
     FrameFormat format;
     std::vector<int> silencedBursts;  // their preamble and postamble lost
     bool markers = true;              // false: no leader or trailer heard, tuning unknown
+    size_t size = 1500;               // bytes of the file sent
 };
 
 class LostPreambles : public ::testing::TestWithParam<PreambleCase> {};
 
 TEST_P(LostPreambles, EveryFrameIsReadWhereTheBurstsPacePutsIt) {
     const auto c = GetParam();
-    std::vector<uint8_t> file(1500);
+    std::vector<uint8_t> file(c.size);
     std::mt19937 rng(7);
     for (auto& b : file) b = static_cast<uint8_t>(rng());
     const auto stream = buildStream("NOCALL-quay.jp2", file);
-    const auto plan = planCoding(c.mode, static_cast<int64_t>(stream.size()), 1500);
+    const auto plan = planCoding(c.mode, static_cast<int64_t>(stream.size()), static_cast<int64_t>(c.size));
     const int frames =
         std::max(plan.frames, CodeLayout::minimumFrames(c.mode, static_cast<int64_t>(stream.size()), c.format));
     auto modem = modulateCodedFrames(encodeFrames(stream, c.mode, frames, c.format));
@@ -71,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PreambleCase{"Z14, two bursts without preamble", Mode::R70, FrameFormat::Sliced, {2, 4}},
                       PreambleCase{"Z15 in bursts of four, one without", Mode::R100, FrameFormat::Bursts, {1}},
                       PreambleCase{"Z15 without leader or trailer", Mode::R100, FrameFormat::Bursts, {}, false},
-                      PreambleCase{"Z15 coded one frame to a burst, as before", Mode::R100, FrameFormat::Plain, {2}}),
+                      PreambleCase{"Z15 coded one frame to a burst, as before", Mode::R100, FrameFormat::Plain, {2}},
+                      // A small picture: one burst, so no pace to measure.
+                      PreambleCase{"Z15 of a single burst", Mode::R100, FrameFormat::Bursts, {}, true, 300}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p)
