@@ -218,25 +218,12 @@ std::vector<float> excerpt(const std::vector<float>& audio, long from, long to) 
     return part;
 }
 
-// A straight line y = start + pace x through the points (x, y) that lie on
-// one, the pace within `paceError` of 1: each point in turn proposes the line
-// of pace 1 through itself, the one most others agree with (within `slack`
-// plus what the pace error allows) wins, and a least-squares line through it
-// and its supporters is the answer. False when fewer than two distinct
-// points agree.
-bool fitLine(const std::vector<std::pair<double, double>>& points, double slack, double paceError, double& start,
-             double& pace) {
-    std::vector<size_t> best;
-    for (const auto& [xi, yi] : points) {
-        std::vector<size_t> support;
-        for (size_t j = 0; j < points.size(); ++j) {
-            const auto& [xj, yj] = points[j];
-            if (std::abs((yj - xj) - (yi - xi)) <= slack + paceError * std::abs(xj - xi)) support.push_back(j);
-        }
-        if (support.size() > best.size()) best = std::move(support);
-    }
+// The least-squares line through the chosen points; false when fewer than
+// two distinct ones.
+bool leastSquares(const std::vector<std::pair<double, double>>& points, const std::vector<size_t>& chosen,
+                  double& start, double& pace) {
     double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t j : best) {
+    for (size_t j : chosen) {
         const auto& [x, y] = points[j];
         n += 1;
         sx += x;
@@ -248,6 +235,36 @@ bool fitLine(const std::vector<std::pair<double, double>>& points, double slack,
     if (n < 2 || spread <= 1e-9 * std::max(1.0, sxx * n)) return false;
     pace = (n * sxy - sx * sy) / spread;
     start = (sy - pace * sx) / n;
+    return true;
+}
+
+// A straight line y = start + pace x through the points (x, y) that lie on
+// one within `slack`, the pace within `paceError` of 1: each point in turn
+// proposes the line of pace 1 through itself, the one most others agree with
+// (within `slack` plus what the pace error allows) wins, a least-squares line
+// goes through it and its supporters, and again through those of them within
+// `slack` of that line, so that a stray point the pace error let in does not
+// bend it. False when fewer than two distinct points agree.
+bool fitLine(const std::vector<std::pair<double, double>>& points, double slack, double paceError, double& start,
+             double& pace) {
+    std::vector<size_t> best;
+    for (const auto& [xi, yi] : points) {
+        std::vector<size_t> support;
+        for (size_t j = 0; j < points.size(); ++j) {
+            const auto& [xj, yj] = points[j];
+            if (std::abs((yj - xj) - (yi - xi)) <= slack + paceError * std::abs(xj - xi)) support.push_back(j);
+        }
+        if (support.size() > best.size()) best = std::move(support);
+    }
+    if (!leastSquares(points, best, start, pace)) return false;
+    std::vector<size_t> close;
+    for (size_t j : best)
+        if (std::abs(start + pace * points[j].first - points[j].second) <= slack) close.push_back(j);
+    double closeStart = start, closePace = pace;
+    if (leastSquares(points, close, closeStart, closePace)) {
+        start = closeStart;
+        pace = closePace;
+    }
     return true;
 }
 
