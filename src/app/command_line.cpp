@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <iostream>
 #include <string_view>
 
 namespace tavolk {
@@ -105,6 +106,18 @@ std::string usageText() {
            "Started from an installed copy, the station keeps its files in\n"
            "$XDG_DATA_HOME/tavolk (normally ~/.local/share/tavolk); started from a\n"
            "build or portable folder, in the current folder.\n";
+}
+
+std::optional<int> answerCommandLine(const CommandLine& cl) {
+    if (!cl.error.empty()) {
+        std::cerr << "tavolk: " << cl.error << "\n" << usageText();
+        return 2;
+    }
+    if (cl.help || cl.version) {
+        std::cout << (cl.help ? usageText() : versionText() + "\n");
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavolk

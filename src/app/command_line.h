@@ -38,4 +38,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 std::string versionText();  // "TAVOLK 1.57"
 std::string usageText();    // what --help prints
 
+// What every program of the station does with a command line before anything
+// else: a wrong one is told on standard error with the usage (exit status 2),
+// --help and --version answered on standard output (0). Nothing when the
+// program is to run.
+std::optional<int> answerCommandLine(const CommandLine& cl);
+
 }  // namespace tavolk

@@ -71,14 +71,7 @@ void becomeListeningPost(char** argv) {
 int main(int argc, char** argv) {
     // The command line is read before anything needs a display.
     const tavolk::CommandLine cl = tavolk::parseCommandLine(argc, argv);
-    if (!cl.error.empty()) {
-        std::cerr << "tavolk: " << cl.error << "\n" << tavolk::usageText();
-        return 2;
-    }
-    if (cl.help || cl.version) {
-        std::cout << (cl.help ? tavolk::usageText() : tavolk::versionText() + "\n");
-        return 0;
-    }
+    if (const auto status = tavolk::answerCommandLine(cl)) return *status;
     if (cl.listen) becomeListeningPost(argv);
     const std::string folderError = tavolk::enterStationFolder(cl.folder, thisProgram());
     if (!folderError.empty()) std::cerr << "tavolk: " << folderError << "\n";

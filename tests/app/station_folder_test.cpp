@@ -164,6 +164,19 @@ TEST(StationFolder, TheStationsOwnProgramsFindTheirStation) {
     EXPECT_EQ(stationExecutableOf(lookalike / "tavolk-listen"), lookalike / "tavolk");
 }
 
+// The arguments after the program name, parsed as the station's main does.
+CommandLine parsedWith(const std::vector<const char*>& args) {
+    std::vector<const char*> argv{"tavolk"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return parseCommandLine(int(argv.size()), argv.data());
+}
+
+std::string joined(const std::vector<const char*>& args) {
+    std::string text;
+    for (const char* a : args) text += std::string(a) + " ";
+    return text;
+}
+
 TEST(CommandLine, OptionsAndMistakes) {
     struct Case {
         std::vector<const char*> args;
@@ -185,12 +198,8 @@ TEST(CommandLine, OptionsAndMistakes) {
         {{"picture.jpg"}, false, false, nullptr, "unknown argument: picture.jpg"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"tavolk"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string trace;
-        for (const char* a : c.args) trace += std::string(a) + " ";
-        SCOPED_TRACE(trace);
-        const CommandLine cl = parseCommandLine(int(argv.size()), argv.data());
+        SCOPED_TRACE(joined(c.args));
+        const CommandLine cl = parsedWith(c.args);
         EXPECT_EQ(cl.help, c.help);
         EXPECT_EQ(cl.version, c.version);
         EXPECT_EQ(cl.folder.value_or(""), fs::path(c.folder ? c.folder : ""));
@@ -223,12 +232,8 @@ TEST(CommandLine, ListenAndTheWebPagesAddress) {
         {{"--http", "::1:8073"}, false, local, "--http needs ADDR:PORT (for example 127.0.0.1:8073)"},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"tavolk"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        std::string trace;
-        for (const char* a : c.args) trace += std::string(a) + " ";
-        SCOPED_TRACE(trace);
-        const CommandLine cl = parseCommandLine(int(argv.size()), argv.data());
+        SCOPED_TRACE(joined(c.args));
+        const CommandLine cl = parsedWith(c.args);
         EXPECT_EQ(cl.listen, c.listen);
         EXPECT_EQ(cl.error, c.error);
         if (cl.error.empty()) {

@@ -10,13 +10,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A photograph in `folder`, the file the operator picks in the next Open box.
+fs::path offeredPhoto(test::StationFixture& f, const test::TempDir& folder) {
+    const fs::path photo = folder / "photo.png";
+    PictureFiles().save(test::rampPicture(320, 240), photo);
+    f.op.files.push_back(photo.string());
+    return photo;
+}
+
 TEST(ConverterInTheStation, HandsTheSourceFileToTheCoder) {
     test::StationFixture f;
     Station& s = f.started();
     test::TempDir pictures;
-    const fs::path photo = pictures / "photo.png";
-    PictureFiles().save(test::rampPicture(320, 240), photo);
-    f.op.files.push_back(photo.string());
+    const fs::path photo = offeredPhoto(f, pictures);
 
     s.tx().loadPictureIntoConverter();  // "Load image with Jp2 converter"
     convert::Jp2Converter& c = s.converter();
@@ -78,9 +84,7 @@ TEST(ConverterInTheStation, AThumbnailTheCoderRefusesLeavesTheConverterAsItWas) 
     test::StationFixture f;
     Station& s = f.started();
     test::TempDir pictures;
-    const fs::path photo = pictures / "photo.png";
-    PictureFiles().save(test::rampPicture(320, 240), photo);
-    f.op.files.push_back(photo.string());
+    const fs::path photo = offeredPhoto(f, pictures);
     s.tx().loadPictureIntoConverter();
     convert::Jp2Converter& c = s.converter();
     ASSERT_TRUE(c.visible());

@@ -13,6 +13,7 @@
 #include "model/linux_settings.h"
 #include "platform/ptt_guard.h"
 #include "platform/rig_control.h"
+#include "platform/serial_lines.h"
 
 namespace tavolk::test {
 
@@ -26,19 +27,6 @@ public:
     std::optional<std::uint32_t> chooseColour(std::uint32_t) override { return std::nullopt; }
 };
 
-// No port is connected.
-class NoSerial final : public SerialLines {
-public:
-    bool open(const std::string&) override { return false; }
-    void close() override {}
-    bool isOpen() const override { return false; }
-    bool setRts(bool) override { return false; }
-    bool setDtr(bool) override { return false; }
-    bool setBreak(bool) override { return false; }
-    std::vector<std::string> listPorts() override { return {}; }
-    std::string lastError() const override { return {}; }
-};
-
 struct BlockReceiver {
     Controls controls;
     Settings settings;
@@ -46,7 +34,7 @@ struct BlockReceiver {
     RecordingFile recording;
     FrontEnd frontEnd;
     SilentOperator op;
-    NoSerial serial;
+    NoSerialLines serial;
     LinuxSettings linuxSettings;
     NoRig rig;
     NoPttGuard guard;

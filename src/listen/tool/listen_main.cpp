@@ -11,14 +11,7 @@
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const tavolk::CommandLine cl = tavolk::parseCommandLine(argc, argv);
-    if (!cl.error.empty()) {
-        std::cerr << "tavolk: " << cl.error << "\n" << tavolk::usageText();
-        return 2;
-    }
-    if (cl.help || cl.version) {
-        std::cout << (cl.help ? tavolk::usageText() : tavolk::versionText() + "\n");
-        return 0;
-    }
+    if (const auto status = tavolk::answerCommandLine(cl)) return *status;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
