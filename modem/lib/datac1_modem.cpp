@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
@@ -33,6 +34,39 @@ FreedvPtr openModem(Waveform waveform) {
 
 // Input level, in 16-bit units, that the demodulator is fed at.
 constexpr double kModemInputRms = 4000.0;
+
+// The error vector's power over the symbols' power, for the frame whose
+// symbols the modem last put out. Fading moves each carrier's amplitude, so
+// every symbol is judged against its own carrier's mean amplitude over the
+// nine symbols around it, and against the nearest point of the QPSK
+// constellation codec2 uses (at 45, 135, 225 and 315 degrees).
+double constellationScatter(const MODEM_STATS& stats) {
+    const int rows = std::min(stats.nr, MODEM_STATS_NR_MAX);
+    const int carriers = std::min(stats.Nc, MODEM_STATS_NC_MAX);
+    constexpr int kReach = 4;
+    double sum = 0;
+    int count = 0;
+    for (int c = 0; c < carriers; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            const int from = std::max(0, r - kReach), to = std::min(rows - 1, r + kReach);
+            double amplitude = 0;
+            for (int q = from; q <= to; ++q)
+                amplitude += std::hypot(stats.rx_symbols[q][c].real, stats.rx_symbols[q][c].imag);
+            amplitude /= to - from + 1;
+            if (amplitude <= 0) continue;
+            const double axis = amplitude / std::numbers::sqrt2;
+            double error = 0;
+            for (int q = from; q <= to; ++q) {
+                const double re = std::abs(stats.rx_symbols[q][c].real) - axis;
+                const double im = std::abs(stats.rx_symbols[q][c].imag) - axis;
+                error += re * re + im * im;
+            }
+            sum += error / (to - from + 1) / (amplitude * amplitude);
+            ++count;
+        }
+    }
+    return count ? sum / count : std::numeric_limits<double>::quiet_NaN();
+}
 
 }  // namespace
 
@@ -138,7 +172,13 @@ std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, c
         phase = std::fmod(phase, 2.0 * std::numbers::pi);
         pos += nin;
         const int n = freedv_rawdatacomprx(f.get(), bytes.data(), in.data());
-        const bool nowLocked = (freedv_get_rx_status(f.get()) & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
+        const int status = freedv_get_rx_status(f.get());
+        const bool nowLocked = (status & (FREEDV_RX_SYNC | FREEDV_RX_TRIAL_SYNC)) != 0;
+        // A frame demodulated: passed, or failed its parity checks.
+        if (how.scatter && (status & (FREEDV_RX_BITS | FREEDV_RX_BIT_ERRORS))) {
+            freedv_get_modem_extended_stats(f.get(), stats.get());
+            *how.scatter = constellationScatter(*stats);
+        }
         if (how.syncs && nowLocked && !locked) ++*how.syncs;
         locked = nowLocked;
         if (n == payloadBytes + 2) {
@@ -291,48 +331,6 @@ SymbolScan scanForSymbols(const std::vector<float>& samples) {
     return scan;
 }
 
-PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from,
-                            size_t to) {
-    const auto& clean = cleanPreamble(waveform);
-    const size_t n = clean.size();
-    PreambleMatch best;
-    to = std::min(to, samples.size() >= n ? samples.size() - n + 1 : 0);
-    if (from >= to) return best;
-    // The preamble as it would arrive mistuned by shiftHz, and the stretch of
-    // audio, both as analytic signals: the match is then blind to the phase.
-    const auto p = analyticBand(clean);
-    std::vector<std::complex<float>> t(n);
-    double templatePower = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const double turn = 2 * std::numbers::pi * shiftHz * double(i) / kModemRate;
-        t[i] = std::conj(std::complex<float>(p.re[i], p.im[i]) *
-                         std::complex<float>(static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))));
-        templatePower += std::norm(t[i]);
-    }
-    const auto a = analyticBand(
-        std::vector<float>(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to + n - 1)));
-    // Power of the audio under the template, slid along.
-    double power = 0;
-    for (size_t i = 0; i < n; ++i) power += double(a.re[i]) * a.re[i] + double(a.im[i]) * a.im[i];
-    for (size_t at = 0; at + from < to; ++at) {
-        if (at > 0) {
-            const size_t out = at - 1, in = at + n - 1;
-            power += double(a.re[in]) * a.re[in] + double(a.im[in]) * a.im[in] - double(a.re[out]) * a.re[out] -
-                     double(a.im[out]) * a.im[out];
-        }
-        float re = 0, im = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const float xr = a.re[at + i], xi = a.im[at + i];
-            re += xr * t[i].real() - xi * t[i].imag();
-            im += xr * t[i].imag() + xi * t[i].real();
-        }
-        const double strength =
-            power > 0 ? (double(re) * re + double(im) * im) / (templatePower * std::max(power, 1e-30)) : 0;
-        if (strength > best.strength) best = {from + at, strength};
-    }
-    return best;
-}
-
 namespace {
 
 // The preamble search works on the waveform's band moved down to 0 Hz and
@@ -375,7 +373,151 @@ std::vector<std::complex<float>> baseband(const std::vector<float>& x, Band band
     return out;
 }
 
+// The clean preamble on its waveform's band.
+const std::vector<std::complex<float>>& basebandPreamble(Waveform waveform) {
+    static const std::array<std::vector<std::complex<float>>, 2> preambles = [] {
+        std::array<std::vector<std::complex<float>>, 2> p;
+        for (auto w : {Waveform::Datac1, Waveform::Datac3})
+            p[static_cast<int>(w)] = baseband(cleanPreamble(w), bandOf(w));
+        return p;
+    }();
+    return preambles[static_cast<int>(waveform)];
+}
+
+// How well the preamble, mistuned by shiftHz, matches the band y (as
+// baseband() gives it) at each of its samples: the share of y's power there
+// that the preamble explains. Empty when y is shorter than the preamble.
+std::vector<float> bandMatches(const std::vector<std::complex<float>>& y, Waveform waveform, double shiftHz) {
+    const auto& clean = basebandPreamble(waveform);
+    const size_t n = clean.size();
+    if (y.size() < n) return {};
+    const double rate = double(kModemRate) / bandOf(waveform).decimation;
+    double templatePower = 0;
+    for (const auto& v : clean) templatePower += std::norm(v);
+    std::vector<std::complex<float>> t(n);
+    for (size_t k = 0; k < n; ++k)
+        t[k] = std::conj(clean[k] * std::polar(1.0f, float(2 * std::numbers::pi * shiftHz * double(k) / rate)));
+    const size_t positions = y.size() - n + 1;
+    std::vector<float> strength(positions);
+    // Power of the audio under the template, slid along.
+    double p = 0;
+    for (size_t i = 0; i < n; ++i) p += std::norm(y[i]);
+    for (size_t m = 0; m < positions; ++m) {
+        if (m > 0) p += std::norm(y[m + n - 1]) - std::norm(y[m - 1]);
+        float re = 0, im = 0;
+        const std::complex<float>* in = y.data() + m;
+        for (size_t k = 0; k < n; ++k) {
+            re += in[k].real() * t[k].real() - in[k].imag() * t[k].imag();
+            im += in[k].real() * t[k].imag() + in[k].imag() * t[k].real();
+        }
+        strength[m] = static_cast<float>((double(re) * re + double(im) * im) / (templatePower * std::max(p, 1e-30)));
+    }
+    return strength;
+}
+
+// matchPreamble at every sample of [from, to).
+PreambleMatch exactMatch(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from, size_t to) {
+    const auto& clean = cleanPreamble(waveform);
+    const size_t n = clean.size();
+    PreambleMatch best;
+    to = std::min(to, samples.size() >= n ? samples.size() - n + 1 : 0);
+    if (from >= to) return best;
+    // The preamble as it would arrive mistuned by shiftHz, and the stretch of
+    // audio, both as analytic signals: the match is then blind to the phase.
+    const auto p = analyticBand(clean);
+    std::vector<std::complex<float>> t(n);
+    double templatePower = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double turn = 2 * std::numbers::pi * shiftHz * double(i) / kModemRate;
+        t[i] = std::conj(std::complex<float>(p.re[i], p.im[i]) *
+                         std::complex<float>(static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn))));
+        templatePower += std::norm(t[i]);
+    }
+    const auto a = analyticBand(
+        std::vector<float>(samples.begin() + static_cast<long>(from), samples.begin() + static_cast<long>(to + n - 1)));
+    // Power of the audio under the template, slid along.
+    double power = 0;
+    for (size_t i = 0; i < n; ++i) power += double(a.re[i]) * a.re[i] + double(a.im[i]) * a.im[i];
+    for (size_t at = 0; at + from < to; ++at) {
+        if (at > 0) {
+            const size_t out = at - 1, in = at + n - 1;
+            power += double(a.re[in]) * a.re[in] + double(a.im[in]) * a.im[in] - double(a.re[out]) * a.re[out] -
+                     double(a.im[out]) * a.im[out];
+        }
+        float re = 0, im = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float xr = a.re[at + i], xi = a.im[at + i];
+            re += xr * t[i].real() - xi * t[i].imag();
+            im += xr * t[i].imag() + xi * t[i].real();
+        }
+        const double strength =
+            power > 0 ? (double(re) * re + double(im) * im) / (templatePower * std::max(power, 1e-30)) : 0;
+        if (strength > best.strength) best = {from + at, strength};
+    }
+    return best;
+}
+
 }  // namespace
+
+double frameCapacity(const std::vector<float>& samples, size_t frameStart, size_t frameSamples) {
+    // Room for the last symbol's prefix to be looked for a little late.
+    constexpr int kLate = 16;
+    if (frameStart + frameSamples + kLate + kSymbolBody > samples.size()) return 0;
+    const auto y =
+        analyticBand(std::vector<float>(samples.begin() + static_cast<long>(frameStart),
+                                        samples.begin() + static_cast<long>(frameStart + frameSamples) + kLate));
+    // Each run's prefix is looked for a little either side of where the
+    // preamble put it (the clocks drift, multipath smears), over the part of
+    // the prefix that the paths' spread leaves clean.
+    constexpr int kRun = 5, kUsed = kCyclicPrefix - 8;
+    const size_t symbols = frameSamples / kSymbolSamples;
+    double sum = 0;
+    int runs = 0;
+    for (size_t first = 0; first + kRun <= symbols; first += kRun) {
+        double best = 0;
+        for (int offset = 0; offset <= kLate; offset += 2) {
+            std::complex<double> c = 0;
+            double power = 0;
+            for (size_t s = first; s < first + kRun; ++s) {
+                for (int i = 0; i < kUsed; ++i) {
+                    const size_t k = s * kSymbolSamples + static_cast<size_t>(offset + i);
+                    const std::complex<double> a(y.re[k], y.im[k]), b(y.re[k + kSymbolBody], y.im[k + kSymbolBody]);
+                    c += std::conj(a) * b;
+                    power += 0.5 * (std::norm(a) + std::norm(b));
+                }
+            }
+            if (power > 0) best = std::max(best, std::abs(c) / power);
+        }
+        const double rho = std::min(best, 0.999);
+        sum += std::log2(1 + rho / (1 - rho));
+        ++runs;
+    }
+    return runs ? sum / runs : 0;
+}
+
+PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform, double shiftHz, size_t from,
+                            size_t to) {
+    const size_t n = cleanPreamble(waveform).size();
+    to = std::min(to, samples.size() >= n ? samples.size() - n + 1 : 0);
+    if (from >= to) return {};
+    // Over a wide stretch, the place first to a sample of the band alone,
+    // then to the sample around it.
+    const Band band = bandOf(waveform);
+    const auto step = static_cast<size_t>(band.decimation);
+    if (to - from > 16 * step) {
+        const auto strength = bandMatches(baseband(std::vector<float>(samples.begin() + static_cast<long>(from),
+                                                                      samples.begin() + static_cast<long>(to + n - 1)),
+                                                   band),
+                                          waveform, shiftHz);
+        if (!strength.empty()) {
+            const auto m = static_cast<size_t>(std::max_element(strength.begin(), strength.end()) - strength.begin());
+            const size_t at = from + m * step;
+            return exactMatch(samples, waveform, shiftHz, at >= from + 2 * step ? at - 2 * step : from,
+                              std::min(to, at + 2 * step + 1));
+        }
+    }
+    return exactMatch(samples, waveform, shiftHz, from, to);
+}
 
 double preambleThreshold(Waveform waveform) { return waveform == Waveform::Datac3 ? 0.3 : 0.12; }
 
@@ -383,39 +525,18 @@ std::vector<PreambleHit> findPreambles(const std::vector<float>& samples, Wavefo
                                        const std::vector<double>& shifts, double threshold) {
     std::vector<PreambleHit> hits;
     const Band band = bandOf(waveform);
-    const double rate = double(kModemRate) / band.decimation;
     const auto y = baseband(samples, band);
-    const auto clean = baseband(cleanPreamble(waveform), band);
-    const size_t n = clean.size();
+    const size_t n = basebandPreamble(waveform).size();
     if (y.size() < n + 1 || shifts.empty()) return hits;
-    double templatePower = 0;
-    for (const auto& v : clean) templatePower += std::norm(v);
     const size_t positions = y.size() - n + 1;
-    // Power of the audio under the template, slid along.
-    std::vector<double> power(positions);
-    double p = 0;
-    for (size_t i = 0; i < n; ++i) p += std::norm(y[i]);
-    for (size_t m = 0; m < positions; ++m) {
-        if (m > 0) p += std::norm(y[m + n - 1]) - std::norm(y[m - 1]);
-        power[m] = std::max(p, 1e-30);
-    }
     // The best match at each place over the mistunings asked about.
     std::vector<float> strength(positions, 0.0f);
     std::vector<float> shiftAt(positions, 0.0f);
-    std::vector<std::complex<float>> t(n);
     for (double shift : shifts) {
-        for (size_t k = 0; k < n; ++k)
-            t[k] = std::conj(clean[k] * std::polar(1.0f, float(2 * std::numbers::pi * shift * double(k) / rate)));
+        const auto s = bandMatches(y, waveform, shift);
         for (size_t m = 0; m < positions; ++m) {
-            float re = 0, im = 0;
-            const std::complex<float>* in = y.data() + m;
-            for (size_t k = 0; k < n; ++k) {
-                re += in[k].real() * t[k].real() - in[k].imag() * t[k].imag();
-                im += in[k].real() * t[k].imag() + in[k].imag() * t[k].real();
-            }
-            const auto s = static_cast<float>((double(re) * re + double(im) * im) / (templatePower * power[m]));
-            if (s > strength[m]) {
-                strength[m] = s;
+            if (s[m] > strength[m]) {
+                strength[m] = s[m];
                 shiftAt[m] = static_cast<float>(shift);
             }
         }

@@ -61,8 +61,20 @@ struct Demodulation {
     // burst) when it is known from the frames around it: a clean preamble is
     // put there in place of the audio, with quiet before it, so the modem
     // locks on it and reads the frame that follows.
-    std::optional<size_t> knownPreambleAt;
+    std::optional<size_t> knownPreambleAt = std::nullopt;
+    // Set, when given, to how far from its constellation the last frame the
+    // modem demodulated lay, whether or not it passed its check (see
+    // kBeyondReachScatter); left as it is when no frame was demodulated.
+    double* scatter = nullptr;
 };
+
+// The error vector's power over the symbols' power, for a demodulated frame:
+// about 0.01 on a clean signal, 0.2 to 0.3 on frames that pass near the
+// code's limit. A frame that failed above this is beyond a second reading:
+// over sixty files of every mode near its limit, the failed frames a second
+// reading recovered all lay below 0.327, and of the 97 that lay between 0.33
+// and 0.34 none was recovered.
+constexpr double kBeyondReachScatter = 0.33;
 
 // samples: 8000 Hz audio, any level.
 std::vector<ReceivedFrame> demodulateFrames(const std::vector<float>& samples, const Demodulation& how);
@@ -85,6 +97,20 @@ struct SymbolScan {
 };
 // Both waveforms have the same symbol, so one scan finds either.
 SymbolScan scanForSymbols(const std::vector<float>& samples);
+
+// What the channel offered a frame, told before demodulating it: how
+// strongly each run of five symbols (a pilot and four data symbols) repeats
+// its cyclic prefix gives the run's SNR, and the frame's figure is the mean
+// of log2(1 + SNR) over its runs, in bits per symbol. The SNR is taken over
+// the band DATAC1 fills (400 to 2600 Hz), so DATAC3's narrow band, with the
+// noise beside it, reads far lower. frameStart: where the frame's first
+// symbol begins (a preamble's length after the preamble's start). 0 when the
+// frame is not all in the samples.
+double frameCapacity(const std::vector<float>& samples, size_t frameStart, size_t frameSamples);
+// A DATAC1 frame offered less than this is not worth the modem's decoder:
+// over 420 frames that passed, on noise and on the poor channel near each
+// mode's limit, none was offered less than 1.33.
+constexpr double kTooLittleCapacity = 1.2;
 
 // A stretch whose strength reaches this holds DATAC1 or DATAC3 symbols. Noise stays
 // below 0.12; the signal reads 0.2 and more well below the SNR at which any

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <system_error>
 
@@ -446,7 +447,7 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         // its preamble or its postamble. Near the modem's limit, and in fades,
         // each try reads frames the other misses (on the poor channel about
         // one in ten of those the first one read).
-        auto readAt = [&](const PreambleHit& h, bool secondTry) {
+        auto readAt = [&](const PreambleHit& h, bool secondTry, double* scatter = nullptr) {
             const long from = static_cast<long>(h.at) - static_cast<long>(margin);
             const auto read =
                 secondTry
@@ -458,7 +459,8 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
                                        Demodulation{.waveform = waveform,
                                                     .shiftHz = h.shiftHz,
                                                     .searchHz = kKnownTuningSearchHz,
-                                                    .knownPreambleAt = margin});
+                                                    .knownPreambleAt = margin,
+                                                    .scatter = scatter});
             for (auto f : read) {
                 f.position += double(from) / kModemRate;
                 f.offsetHz += h.shiftHz;
@@ -470,25 +472,32 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         // none has passed, after a run of failures only every fourth burst is
         // tried; the others, and the second tries, only once a frame has
         // passed: a signal too weak to read costs a fraction of its bursts,
-        // and one within reach loses nothing.
+        // and one within reach loses nothing. A DATAC1 frame the channel
+        // offered too little is not read at all, and a burst whose first
+        // reading came out too scattered for the code is not read again:
+        // what they would cost is the decoder's longest work, for nothing.
         constexpr int kFailuresBeforeSkipping = 6, kSkipStride = 4;
         std::vector<const PreambleHit*> skipped, failed;
         int failures = 0, skipping = 0;
+        auto firstTry = [&](const PreambleHit& h) {
+            tried.push_back(h.at);
+            if (waveform == Waveform::Datac1 && frameCapacity(audio, h.at + modemTiming(waveform).preambleSamples,
+                                                              modemTiming(waveform).frameSamples) < kTooLittleCapacity)
+                return false;
+            double scatter = std::numeric_limits<double>::quiet_NaN();
+            const bool read = readAt(h, false, &scatter);
+            if (!read && !(scatter > kBeyondReachScatter)) failed.push_back(&h);
+            return read;
+        };
         for (const auto& h : hits) {
             if (frames.empty() && failures >= kFailuresBeforeSkipping && skipping++ % kSkipStride != 0) {
                 skipped.push_back(&h);
                 continue;
             }
-            tried.push_back(h.at);
-            const bool read = readAt(h, false);
-            failures = read ? 0 : failures + 1;
-            if (!read) failed.push_back(&h);
+            failures = firstTry(h) ? 0 : failures + 1;
         }
         if (!frames.empty()) {
-            for (const PreambleHit* h : skipped) {
-                tried.push_back(h->at);
-                if (!readAt(*h, false)) failed.push_back(h);
-            }
+            for (const PreambleHit* h : skipped) firstTry(*h);
             for (const PreambleHit* h : failed) readAt(*h, true);
         }
         collect(frames, groups);

@@ -25,7 +25,7 @@ struct Sent {
 };
 
 Sent send(const std::string& name, size_t size, Mode mode) {
-    Sent s{name, std::vector<uint8_t>(size)};
+    Sent s{name, std::vector<uint8_t>(size), {}, {}};
     std::mt19937 rng(static_cast<unsigned>(size));
     for (auto& b : s.file) b = static_cast<uint8_t>(rng());
     const auto stream = buildStream(name, s.file);
