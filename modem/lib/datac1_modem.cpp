@@ -500,11 +500,13 @@ PreambleMatch matchPreamble(const std::vector<float>& samples, Waveform waveform
     const size_t n = cleanPreamble(waveform).size();
     to = std::min(to, samples.size() >= n ? samples.size() - n + 1 : 0);
     if (from >= to) return {};
-    // Over a wide stretch, the place first to a sample of the band alone,
-    // then to the sample around it.
+    // Over a wide stretch, a DATAC1 preamble's place first to a sample of the
+    // band alone, then to the sample around it. DATAC3's few bursts are
+    // matched at every sample: on its narrow band the first place missed
+    // often enough to cost frames (3 % on the poor channel at 0 dB).
     const Band band = bandOf(waveform);
     const auto step = static_cast<size_t>(band.decimation);
-    if (to - from > 16 * step) {
+    if (waveform == Waveform::Datac1 && to - from > 16 * step) {
         const auto strength = bandMatches(baseband(std::vector<float>(samples.begin() + static_cast<long>(from),
                                                                       samples.begin() + static_cast<long>(to + n - 1)),
                                                    band),
