@@ -462,15 +462,20 @@ PreambleMatch exactMatch(const std::vector<float>& samples, Waveform waveform, d
 double frameCapacity(const std::vector<float>& samples, size_t frameStart, size_t frameSamples) {
     // Room for the last symbol's prefix to be looked for a little late.
     constexpr int kLate = 16;
-    if (frameStart + frameSamples + kLate + kSymbolBody > samples.size()) return 0;
-    const auto y =
-        analyticBand(std::vector<float>(samples.begin() + static_cast<long>(frameStart),
-                                        samples.begin() + static_cast<long>(frameStart + frameSamples) + kLate));
+    if (frameStart >= samples.size()) return 0;
+    // A recording that ends inside the frame is judged on what it holds.
+    const size_t end = std::min(samples.size(), frameStart + frameSamples + kLate);
+    const auto y = analyticBand(
+        std::vector<float>(samples.begin() + static_cast<long>(frameStart), samples.begin() + static_cast<long>(end)));
     // Each run's prefix is looked for a little either side of where the
     // preamble put it (the clocks drift, multipath smears), over the part of
     // the prefix that the paths' spread leaves clean.
     constexpr int kRun = 5, kUsed = kCyclicPrefix - 8;
-    const size_t symbols = frameSamples / kSymbolSamples;
+    // The symbols held: those whose prefix, looked for as late as it may be,
+    // and its copy a body later lie in the samples.
+    constexpr size_t kReach = kLate + kUsed + kSymbolBody;
+    const size_t held = y.re.size() >= kReach ? (y.re.size() - kReach) / kSymbolSamples + 1 : 0;
+    const size_t symbols = std::min(frameSamples / kSymbolSamples, held);
     double sum = 0;
     int runs = 0;
     for (size_t first = 0; first + kRun <= symbols; first += kRun) {

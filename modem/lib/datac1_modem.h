@@ -104,8 +104,9 @@ SymbolScan scanForSymbols(const std::vector<float>& samples);
 // of log2(1 + SNR) over its runs, in bits per symbol. The SNR is taken over
 // the band DATAC1 fills (400 to 2600 Hz), so DATAC3's narrow band, with the
 // noise beside it, reads far lower. frameStart: where the frame's first
-// symbol begins (a preamble's length after the preamble's start). 0 when the
-// frame is not all in the samples.
+// symbol begins (a preamble's length after the preamble's start). A frame
+// the samples end inside is judged on the runs they hold; 0 when they hold
+// none.
 double frameCapacity(const std::vector<float>& samples, size_t frameStart, size_t frameSamples);
 // A DATAC1 frame offered less than this is not worth the modem's decoder:
 // over 420 frames that passed, on noise and on the poor channel near each

@@ -109,6 +109,15 @@ TEST(FrameCapacity, FollowsTheSnrWhateverTheTuningAndMarksFramesBeyondTheCode) {
     const auto frameSamples = static_cast<size_t>(t.frameSamples);
     EXPECT_LT(frameCapacity(test::whiteNoise(burst.size(), 1000, 2), frameStart, frameSamples), 0.5);
     EXPECT_EQ(frameCapacity(std::vector<float>(burst.size(), 0.0f), frameStart, frameSamples), 0);
-    // A frame that runs past the end of the recording offers nothing to read.
-    EXPECT_EQ(frameCapacity(burst, burst.size() - frameSamples / 2, frameSamples), 0);
+    // A recording that ends inside a frame: what it holds of the frame is
+    // judged, and a frame that starts after it offers nothing.
+    ChannelSettings s;
+    s.noise = true;
+    s.snrDb = 6;
+    s.seed = 8;
+    auto audio = applyChannel(burst, kModemRate, s);
+    const double whole = frameCapacity(audio, frameStart, frameSamples);
+    audio.resize(frameStart + frameSamples / 2);
+    EXPECT_NEAR(frameCapacity(audio, frameStart, frameSamples), whole, 0.3);
+    EXPECT_EQ(frameCapacity(audio, audio.size() + 100, frameSamples), 0);
 }
