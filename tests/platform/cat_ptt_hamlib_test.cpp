@@ -432,7 +432,9 @@ void signalWhileKeyedUnkeysTheRig(int sig) {
     }
     while (Clock::now() - sent < 5s && (ptt = daemon.ptt()) != "0") std::this_thread::sleep_for(20ms);
     const auto keyedFor = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
-    if (sig == SIGTERM) EXPECT_TRUE(ended && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a clean exit on SIGTERM";
+    if (sig == SIGTERM) {
+        EXPECT_TRUE(ended && WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a clean exit on SIGTERM";
+    }
     EXPECT_EQ(ptt, "0") << "unkeyed after the signal";
     EXPECT_LT(keyedFor, 2s);
     std::printf("PTT stayed on %lld ms after signal %d\n", (long long)keyedFor.count(), sig);
