@@ -82,7 +82,9 @@ TEST(Keyer, TheGuardHearsOfEveryTransmissionBeforeItIsKeyedAndOfItsEndAfter) {
         r.guard.heard.clear();
         c.choose(r.keyer);
         r.keyer.pttOn(60);
-        if (c.rigAnswers) EXPECT_TRUE(r.keyer.keyed());
+        if (c.rigAnswers) {
+            EXPECT_TRUE(r.keyer.keyed());
+        }
         r.keyer.pttOff();
         EXPECT_FALSE(r.keyer.keyed());
         EXPECT_FALSE(r.serial.rts || r.serial.dtr || r.rig.keyed);

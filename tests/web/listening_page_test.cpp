@@ -313,7 +313,9 @@ TEST_F(ListeningPageTest, OnLoopbackAnswersOnlyToLocalNames) {
         const auto res = client().Get("/api/receptions", {{"Host", host}});
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, status);
-        if (status == 403) EXPECT_EQ(res->body.find("sunset"), std::string::npos);
+        if (status == 403) {
+            EXPECT_EQ(res->body.find("sunset"), std::string::npos);
+        }
     }
 }
 
