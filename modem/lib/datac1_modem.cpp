@@ -373,6 +373,16 @@ std::vector<std::complex<float>> baseband(const std::vector<float>& x, Band band
     return out;
 }
 
+// The clean preamble as an analytic signal, for the match at every sample.
+const Analytic& analyticPreamble(Waveform waveform) {
+    static const std::array<Analytic, 2> preambles = [] {
+        std::array<Analytic, 2> p;
+        for (auto w : {Waveform::Datac1, Waveform::Datac3}) p[static_cast<int>(w)] = analyticBand(cleanPreamble(w));
+        return p;
+    }();
+    return preambles[static_cast<int>(waveform)];
+}
+
 // The clean preamble on its waveform's band.
 const std::vector<std::complex<float>>& basebandPreamble(Waveform waveform) {
     static const std::array<std::vector<std::complex<float>>, 2> preambles = [] {
@@ -424,7 +434,7 @@ PreambleMatch exactMatch(const std::vector<float>& samples, Waveform waveform, d
     if (from >= to) return best;
     // The preamble as it would arrive mistuned by shiftHz, and the stretch of
     // audio, both as analytic signals: the match is then blind to the phase.
-    const auto p = analyticBand(clean);
+    const auto& p = analyticPreamble(waveform);
     std::vector<std::complex<float>> t(n);
     double templatePower = 0;
     for (size_t i = 0; i < n; ++i) {

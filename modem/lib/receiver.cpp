@@ -441,6 +441,7 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         heardAny = heardAny || !hits.empty();
         const auto margin = static_cast<size_t>(kModemRate / 4);
         const size_t latency = frameLatencySamples(waveform);
+        const auto timing = modemTiming(waveform);
         std::vector<ReceivedFrame> frames;
         // A burst read after a clean preamble laid where its own was heard;
         // or, on the second try, with the modem's own lock on the burst, from
@@ -452,8 +453,7 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
             const auto read =
                 secondTry
                     ? demodulateFrames(
-                          excerpt(audio, from,
-                                  static_cast<long>(h.at + latency + modemTiming(waveform).postambleSamples + margin)),
+                          excerpt(audio, from, static_cast<long>(h.at + latency + timing.postambleSamples + margin)),
                           Demodulation{.waveform = waveform, .shiftHz = h.shiftHz, .searchHz = kKnownTuningSearchHz})
                     : demodulateFrames(excerpt(audio, from, static_cast<long>(h.at + latency + margin)),
                                        Demodulation{.waveform = waveform,
@@ -481,8 +481,8 @@ std::map<uint64_t, Candidate> readAtHeardPreambles(const std::vector<float>& aud
         int failures = 0, skipping = 0;
         auto firstTry = [&](const PreambleHit& h) {
             tried.push_back(h.at);
-            if (waveform == Waveform::Datac1 && frameCapacity(audio, h.at + modemTiming(waveform).preambleSamples,
-                                                              modemTiming(waveform).frameSamples) < kTooLittleCapacity)
+            if (waveform == Waveform::Datac1 &&
+                frameCapacity(audio, h.at + timing.preambleSamples, timing.frameSamples) < kTooLittleCapacity)
                 return false;
             double scatter = std::numeric_limits<double>::quiet_NaN();
             const bool read = readAt(h, false, &scatter);
